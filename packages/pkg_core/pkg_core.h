@@ -1,0 +1,7 @@
+#pragma once
+// Entry of the core package: string and path operations, shared patterns, standard folders.
+#include "constants/zq_regexes.h"
+#include "extensions/file_extension.h"
+#include "extensions/string_extension.h"
+#include "filesystem/fs_refs.h"
+#include "filesystem/zq_paths.h"

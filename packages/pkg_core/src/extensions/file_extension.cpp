@@ -1,0 +1,44 @@
+#include "file_extension.h"
+
+#include "filesystem/zq_paths.h"
+
+#include <QDir>
+
+namespace FileExtension {
+
+QString pathSeparator()
+{
+    ZQPaths::instance();
+    return QString(QDir::separator());
+}
+
+QString getPathSeparator(const FileRef& file)
+{
+    const QString sep = pathSeparator();
+    const QString& path = file.path();
+    if (path.contains(u'\\') && sep != u"\\")
+        return QStringLiteral("\\");
+    if (path.contains(u'/') && sep != u"/")
+        return QStringLiteral("/");
+    return sep;
+}
+
+QString getName(const FileRef& file)
+{
+    const QString sep = getPathSeparator(file);
+    const QString& path = file.path();
+    const qsizetype last = path.lastIndexOf(sep);
+    return last < 0 ? path : path.sliced(last + sep.size());
+}
+
+FileRef withParent(const FileRef& file, const FolderRef& folder)
+{
+    const QString sep = pathSeparator();
+    QString joined = folder.path() + sep + file.path();
+    // QString::replace scans left to right without re-reading what it wrote:
+    // exactly one collapsing pass.
+    joined.replace(sep + sep, sep);
+    return FileRef(joined);
+}
+
+}  // namespace FileExtension

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <stdexcept>
+
+namespace pdf {
+
+// A word of a text line, its box in points with y growing downwards from the top
+// of the page.
+struct TextWord {
+    QString text;
+    QRectF box;
+};
+
+// One text line of a page: its text, as delivered to the field extraction, plus
+// geometry kept for diagnostics.
+struct TextLine {
+    QString text;
+    int key = 0;       // integer part of the first glyph's top
+    QRectF bounds;     // union of the word boxes
+    QList<TextWord> words;
+};
+
+// Raised when the bytes cannot give text lines. The message is plain English for
+// a warehouse operator and does not name the file (the caller adds the name).
+class PdfError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Opens a document from the file's complete bytes with the empty password and
+// returns the text lines of the page with index 0, in the order the line rules
+// give. Later pages are never read. Throws PdfError when the bytes are no readable
+// PDF, the empty password is refused, or the document has no page. Safe on any
+// input: bounded time and memory, no crash.
+QList<TextLine> readFirstPageLines(const QByteArray& bytes);
+
+}  // namespace pdf
