@@ -1,0 +1,171 @@
+#include "home_fixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTest>
+
+#include <stdexcept>
+
+// Scenarios run in this one process: each drops the ZQPaths instance through
+// ZQPaths::resetForTesting (see TempHome) instead of spawning a child process.
+namespace {
+
+QStringList g_records;
+
+void recordZQPaths(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (qstrcmp(context.category, "ZQPaths") == 0)
+        g_records << message;
+}
+
+QString resolveError()
+{
+    try {
+        ZQPaths::instance();
+    } catch (const std::runtime_error& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+}  // namespace
+
+class TestZQPaths : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+            QVERIFY2(!lcZQPaths().isDebugEnabled(), "the ZQPaths records must be silent by default");
+        QLoggingCategory::setFilterRules(QStringLiteral("ZQPaths.debug=true"));
+        m_previousHandler = qInstallMessageHandler(recordZQPaths);
+        m_cwd = QDir::currentPath();
+    }
+    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+    void init() { g_records.clear(); }
+    void cleanup()
+    {
+        QDir::setCurrent(m_cwd);
+        ZQPaths::resetForTesting();
+    }
+
+    void resolvesSixFoldersInOrderAndOnce()
+    {
+        TempHome home;
+        ZQPaths& paths = ZQPaths::instance();
+        const QString h = home.path();
+        QCOMPARE(paths.home().path(), h);
+        QCOMPARE(paths.documents().path(), h + u"/Documents");
+        QCOMPARE(paths.downloads().path(), h + u"/Downloads");
+        QCOMPARE(paths.fonts().path(), h + u"/.fonts");
+        QVERIFY(QFileInfo(h + u"/.fonts").isDir());
+        QCOMPARE(paths.tmp().path(), QDir::tempPath());
+        const QString exeDir = QFileInfo(QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath()).absolutePath();
+        QCOMPARE(paths.executable().path(), exeDir);
+        QCOMPARE(g_records,
+                 QStringList({u"tmp: " + QDir::tempPath(), u"home: " + h, u"documents: " + h + u"/Documents",
+                              u"downloads: " + h + u"/Downloads", u"fonts: " + h + u"/.fonts",
+                              u"executable: " + exeDir}));
+
+        // A second access is a plain read: same object, no record, no disk access
+        // (the folders are gone and it still answers).
+        g_records.clear();
+        QDir(h).removeRecursively();
+        QCOMPARE(&ZQPaths::instance(), &paths);
+        QVERIFY(g_records.isEmpty());
+    }
+
+    void missingDocuments()
+    {
+        TempHome home(false);
+        home.mkdir(QStringLiteral("Downloads"));
+        QCOMPARE(resolveError(), u"Unhandled resolver for 'documents' folder in " + home.path() + u'.');
+    }
+
+    void missingDownloadsThenCreated()
+    {
+        TempHome home(false);
+        home.mkdir(QStringLiteral("Documents"));
+        QCOMPARE(resolveError(), QStringLiteral("Unhandled resolver for 'downloads' folder."));
+        QCOMPARE(g_records.size(), 3);  // tmp, home, documents; no instance kept
+
+        home.mkdir(QStringLiteral("Downloads"));
+        g_records.clear();
+        QCOMPARE(resolveError(), QString());
+        QCOMPARE(g_records.size(), 6);  // resolved anew from the first step
+        QCOMPARE(ZQPaths::instance().downloads().path(), home.path() + u"/Downloads");
+    }
+
+    void homeFallsBackToWorkingFolder_data()
+    {
+        QTest::addColumn<QString>("homeValue");  // "<unset>", "<file>", or a literal value
+        QTest::newRow("unset") << QStringLiteral("<unset>");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("missing folder") << QStringLiteral("/nonexistent/quorvel-home");
+        QTest::newRow("a regular file") << QStringLiteral("<file>");
+    }
+    void homeFallsBackToWorkingFolder()
+    {
+        QFETCH(QString, homeValue);
+        QTemporaryDir work;
+        QVERIFY(QDir::setCurrent(work.path()));
+        if (homeValue == u"<unset>")
+            qunsetenv("HOME");
+        else if (homeValue == u"<file>") {
+            QFile file(work.path() + u"/afile");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            qputenv("HOME", file.fileName().toUtf8());
+        } else
+            qputenv("HOME", homeValue.toUtf8());
+
+        // "." plus the closing full stop: two full stops.
+        QCOMPARE(resolveError(), QStringLiteral("Unhandled resolver for 'documents' folder in .."));
+
+        QDir(work.path()).mkdir(QStringLiteral("Documents"));
+        QDir(work.path()).mkdir(QStringLiteral("Downloads"));
+        QCOMPARE(resolveError(), QString());
+        QCOMPARE(ZQPaths::instance().home().path(), QStringLiteral("."));
+        QCOMPARE(ZQPaths::instance().downloads().path(), QStringLiteral("./Downloads"));
+    }
+
+    void trailingSeparatorKept()
+    {
+        TempHome home;
+        qputenv("HOME", (home.path() + u'/').toUtf8());
+        QCOMPARE(ZQPaths::instance().documents().path(), home.path() + u"//Documents");
+        QVERIFY(g_records.contains(u"documents: " + home.path() + u"//Documents"));
+    }
+
+    void existingFontsFolderUntouched()
+    {
+        TempHome home;
+        home.mkdir(QStringLiteral(".fonts"));
+        QFile marker(home.path() + u"/.fonts/keep.ttf");
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        QCOMPARE(resolveError(), QString());
+        QVERIFY(marker.exists());
+    }
+
+    void fontsAsRegularFileFails()
+    {
+        TempHome home;
+        QFile blocker(home.path() + u"/.fonts");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString error = resolveError();
+        QVERIFY2(error.contains(home.path() + u"/.fonts"), qPrintable(error));
+        QVERIFY(blocker.remove());
+        QCOMPARE(resolveError(), QString());  // no instance was kept: it retries
+    }
+
+private:
+    QtMessageHandler m_previousHandler = nullptr;
+    QString m_cwd;
+};
+
+QTEST_GUILESS_MAIN(TestZQPaths)
+#include "test_zq_paths.moc"
