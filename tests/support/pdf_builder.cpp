@@ -1,0 +1,361 @@
+#include "pdf_builder.h"
+
+#include <QCryptographicHash>
+#include <QMap>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace testsupport {
+
+namespace {
+
+// The padding string of the standard security handler.
+constexpr std::array<unsigned char, 32> passwordPadding = {
+    0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E, 0x56, 0xFF, 0xFA, 0x01, 0x08,
+    0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
+
+constexpr qint32 allPermissions = -4;
+
+QByteArray padPassword(const QByteArray& password)
+{
+    QByteArray padded = password.left(32);
+    padded.append(reinterpret_cast<const char*>(passwordPadding.data()), 32 - padded.size());
+    return padded;
+}
+
+QByteArray rc4(const QByteArray& key, const QByteArray& data)
+{
+    std::array<unsigned char, 256> s{};
+    for (int i = 0; i < 256; ++i)
+        s[i] = static_cast<unsigned char>(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[i] + static_cast<unsigned char>(key[i % key.size()])) & 0xFF;
+        std::swap(s[i], s[j]);
+    }
+    QByteArray out(data.size(), Qt::Uninitialized);
+    for (qsizetype n = 0, i = 0, j = 0; n < data.size(); ++n) {
+        i = (i + 1) & 0xFF;
+        j = (j + s[i]) & 0xFF;
+        std::swap(s[i], s[j]);
+        out[n] = static_cast<char>(data[n] ^ s[(s[i] + s[j]) & 0xFF]);
+    }
+    return out;
+}
+
+QByteArray md5(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Md5);
+}
+
+QByteArray littleEndian(quint32 value, int bytes)
+{
+    QByteArray out;
+    for (int i = 0; i < bytes; ++i)
+        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    return out;
+}
+
+QByteArray rect(const QRectF& r)
+{
+    return '[' + PdfBuilder::num(r.left()) + ' ' + PdfBuilder::num(r.top()) + ' '
+           + PdfBuilder::num(r.right()) + ' ' + PdfBuilder::num(r.bottom()) + ']';
+}
+
+QByteArray ref(int object)
+{
+    return QByteArray::number(object) + " 0 R";
+}
+
+// Identity ToUnicode map over the BMP: code XXYY shows U+XXYY. One range per high
+// byte, because a bfrange may not cross a change of its first byte.
+QByteArray identityToUnicode()
+{
+    QByteArray map =
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+        "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+    for (int block = 0; block < 256; block += 100) {
+        const int count = std::min(100, 256 - block);
+        map += QByteArray::number(count) + " beginbfrange\n";
+        for (int high = block; high < block + count; ++high) {
+            const QByteArray h = QByteArray::number(high, 16).rightJustified(2, '0').toUpper();
+            map += '<' + h + "00> <" + h + "FF> <" + h + "00>\n";
+        }
+        map += "endbfrange\n";
+    }
+    map += "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+    return map;
+}
+
+// Collects numbered objects and writes them with their xref table.
+class Writer {
+public:
+    explicit Writer(std::optional<QByteArray> fileKey) : m_fileKey(std::move(fileKey)) {}
+
+    int reserve() { return ++m_count; }
+
+    void set(int object, const QByteArray& dict)
+    {
+        m_bodies.insert(object, dict);
+    }
+
+    void setStream(int object, const QByteArray& extraDict, const QByteArray& data)
+    {
+        const QByteArray payload = encrypt(object, data);
+        m_bodies.insert(object, "<< " + extraDict + " /Length " + QByteArray::number(payload.size())
+                                    + " >>\nstream\n" + payload + "\nendstream");
+    }
+
+    // A string operand inside an object's dictionary, encrypted with that object's key.
+    QByteArray string(int object, const QByteArray& text) const
+    {
+        return '<' + encrypt(object, text).toHex() + '>';
+    }
+
+    QByteArray write(int root, std::optional<int> encrypt, const QByteArray& id) const
+    {
+        QByteArray out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+        QList<qsizetype> offsets;
+        for (int object = 1; object <= m_count; ++object) {
+            offsets.append(out.size());
+            out += QByteArray::number(object) + " 0 obj\n" + m_bodies.value(object, "null")
+                   + "\nendobj\n";
+        }
+        const qsizetype xref = out.size();
+        out += "xref\n0 " + QByteArray::number(m_count + 1) + "\n0000000000 65535 f \n";
+        for (qsizetype offset : offsets)
+            out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        out += "trailer\n<< /Size " + QByteArray::number(m_count + 1) + " /Root " + ref(root);
+        if (encrypt)
+            out += " /Encrypt " + ref(*encrypt);
+        out += " /ID [<" + id.toHex() + "> <" + id.toHex() + ">] >>\nstartxref\n"
+               + QByteArray::number(xref) + "\n%%EOF\n";
+        return out;
+    }
+
+private:
+    QByteArray encrypt(int object, const QByteArray& data) const
+    {
+        if (!m_fileKey)
+            return data;
+        const QByteArray objectKey =
+            md5(*m_fileKey + littleEndian(quint32(object), 3) + littleEndian(0, 2)).left(10);
+        return rc4(objectKey, data);
+    }
+
+    std::optional<QByteArray> m_fileKey;
+    QMap<int, QByteArray> m_bodies;
+    int m_count = 0;
+};
+
+}  // namespace
+
+PdfBuilder& PdfBuilder::addStandardFont(const QByteArray& name, const QByteArray& baseFont)
+{
+    m_fonts.append({name, baseFont, false, 0});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::addUnicodeFont(const QByteArray& name, int width)
+{
+    m_fonts.append({name, "Helvetica", true, width});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::addForm(const QByteArray& name, const Form& form)
+{
+    m_forms.append({name, form});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::addOptionalContentGroup(const QByteArray& name, bool visible)
+{
+    m_groups.append({name, visible});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::addPage(const QByteArray& content)
+{
+    Page page;
+    page.contents = {content};
+    return addPage(page);
+}
+
+PdfBuilder& PdfBuilder::addPage(const Page& page)
+{
+    m_pages.append(page);
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::setEncryption(const QByteArray& userPassword, const QByteArray& ownerPassword)
+{
+    m_userPassword = userPassword;
+    m_ownerPassword = ownerPassword;
+    return *this;
+}
+
+QByteArray PdfBuilder::build() const
+{
+    const QByteArray id = md5("quorvel test document");
+
+    std::optional<QByteArray> fileKey;
+    QByteArray ownerEntry;
+    QByteArray userEntry;
+    if (m_userPassword) {
+        const QByteArray owner = m_ownerPassword.isEmpty() ? *m_userPassword : m_ownerPassword;
+        ownerEntry = rc4(md5(padPassword(owner)).left(5), padPassword(*m_userPassword));
+        fileKey = md5(padPassword(*m_userPassword) + ownerEntry + littleEndian(quint32(allPermissions), 4) + id)
+                      .left(5);
+        userEntry = rc4(*fileKey, padPassword({}));
+    }
+
+    Writer w(fileKey);
+    const int catalog = w.reserve();
+    const int pages = w.reserve();
+    const int resources = w.reserve();
+
+    QByteArray fontDict;
+    for (const FontEntry& font : m_fonts) {
+        const int object = w.reserve();
+        fontDict += '/' + font.name + ' ' + ref(object) + ' ';
+        if (!font.unicode) {
+            w.set(object, "<< /Type /Font /Subtype /Type1 /BaseFont /" + font.baseFont
+                              + " /Encoding /WinAnsiEncoding >>");
+            continue;
+        }
+        const int descendant = w.reserve();
+        const int descriptor = w.reserve();
+        const int toUnicode = w.reserve();
+        w.set(object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + font.baseFont
+                          + " /Encoding /Identity-H /DescendantFonts [" + ref(descendant)
+                          + "] /ToUnicode " + ref(toUnicode) + " >>");
+        w.set(descendant, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + font.baseFont
+                              + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                              + " /FontDescriptor " + ref(descriptor) + " /DW "
+                              + QByteArray::number(font.width) + " /CIDToGIDMap /Identity >>");
+        w.set(descriptor, "<< /Type /FontDescriptor /FontName /" + font.baseFont
+                              + " /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900"
+                                " /Descent -200 /CapHeight 700 /StemV 80 >>");
+        w.setStream(toUnicode, {}, identityToUnicode());
+    }
+
+    QByteArray xobjectDict;
+    for (const FormEntry& entry : m_forms) {
+        const int object = w.reserve();
+        xobjectDict += '/' + entry.name + ' ' + ref(object) + ' ';
+        QByteArray dict = "/Type /XObject /Subtype /Form /BBox " + rect(entry.form.bbox);
+        if (!entry.form.matrix.isEmpty()) {
+            dict += " /Matrix [";
+            for (double v : entry.form.matrix)
+                dict += num(v) + ' ';
+            dict += ']';
+        }
+        if (entry.form.hasResources)
+            dict += " /Resources " + ref(resources);
+        w.setStream(object, dict, entry.form.content);
+    }
+
+    QByteArray propertiesDict;
+    QByteArray groupRefs;
+    QByteArray hiddenRefs;
+    for (const GroupEntry& group : m_groups) {
+        const int object = w.reserve();
+        w.set(object, "<< /Type /OCG /Name " + w.string(object, group.name) + " >>");
+        propertiesDict += '/' + group.name + ' ' + ref(object) + ' ';
+        groupRefs += ref(object) + ' ';
+        if (!group.visible)
+            hiddenRefs += ref(object) + ' ';
+    }
+
+    w.set(resources, "<< /Font << " + fontDict + ">> /XObject << " + xobjectDict
+                         + ">> /Properties << " + propertiesDict + ">> >>");
+
+    QByteArray kids;
+    for (const Page& page : m_pages) {
+        const int object = w.reserve();
+        kids += ref(object) + ' ';
+        QByteArray contents;
+        for (const QByteArray& part : page.contents) {
+            const int stream = w.reserve();
+            w.setStream(stream, {}, part);
+            contents += ref(stream) + ' ';
+        }
+        QByteArray dict = "<< /Type /Page /Parent " + ref(pages) + " /MediaBox " + rect(page.mediaBox);
+        if (page.cropBox)
+            dict += " /CropBox " + rect(*page.cropBox);
+        if (page.rotate != 0)
+            dict += " /Rotate " + QByteArray::number(page.rotate);
+        dict += " /Resources " + ref(resources) + " /Contents ";
+        dict += page.contents.size() == 1 ? contents.trimmed() : '[' + contents + ']';
+        w.set(object, dict + " >>");
+    }
+    w.set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(m_pages.size())
+                     + " >>");
+
+    QByteArray catalogDict = "<< /Type /Catalog /Pages " + ref(pages);
+    if (!m_groups.isEmpty())
+        catalogDict += " /OCProperties << /OCGs [" + groupRefs + "] /D << /OFF [" + hiddenRefs + "] >> >>";
+    w.set(catalog, catalogDict + " >>");
+
+    std::optional<int> encrypt;
+    if (fileKey) {
+        encrypt = w.reserve();
+        w.set(*encrypt, "<< /Filter /Standard /V 1 /R 2 /O <" + ownerEntry.toHex() + "> /U <"
+                            + userEntry.toHex() + "> /P " + QByteArray::number(allPermissions) + " >>");
+    }
+    return w.write(catalog, encrypt, id);
+}
+
+QByteArray PdfBuilder::literal(const QString& text)
+{
+    QByteArray out = "(";
+    for (QChar c : text) {
+        char byte = '?';
+        if (c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF))
+            byte = static_cast<char>(c.unicode());
+        else if (c.unicode() == 0x20AC)
+            byte = static_cast<char>(0x80);
+        if (byte == '(' || byte == ')' || byte == '\\')
+            out += '\\';
+        out += byte;
+    }
+    return out + ')';
+}
+
+QByteArray PdfBuilder::unicodeString(const QString& text)
+{
+    QByteArray out = "<";
+    for (QChar c : text)
+        out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return out + '>';
+}
+
+QByteArray PdfBuilder::num(double value)
+{
+    QByteArray text = QByteArray::number(value, 'f', 4);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.'))
+        text.chop(1);
+    return text == "-0" ? QByteArray("0") : text;
+}
+
+QByteArray PdfBuilder::labelPdf(const QStringList& lines)
+{
+    QByteArray content = "BT /F1 10 Tf\n";
+    double baseline = 800;
+    for (const QString& line : lines) {
+        content += "1 0 0 1 56 " + num(baseline) + " Tm " + literal(line) + " Tj\n";
+        baseline -= 14;
+    }
+    content += "ET\n";
+    PdfBuilder builder;
+    builder.addStandardFont("F1", "Helvetica");
+    builder.addPage(content);
+    return builder.build();
+}
+
+}  // namespace testsupport
