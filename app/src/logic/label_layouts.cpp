@@ -1,0 +1,143 @@
+#include "label_layouts.h"
+
+#include "constants/zq_regexes.h"
+#include "extensions/string_extension.h"
+#include "extraction_error.h"
+
+#include <optional>
+
+using StringExtension::getRange;
+
+namespace LabelLayouts {
+
+namespace {
+
+// Trims the ends only (trimAll would also collapse inner white space).
+QString trimEnds(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && StringExtension::isTrimSpace(text.at(begin).unicode()))
+        ++begin;
+    while (end > begin && StringExtension::isTrimSpace(text.at(end - 1).unicode()))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+QStringList words(const QString& text)
+{
+    return text.split(u' ');  // empty pieces count: a double space gives an empty word
+}
+
+// "line 6 ("Mobiel 0612")": 1-based as the operator counts the lines of the page,
+// with the text so that the message can be checked against the label.
+QString lineRef(const QStringList& lines, qsizetype index)
+{
+    constexpr qsizetype shown = 80;
+    const QString& text = lines.at(index);
+    const QString quoted = text.size() > shown ? text.first(shown) + u'\x2026' : text;
+    return u"line " + QString::number(index + 1) + u" (\"" + quoted + u"\")";
+}
+
+[[noreturn]] void fail(const QString& fileName, const QString& what)
+{
+    throw ExtractionError(fileName + u": " + what);
+}
+
+// Piece 1 of the text split at the separator: what follows its first occurrence, up
+// to the next one or the end; nothing when the separator does not occur.
+std::optional<QString> pieceAfter(const QString& text, const QString& separator)
+{
+    const QStringList pieces = text.split(separator);
+    if (pieces.size() < 2)
+        return std::nullopt;
+    return pieces.at(1);
+}
+
+struct Address {
+    QString street;
+    QString houseNo;
+    QString postcode;
+};
+
+// A street name ending in a word character, one white-space character and a number;
+// the house number runs up to the first white space followed by four digits (the
+// postcode), and the postcode is the third-last word.
+Address kvAddress(const QString& fileName, const QStringList& lines, qsizetype index)
+{
+    static const QRegularExpression reStreetEnd = ZQRegexes::ecmaPattern(QStringLiteral("\\w\\s\\d+"));
+    static const QRegularExpression rePostcode = ZQRegexes::ecmaPattern(QStringLiteral("\\s\\d{4}"));
+
+    const QString a = StringExtension::trimAll(lines.at(index));
+    const qsizetype m = a.indexOf(reStreetEnd);
+    const qsizetype p = a.indexOf(rePostcode);
+    if (p < 0)
+        fail(fileName, u"no four-digit postcode in the address on " + lineRef(lines, index));
+    if (p < m + 2)
+        fail(fileName, u"no house number before the four-digit postcode in the address on " + lineRef(lines, index));
+    const QStringList parts = words(a);
+    if (parts.size() < 3)
+        fail(fileName, u"fewer than 3 words in the address on " + lineRef(lines, index));
+    return {getRange(a, 0, m + 1), trimEnds(getRange(a, m + 2, p)), parts.at(parts.size() - 3)};
+}
+
+}  // namespace
+
+LabelFields standardFields(const QString& fileName, const QStringList& lines, qsizetype nameSplit)
+{
+    const QString& nameLine = lines.at(6);
+    const QStringList street = words(lines.at(3));
+    const QStringList place = words(lines.at(4));
+
+    LabelFields f;
+    f.companyName = QStringLiteral("Quorvel");
+    f.firstName = trimEnds(getRange(nameLine, 0, nameSplit));
+    f.surname = getRange(nameLine, nameSplit, nameLine.size());
+    f.email = lines.at(2);
+    const std::optional<QString> mobile = pieceAfter(lines.at(0).toLower(), QStringLiteral("m "));
+    if (!mobile)
+        fail(fileName, u"no \"m \" or \"M \" before the mobile number on " + lineRef(lines, 0));
+    f.mobileNumber = *mobile;
+    f.street = street.first(street.size() - 1).join(u' ');
+    f.houseNo = trimEnds(street.last());
+    f.postcode = place.first(place.size() - 1).join(u' ');
+    f.city = place.last();
+    const bool antwerpen = f.city == u"Antwerpen";
+    f.countryCode = antwerpen ? QStringLiteral("BE") : QStringLiteral("NL");
+    f.productCode = antwerpen ? QStringLiteral("6350") : QStringLiteral("3085");
+    return f;
+}
+
+LabelFields kvFields(const QString& fileName, const QStringList& lines)
+{
+    // A label of exactly 7 lines lacks the line that pushes the others down by one.
+    const qsizetype shift = lines.size() == 7 ? 0 : 1;
+    const qsizetype cityLine = 2 + shift;
+    const qsizetype addressLine = 3 + shift;
+    const qsizetype mobileLine = 4 + shift;
+    const qsizetype emailLine = 5 + shift;
+
+    const QStringList name = words(lines.at(0));
+    LabelFields f;
+    f.companyName = QStringLiteral("Kelvaro");
+    f.firstName = name.first();
+    f.surname = name.last();
+    const std::optional<QString> email = pieceAfter(lines.at(emailLine), QStringLiteral(" "));
+    if (!email)
+        fail(fileName, u"no space before the e-mail address on " + lineRef(lines, emailLine));
+    f.email = *email;
+    const std::optional<QString> mobile = pieceAfter(lines.at(mobileLine), QStringLiteral("Mobiel: "));
+    if (!mobile)
+        fail(fileName, u"no \"Mobiel: \" on " + lineRef(lines, mobileLine));
+    f.mobileNumber = *mobile;
+    const Address address = kvAddress(fileName, lines, addressLine);
+    f.street = address.street;
+    f.houseNo = address.houseNo;
+    f.postcode = address.postcode;
+    f.city = lines.at(cityLine);
+    f.countryCode = QStringLiteral("BE");
+    f.productCode = QStringLiteral("6350");
+    return f;
+}
+
+}  // namespace LabelLayouts

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The recipient's fields as the two label layouts place them on page 1. Every value
+// comes from a fixed line, separator or pattern; nothing is recognised from content.
+namespace LabelLayouts {
+
+// Both layouts read up to line 6 (index from 0).
+inline constexpr qsizetype minimumLineCount = 7;
+
+struct LabelFields {
+    QString companyName;
+    QString surname;
+    QString firstName;
+    QString countryCode;
+    QString street;
+    QString houseNo;
+    QString postcode;
+    QString city;
+    QString email;
+    QString mobileNumber;
+    QString productCode;
+};
+
+// Standard layout ("Quorvel"). nameSplit is the position in line 6 where the surname
+// begins. Throws ExtractionError naming fileName when line 0 has no "m " (in any case).
+// lines must hold at least minimumLineCount lines.
+LabelFields standardFields(const QString& fileName, const QStringList& lines, qsizetype nameSplit);
+
+// kv_ layout ("Kelvaro"): exactly 7 lines put e-mail, mobile, address and city on
+// lines 5, 4, 3 and 2; any other count one line lower. Throws ExtractionError naming
+// fileName when the e-mail line has no space, the mobile line no "Mobiel: ", or the
+// address no "street number ... postcode" shape. lines must hold at least
+// minimumLineCount lines.
+LabelFields kvFields(const QString& fileName, const QStringList& lines);
+
+}  // namespace LabelLayouts

@@ -1,0 +1,78 @@
+#include "text_extractor.h"
+
+#include "csv_text.h"
+#include "extensions/file_extension.h"
+#include "extensions/string_extension.h"
+#include "file_bytes.h"
+#include "label_layouts.h"
+#include "text_line_source.h"
+
+TextExtractor::TextExtractor(QList<FileRef> pdfFiles, QString orderReferentie)
+    : m_pdfFiles(std::move(pdfFiles)), m_orderReferentie(std::move(orderReferentie))
+{
+}
+
+QString TextExtractor::doProcess() const
+{
+    QStringList lines{CsvText::headerLine()};
+    lines.reserve(m_pdfFiles.size() + 1);
+    for (const FileRef& file : m_pdfFiles)
+        lines << doExtractTextFromPdf(file);  // a failure leaves the lines unjoined
+    return lines.join(u'\n');
+}
+
+QString TextExtractor::doExtractTextFromPdf(const FileRef& file) const
+{
+    const QString fileName = FileExtension::getName(file);
+    QStringList texts;
+    try {
+        const QList<pdf::TextLine> lines = pdf::readFirstPageLines(getDocumentData(file));
+        texts.reserve(lines.size());
+        for (const pdf::TextLine& line : lines)
+            texts << line.text;
+    } catch (const std::runtime_error& e) {  // PdfError and read errors: plain words without the name
+        throw ExtractionError(fileName + u": " + QString::fromUtf8(e.what()));
+    }
+    return getRow(fileName, texts, m_orderReferentie);
+}
+
+QByteArray TextExtractor::getDocumentData(const FileRef& file)
+{
+    return FileBytes::read(file.path());
+}
+
+QString TextExtractor::getRow(const QString& fileName, const QStringList& lines, const QString& orderReferentie)
+{
+    using namespace LabelLayouts;
+    if (lines.size() < minimumLineCount) {
+        const QString count = lines.isEmpty() ? QStringLiteral("no text lines")
+            : lines.size() == 1               ? QStringLiteral("1 text line")
+                                              : QString::number(lines.size()) + u" text lines";
+        throw ExtractionError(fileName + u": page 1 has " + count + u"; at least "
+                              + QString::number(minimumLineCount) + u" are needed");
+    }
+
+    LabelFields f;
+    if (StringExtension::getRange(fileName, 0, 3) == u"kv_") {
+        f = kvFields(fileName, lines);
+    } else {
+        // The surname begins at the capital that the scan from position 1 found, so
+        // "Sara Smit" splits before "Smit"; a name without one is all surname.
+        const QString& nameLine = lines.at(6);
+        const QString capital = getFirstCapitalLetter(nameLine);
+        const qsizetype split = capital.size() == 1 ? nameLine.indexOf(capital, 1) : 0;
+        f = standardFields(fileName, lines, split);
+    }
+    return CsvText::row({orderReferentie, f.companyName, f.surname, f.firstName, f.countryCode, f.street,
+                         f.houseNo, QString(), f.postcode, f.city, f.email, f.mobileNumber, f.productCode});
+}
+
+QString TextExtractor::getFirstCapitalLetter(const QString& text)
+{
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= u'A' && c <= u'Z')
+            return QString(c);
+    }
+    return QStringLiteral("niks gevonden");
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "extraction_error.h"
+#include "filesystem/fs_refs.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Turns one batch of one-page PDF order documents into the text of one shipment CSV:
+// a header line and one row per file, in list order. A TextExtractor serves one run.
+//
+// The layout of a file is told by its name alone: a name beginning with "kv_" has
+// the kv_ layout (company "Kelvaro"), every other name the standard one ("Quorvel").
+// Every field comes from a fixed position in the text lines of page 1.
+class TextExtractor {
+public:
+    TextExtractor(QList<FileRef> pdfFiles, QString orderReferentie);
+
+    // The whole CSV text: header and rows joined with line feeds, no line feed after
+    // the last line. Synchronous. Throws ExtractionError for the first file that gives
+    // no row; files after it are not read and no partial text is returned. Also passes
+    // on what the first use of the standard folders throws (file names are taken with
+    // FileExtension::getName).
+    QString doProcess() const;
+
+private:
+    // The row of one file: reads it, asks the text-line source for page 1 and maps
+    // the lines with getRow. Throws ExtractionError naming the file.
+    QString doExtractTextFromPdf(const FileRef& file) const;
+
+    // The file's complete content. Throws std::runtime_error saying why it cannot be
+    // read (without the file's name, which the caller adds).
+    static QByteArray getDocumentData(const FileRef& file);
+
+    // The mapping of one file's text lines to its row; fileName (no folders) chooses
+    // the layout. Pure: no file, no PDF. Throws ExtractionError naming fileName when a
+    // line or a piece the layout needs is missing.
+    static QString getRow(const QString& fileName, const QStringList& lines, const QString& orderReferentie);
+
+    // The first ASCII capital letter at position 1 or later, as a one-character text;
+    // "niks gevonden" when there is none. Position 0 is never looked at.
+    static QString getFirstCapitalLetter(const QString& text);
+
+    QList<FileRef> m_pdfFiles;
+    QString m_orderReferentie;
+
+    friend class TestTextExtractor;
+};
