@@ -30,8 +30,8 @@ void writeCsv(const FileRef& file, const QString& csvText)
     QSaveFile out(file.path());
     const QByteArray bytes = csvText.toUtf8();
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        throw std::runtime_error(
-            (file.path() + u" cannot be written: " + out.errorString()).toStdString());
+        const QString message = file.path() + u" cannot be written: " + out.errorString();
+        throw std::runtime_error(message.toStdString());
     }
 }
 

@@ -11,7 +11,8 @@ namespace {
 
 [[noreturn]] void fail(const QString& reason)
 {
-    throw std::runtime_error((QStringLiteral("this file cannot be read: ") + reason).toStdString());
+    const QString message = u"this file cannot be read: " + reason;
+    throw std::runtime_error(message.toStdString());
 }
 
 }  // namespace

@@ -1,0 +1,354 @@
+#include "text_extractor.h"
+
+#include "home_fixture.h"
+#include "pdf_builder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using testsupport::PdfBuilder;
+
+namespace {
+
+// A standard label, lines 0 to 6: mobile, (unused), e-mail, street, place, (unused), name.
+const QStringList standardLabel{
+    QStringLiteral("Order 8812 M 06-12345678"),
+    QStringLiteral("Verzending"),
+    QStringLiteral("jan@example.nl"),
+    QStringLiteral("Dorpsstraat 12"),
+    QStringLiteral("1234 AB Utrecht"),
+    QStringLiteral("Nederland"),
+    QStringLiteral("Jan de Vries"),
+};
+const QString standardRow =
+    QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;1234 AB;Utrecht;jan@example.nl;06-12345678;3085;;;;");
+
+// A kv_ label of exactly 7 lines: name, (unused), city, address, mobile, e-mail, (unused).
+const QStringList kvLabel{
+    QStringLiteral("Piet Janssens"),
+    QStringLiteral("Bestelling 8812"),
+    QStringLiteral("Antwerpen"),
+    QStringLiteral("Kerkstraat 12 2000 Antwerpen Belgie"),
+    QStringLiteral("Mobiel: +32470123456"),
+    QStringLiteral("E-mail: piet@example.be"),
+    QStringLiteral("Bedankt"),
+};
+const QString kvRow =
+    QStringLiteral("1001;Kelvaro;Janssens;Piet;BE;Kerkstraat;12;;2000;Antwerpen;piet@example.be;+32470123456;6350;;;;");
+
+QStringList with(QStringList lines, qsizetype index, const QString& text)
+{
+    lines[index] = text;
+    return lines;
+}
+
+// The kv_ label with one more line at index 2, which that layout then skips.
+QStringList kvLabelOf8()
+{
+    QStringList lines = kvLabel;
+    lines.insert(2, QStringLiteral("Gent"));
+    return lines;
+}
+
+QStringList padded(QStringList lines, qsizetype count)
+{
+    while (lines.size() < count)
+        lines << QStringLiteral("Mobiel: 0 extra@x 9999 Gent");
+    return lines;
+}
+
+QString rowWith(const QString& row, int field, const QString& value)
+{
+    QStringList fields = row.split(u';');
+    fields[field - 1] = value;
+    return fields.join(u';');
+}
+
+}  // namespace
+
+class TestTextExtractor : public QObject {
+    Q_OBJECT
+
+private:
+    QString errorOf(const TextExtractor& extractor)
+    {
+        try {
+            extractor.doProcess();
+        } catch (const ExtractionError& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QStringLiteral("(no error)");
+    }
+
+    FileRef writePdf(const QString& relativePath, const QStringList& lines)
+    {
+        return writeBytes(relativePath, PdfBuilder::labelPdf(lines));
+    }
+
+    FileRef writeBytes(const QString& relativePath, const QByteArray& bytes)
+    {
+        const QString path = m_home->path() + u'/' + relativePath;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the fixture");
+        return FileRef(path);
+    }
+
+    std::unique_ptr<TempHome> m_home;
+
+private slots:
+    void init() { m_home = std::make_unique<TempHome>(); }
+    void cleanup() { m_home.reset(); }
+
+    void getRow_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("row");
+
+        const QString ref = QStringLiteral("1001");
+        const QString std = QStringLiteral("order.pdf");
+        const QString kv = QStringLiteral("kv_8812.pdf");
+
+        // Standard layout.
+        QTest::newRow("standard") << std << standardLabel << ref << standardRow;
+        QTest::newRow("standard, 30 lines read as 7") << std << padded(standardLabel, 30) << ref << standardRow;
+        QTest::newRow("layout: KV_ is standard") << QStringLiteral("KV_8812.pdf") << standardLabel << ref << standardRow;
+        QTest::newRow("layout: xkv_ is standard") << QStringLiteral("xkv_8812.pdf") << standardLabel << ref << standardRow;
+        QTest::newRow("layout: two-character name") << QStringLiteral("kv") << standardLabel << ref << standardRow;
+        QTest::newRow("Antwerpen is BE/6350")
+            << std << with(standardLabel, 4, QStringLiteral("2000 Antwerpen")) << ref
+            << QStringLiteral("1001;Quorvel;Vries;Jan de;BE;Dorpsstraat;12;;2000;Antwerpen;jan@example.nl;06-12345678;6350;;;;");
+        QTest::newRow("antwerpen is NL/3085")
+            << std << with(standardLabel, 4, QStringLiteral("2000 antwerpen")) << ref
+            << QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000;antwerpen;jan@example.nl;06-12345678;3085;;;;");
+        QTest::newRow("Antwerpen, is NL/3085")
+            << std << with(standardLabel, 4, QStringLiteral("2000 Antwerpen,")) << ref
+            << QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000;Antwerpen,;jan@example.nl;06-12345678;3085;;;;");
+        QTest::newRow("trailing space in line 4: empty city")
+            << std << with(standardLabel, 4, QStringLiteral("2000 Antwerpen ")) << ref
+            << QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000 Antwerpen;;jan@example.nl;06-12345678;3085;;;;");
+        QTest::newRow("one-word line 3: all house number")
+            << std << with(standardLabel, 3, QStringLiteral("Dorpsstraat")) << ref
+            << rowWith(rowWith(standardRow, 6, QString()), 7, QStringLiteral("Dorpsstraat"));
+        QTest::newRow("double space in line 3: street ends in a space")
+            << std << with(standardLabel, 3, QStringLiteral("Dorpsstraat  12")) << ref
+            << rowWith(standardRow, 6, QStringLiteral("Dorpsstraat "));
+        QTest::newRow("house number trimmed")
+            << std << with(standardLabel, 3, QStringLiteral("Dorpsstraat 12\t")) << ref << standardRow;
+        QTest::newRow("mobile lower-cased, ends at the second m ")
+            << std << with(standardLabel, 0, QStringLiteral("Order M 06-ABC m 99")) << ref
+            << rowWith(standardRow, 12, QStringLiteral("06-abc "));
+        QTest::newRow("name: anna Smit")
+            << std << with(standardLabel, 6, QStringLiteral("anna Smit")) << ref
+            << rowWith(rowWith(standardRow, 3, QStringLiteral("Smit")), 4, QStringLiteral("anna"));
+        // Split where the scan found the capital, not at that letter's first occurrence.
+        QTest::newRow("name: Sara Smit")
+            << std << with(standardLabel, 6, QStringLiteral("Sara Smit")) << ref
+            << rowWith(rowWith(standardRow, 3, QStringLiteral("Smit")), 4, QStringLiteral("Sara"));
+        QTest::newRow("name: first name trimmed, surname not")
+            << std << with(standardLabel, 6, QStringLiteral(" jan\tVries ")) << ref
+            << rowWith(rowWith(standardRow, 3, QStringLiteral("Vries ")), 4, QStringLiteral("jan"));
+        // No capital after the first character: the row is still made, all surname.
+        QTest::newRow("name: no capital")
+            << std << with(standardLabel, 6, QStringLiteral("jan smit")) << ref
+            << rowWith(rowWith(standardRow, 3, QStringLiteral("jan smit")), 4, QString());
+        QTest::newRow("name: accented capitals do not count")
+            << std << with(standardLabel, 6, QStringLiteral("Émile Ñoño")) << ref
+            << rowWith(rowWith(standardRow, 3, QStringLiteral("Émile Ñoño")), 4, QString());
+
+        // Quoting: only values with ; " CR or LF, the reference included.
+        QTest::newRow("; in a value is quoted")
+            << std << with(standardLabel, 2, QStringLiteral("jan;piet@example.nl")) << ref
+            << rowWith(standardRow, 11, QStringLiteral("\"jan;piet@example.nl\""));
+        QTest::newRow("quote in a value is doubled")
+            << std << with(standardLabel, 2, QStringLiteral("jan\"x@example.nl")) << ref
+            << rowWith(standardRow, 11, QStringLiteral("\"jan\"\"x@example.nl\""));
+        QTest::newRow("; in the reference is quoted")
+            << std << standardLabel << QStringLiteral("10;01")
+            << rowWith(standardRow, 1, QStringLiteral("\"10;01\""));
+        QTest::newRow("line feed in the reference is quoted")
+            << std << standardLabel << QStringLiteral("10\r\n01")
+            << rowWith(standardRow, 1, QStringLiteral("\"10\r\n01\""));
+        QTest::newRow("empty reference")
+            << std << standardLabel << QString() << standardRow.sliced(4);
+
+        // kv_ layout.
+        QTest::newRow("kv, 7 lines") << kv << kvLabel << ref << kvRow;
+        QTest::newRow("kv, 8 lines") << kv << kvLabelOf8() << ref << kvRow;
+        QTest::newRow("kv, 20 lines") << kv << padded(kvLabelOf8(), 20) << ref << kvRow;
+        QTest::newRow("kv, any city is BE/6350")
+            << kv << with(kvLabel, 2, QStringLiteral(" Utrecht")) << ref
+            << rowWith(kvRow, 10, QStringLiteral(" Utrecht"));
+        QTest::newRow("kv, one-word name")
+            << kv << with(kvLabel, 0, QStringLiteral("Piet")) << ref
+            << rowWith(kvRow, 3, QStringLiteral("Piet"));
+        QTest::newRow("kv, e-mail ends at the next space")
+            << kv << with(kvLabel, 5, QStringLiteral("E-mail: piet@example.be extra")) << ref << kvRow;
+        QTest::newRow("kv, mobile ends at the next Mobiel: ")
+            << kv << with(kvLabel, 4, QStringLiteral("Mobiel: 0470 Mobiel: 0471")) << ref
+            << rowWith(kvRow, 12, QStringLiteral("0470 "));
+        QTest::newRow("kv address: house number 12a")
+            << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat 12a 2000 Antwerpen Belgie")) << ref
+            << rowWith(kvRow, 7, QStringLiteral("12a"));
+        QTest::newRow("kv address: runs of white space collapse first")
+            << kv << with(kvLabel, 3, QStringLiteral("  Kerkstraat \t 12   2000 Antwerpen Belgie ")) << ref << kvRow;
+        QTest::newRow("kv address: no-break space is white space")
+            << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat\u00A012 2000 Antwerpen Belgie")) << ref << kvRow;
+        QTest::newRow("kv address: no street match")
+            << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat, 2000 Antwerpen Belgie")) << ref
+            << rowWith(rowWith(kvRow, 6, QString()), 7, QStringLiteral("erkstraat,"));
+        QTest::newRow("kv address: only ASCII digits are digits")
+            << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat \u0661\u0662 2000 Antwerpen Belgie")) << ref
+            << rowWith(rowWith(kvRow, 6, QString()), 7, QStringLiteral("erkstraat \u0661\u0662"));
+    }
+
+    void getRow()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, reference);
+        QFETCH(QString, row);
+        QCOMPARE(TextExtractor::getRow(fileName, lines, reference), row);
+    }
+
+    void getRow_failures_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("message");
+
+        const QString std = QStringLiteral("order.pdf");
+        const QString kv = QStringLiteral("kv_8812.pdf");
+        QTest::newRow("standard, 6 lines")
+            << std << standardLabel.first(6) << QStringLiteral("order.pdf: page 1 has 6 text lines; at least 7 are needed");
+        QTest::newRow("kv, 6 lines")
+            << kv << kvLabel.first(6) << QStringLiteral("kv_8812.pdf: page 1 has 6 text lines; at least 7 are needed");
+        QTest::newRow("one line")
+            << kv << kvLabel.first(1) << QStringLiteral("kv_8812.pdf: page 1 has 1 text line; at least 7 are needed");
+        QTest::newRow("no lines")
+            << std << QStringList() << QStringLiteral("order.pdf: page 1 has no text lines; at least 7 are needed");
+        QTest::newRow("standard, no m ")
+            << std << with(standardLabel, 0, QStringLiteral("Order 8812"))
+            << QStringLiteral("order.pdf: no \"m \" or \"M \" before the mobile number on line 1 (\"Order 8812\")");
+        QTest::newRow("kv, no Mobiel: ")
+            << kv << with(kvLabel, 4, QStringLiteral("mobiel: +32470123456"))
+            << QStringLiteral("kv_8812.pdf: no \"Mobiel: \" on line 5 (\"mobiel: +32470123456\")");
+        QTest::newRow("kv 8 lines, no Mobiel: on line 6")
+            << kv << with(kvLabelOf8(), 5, QStringLiteral("Tel"))
+            << QStringLiteral("kv_8812.pdf: no \"Mobiel: \" on line 6 (\"Tel\")");
+        QTest::newRow("kv, no space in the e-mail line, met before the mobile")
+            << kv << with(with(kvLabel, 5, QStringLiteral("E-mail:piet@example.be")), 4, QStringLiteral("Tel"))
+            << QStringLiteral("kv_8812.pdf: no space before the e-mail address on line 6 (\"E-mail:piet@example.be\")");
+        QTest::newRow("kv, four-digit house number")
+            << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat 1234 2000 Antwerpen Belgie"))
+            << QStringLiteral("kv_8812.pdf: no house number before the four-digit postcode in the address on line 4 "
+                              "(\"Kerkstraat 1234 2000 Antwerpen Belgie\")");
+        QTest::newRow("kv, no postcode")
+            << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat 12 Antwerpen"))
+            << QStringLiteral("kv_8812.pdf: no four-digit postcode in the address on line 4 (\"Kerkstraat 12 Antwerpen\")");
+        QTest::newRow("kv, address of two words")
+            << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat 12\t2000"))
+            << QStringLiteral("kv_8812.pdf: fewer than 3 words in the address on line 4 (\"Kerkstraat 12\t2000\")");
+        QTest::newRow("long line shortened in the message")
+            << kv << with(kvLabel, 4, QString(100, u'x'))
+            << u"kv_8812.pdf: no \"Mobiel: \" on line 5 (\"" + QString(80, u'x') + u"\u2026\")";
+    }
+
+    void getRow_failures()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, message);
+        try {
+            TextExtractor::getRow(fileName, lines, QStringLiteral("1001"));
+            QFAIL("no error");
+        } catch (const ExtractionError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+    }
+
+    void getFirstCapitalLetter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("letter");
+        const QString none = QStringLiteral("niks gevonden");
+        QTest::newRow("empty") << QString() << none;
+        QTest::newRow("position 0 never looked at") << QStringLiteral("A") << none;
+        QTest::newRow("Jan de Vries") << QStringLiteral("Jan de Vries") << QStringLiteral("V");
+        QTest::newRow("Sara Smit") << QStringLiteral("Sara Smit") << QStringLiteral("S");
+        QTest::newRow("lower case") << QStringLiteral("jan smit") << none;
+        QTest::newRow("accented capital skipped") << QStringLiteral("xÀB") << QStringLiteral("B");
+        QTest::newRow("after digits and _") << QStringLiteral("a1_Z") << QStringLiteral("Z");
+    }
+
+    void getFirstCapitalLetter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, letter);
+        QCOMPARE(TextExtractor::getFirstCapitalLetter(text), letter);
+    }
+
+    // From here on the real files: bytes -> text lines -> rows.
+
+    void doProcess_rowsInListOrder()
+    {
+        const FileRef z = writePdf(QStringLiteral("z.pdf"), standardLabel);
+        const FileRef a = writePdf(QStringLiteral("kv_orders/a.pdf"), with(standardLabel, 6, QStringLiteral("Anna Bos")));
+        const FileRef m = writePdf(QStringLiteral("kv_m.pdf"), kvLabelOf8());
+        const QString text = TextExtractor({z, a, m, z}, QStringLiteral("1001")).doProcess();
+        const QString header = QStringLiteral(
+            "YourReference;CompanyName;Surname;FirstName;CountryCode;Street;HouseNo;HouseNoSuffix;Postcode;City;"
+            "Email;MobileNumber;ProductCode;CODAmount;CODReference;InsuredValue");
+        // The folder kv_orders does not make a.pdf a kv_ file; z.pdf twice gives two rows.
+        const QString aRow = rowWith(rowWith(standardRow, 3, QStringLiteral("Bos")), 4, QStringLiteral("Anna"));
+        QCOMPARE(text, QStringList({header, standardRow, aRow, kvRow, standardRow}).join(u'\n'));
+    }
+
+    void doProcess_emptyListGivesHeaderAlone()
+    {
+        const QString text = TextExtractor({}, QStringLiteral("1001")).doProcess();
+        QVERIFY(text.startsWith(u"YourReference;"));
+        QVERIFY(!text.contains(u'\n'));
+    }
+
+    void doProcess_firstFailingFileEndsTheRun()
+    {
+        const FileRef good = writePdf(QStringLiteral("a.pdf"), standardLabel);
+        const FileRef short6 = writePdf(QStringLiteral("kv_b.pdf"), kvLabel.first(6));
+        const FileRef missing(m_home->path() + QStringLiteral("/c.pdf"));
+        // The third file would fail too, with another message: it is never read.
+        QCOMPARE(errorOf(TextExtractor({good, short6, missing}, QString())),
+                 QStringLiteral("kv_b.pdf: page 1 has 6 text lines; at least 7 are needed"));
+    }
+
+    void doProcess_unreadableFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QStringLiteral("missing.pdf")
+                                 << QStringLiteral("this file cannot be read: No such file or directory");
+        QTest::newRow("folder") << QStringLiteral("Downloads") << QStringLiteral("this file cannot be read: it is a folder");
+    }
+
+    void doProcess_unreadableFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        const FileRef file(m_home->path() + u'/' + name);
+        QCOMPARE(errorOf(TextExtractor({file}, QString())), name + u": " + reason);
+    }
+
+    void doProcess_notAPdfNamesTheFile()
+    {
+        const FileRef file = writeBytes(QStringLiteral("order.pdf"), QByteArrayLiteral("Dear customer,\n"));
+        const QString message = errorOf(TextExtractor({file}, QString()));
+        QVERIFY2(message.startsWith(u"order.pdf: ") && message.size() > 12, qPrintable(message));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextExtractor)
+#include "test_text_extractor.moc"
