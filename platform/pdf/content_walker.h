@@ -1,0 +1,20 @@
+#pragma once
+
+#include "text_item.h"
+
+class Page;
+class XRef;
+
+namespace pdf {
+
+// Walks a page's content streams in drawing order and records what each
+// text-showing operator draws, glyph by glyph, in default user space. Forms
+// that carry their own Resources are entered at their place in the drawing
+// order; nothing is hidden by optional content, marked content or render mode.
+//
+// Bounded on any input: form nesting is limited and a form never enters
+// itself; the decoded content, the operands per operator and the glyphs are
+// capped, and PdfError is thrown when a page exceeds a cap.
+QList<TextItem> walkPageText(XRef* xref, Page* page);
+
+}  // namespace pdf

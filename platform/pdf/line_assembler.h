@@ -1,0 +1,14 @@
+#pragma once
+
+#include "text_item.h"
+#include "text_line_source.h"
+
+namespace pdf {
+
+// Forms the text lines of a page from its text items in drawing order: line
+// breaks by line key, words cut at spaces and glyph gaps, one space between
+// words that lie apart, right-to-left text in visual order. Lines without
+// words are left out.
+QList<TextLine> assembleLines(const QList<TextItem>& items);
+
+}  // namespace pdf
