@@ -1,0 +1,12 @@
+#include "common/zq_restart_widget.h"
+#include "application/my_app.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ZQRestartWidget root([](QWidget* parent) { return new MyApp(parent); });
+    root.show();
+    return app.exec();
+}

@@ -1,0 +1,83 @@
+#include "my_app.h"
+
+#include "navigation/navigator_key.h"
+#include "notice_bar.h"
+#include "pages/my_home_page.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPalette>
+#include <QPixmap>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTopBarHeight = 56;
+constexpr int kLogoHeight = 50;
+
+// A light palette whatever the desktop's mode; the blue accent marks selected text.
+QPalette lightPalette()
+{
+    const QColor text(0, 0, 0, 0xDD);
+    QPalette palette(QColor(0xFA, 0xFA, 0xFA));
+    palette.setColor(QPalette::Window, QColor(0xFA, 0xFA, 0xFA));
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 0x99));
+    palette.setColor(QPalette::Highlight, QColor(0x21, 0x96, 0xF3, 0x66));
+    palette.setColor(QPalette::HighlightedText, text);
+    return palette;
+}
+
+}  // namespace
+
+MyApp::MyApp(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("myApp"));
+    setWindowTitle(QStringLiteral("QUORVEL - maak CSV file"));
+    // Qt's own texts (context menus, dialogs) stay English; the screen's are Dutch.
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    setPalette(lightPalette());
+    setAutoFillBackground(true);
+    QFont font = this->font();
+    font.setPixelSize(14);
+    setFont(font);
+
+    auto* navigator = new QStackedWidget(this);
+    navigator->setObjectName(QStringLiteral("navigator"));
+    navigator->addWidget(new MyHomePage(navigator));
+    navigatorKey().attach(navigator);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildTopBar());
+    layout->addWidget(navigator, 1);
+
+    new NoticeBar(this);
+}
+
+QWidget* MyApp::buildTopBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("topBar"));
+    bar->setFixedHeight(kTopBarHeight);
+    bar->setStyleSheet(QStringLiteral("#topBar { background-color: #008B2F; }"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+
+    QPixmap logo(QStringLiteral(":/assets/images/quorvel_wit.png"));
+    // The artwork is drawn at twice the shown height for sharp high-density output.
+    logo.setDevicePixelRatio(qreal(logo.height()) / kLogoHeight);
+    auto* logoLabel = new QLabel(bar);
+    logoLabel->setObjectName(QStringLiteral("logo"));
+    logoLabel->setPixmap(logo);
+
+    auto* layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(logoLabel, 0, Qt::AlignCenter);
+    return bar;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+// The application frame: window title, light theme with the blue accent, the green
+// top bar with the logo, one navigator holding the home screen, and the notice bar
+// at the foot. Built anew on every restart; the navigator key then identifies the
+// new navigator.
+class MyApp : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MyApp(QWidget* parent = nullptr);
+
+    // Room for the reference field between its 250-pixel insets.
+    QSize sizeHint() const override { return {960, 640}; }
+
+private:
+    QWidget* buildTopBar();
+};

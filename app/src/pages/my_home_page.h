@@ -1,0 +1,60 @@
+#pragma once
+
+#include "filesystem/fs_refs.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The one screen: the order reference, the chosen PDF files, and the buttons that
+// choose files, run the CSV and restart the application. Its state (chosen files,
+// reference) lives until the next restart, which replaces the whole screen.
+//
+// Every action catches failures at its edge: the error goes to the console and to
+// a red "Fout: " notice; the screen's state stays as it was.
+class MyHomePage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MyHomePage(QWidget* parent = nullptr);
+
+    // Tests: replaces today's date for the output file name; an empty function
+    // restores the machine's local clock.
+    static void setTodayForTesting(std::function<QDate()> today);
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QWidget* buildColumn();
+    void placeColumn();
+    void rebuild();
+    bool buttonsAreVisible() const { return !m_pdfFiles.isEmpty(); }
+
+    void ON_OrderReferentieChanged(const QString& text);
+    void doPickPdfFiles();
+    void doReplacePdfFiles(const QStringList& paths);
+    void ON_Process();
+    FileRef getOutputFile() const;
+    void doWriteCsv(const FileRef& outputFile, const QString& csvText);
+    void doRun(const std::function<void()>& action);
+
+    QList<FileRef> m_pdfFiles;
+    QString m_orderReferentie;
+
+    QWidget* m_column = nullptr;
+    QLineEdit* m_referenceField = nullptr;
+    QLabel* m_fileNames = nullptr;
+    QPushButton* m_processButton = nullptr;
+    QPushButton* m_clearButton = nullptr;
+};

@@ -1,0 +1,3 @@
+#pragma once
+// Entry of the shared widgets.
+#include "common/zq_restart_widget.h"

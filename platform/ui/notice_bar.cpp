@@ -1,0 +1,123 @@
+#include "notice_bar.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// A label that reports a completed left click (press and release inside it).
+class ClickableLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+            onClick();
+    }
+};
+
+QString styleFor(NoticeKind kind)
+{
+    // Dark grey for results, a red that keeps white text readable for failures.
+    const QString background = kind == NoticeKind::Error ? QStringLiteral("#D32F2F") : QStringLiteral("#323232");
+    return QStringLiteral("QLabel { background: ") + background
+        + QStringLiteral("; color: white; padding: 14px 16px; font-size: 14px; }");
+}
+
+}  // namespace
+
+NoticeBar::NoticeBar(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("noticeBar"));
+    auto* label = new ClickableLabel(this);
+    label->setObjectName(QStringLiteral("noticeText"));
+    label->setWordWrap(true);
+    label->setCursor(Qt::PointingHandCursor);
+    label->onClick = [this] { onLabelClicked(); };
+    m_label = label;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_label);
+
+    m_displayTimer.setSingleShot(true);
+    connect(&m_displayTimer, &QTimer::timeout, this, &NoticeBar::hideCurrent);
+
+    parent->installEventFilter(this);
+    hide();
+}
+
+void NoticeBar::showNotice(Notice notice)
+{
+    if (m_current)
+        m_waiting.enqueue(std::move(notice));
+    else
+        present(std::move(notice));
+}
+
+void NoticeBar::hideCurrent()
+{
+    m_displayTimer.stop();
+    m_current.reset();
+    if (!m_waiting.isEmpty()) {
+        present(m_waiting.dequeue());
+    } else {
+        m_label->clear();
+        hide();
+    }
+}
+
+QString NoticeBar::currentText() const
+{
+    return m_current ? m_current->text : QString();
+}
+
+NoticeBar* NoticeBar::of(QWidget* widget)
+{
+    for (QWidget* ancestor = widget; ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto* bar = ancestor->findChild<NoticeBar*>(QString(), Qt::FindDirectChildrenOnly))
+            return bar;
+    }
+    return nullptr;
+}
+
+bool NoticeBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        placeAtFoot();
+    return QWidget::eventFilter(watched, event);
+}
+
+void NoticeBar::present(Notice notice)
+{
+    m_label->setText(notice.text);
+    m_label->setStyleSheet(styleFor(notice.kind));
+    m_displayTimer.start(notice.displayTime);
+    m_current = std::move(notice);
+    placeAtFoot();
+    show();
+    raise();
+}
+
+void NoticeBar::onLabelClicked()
+{
+    if (!m_current || !m_current->onClick)
+        return;
+    // A copy: the handler may hide this notice, which destroys the stored one.
+    const std::function<void()> onClick = m_current->onClick;
+    onClick();
+}
+
+void NoticeBar::placeAtFoot()
+{
+    const int width = parentWidget()->width();
+    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+    setGeometry(0, parentWidget()->height() - height, width, height);
+}

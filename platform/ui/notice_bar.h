@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QQueue>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+enum class NoticeKind { Info, Error };
+
+struct Notice {
+    QString text;
+    std::chrono::milliseconds displayTime;
+    NoticeKind kind = NoticeKind::Info;
+    std::function<void()> onClick;  // may be empty: then a click does nothing
+};
+
+// Transient notices at the foot of a window, one at a time. A notice given while
+// another is visible waits in a queue; the next one appears when the visible one
+// is hidden on request or its own display time is up. The bar lies over the
+// bottom edge of its parent (it takes no room from the page above) and is hidden
+// while it has nothing to show. Destroying the bar drops its visible and waiting
+// notices.
+class NoticeBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit NoticeBar(QWidget* parent);
+
+    void showNotice(Notice notice);
+
+    // Hides the visible notice, if any, and shows the next waiting one.
+    void hideCurrent();
+
+    // The text of the visible notice; empty when none is visible.
+    QString currentText() const;
+    qsizetype waitingCount() const { return m_waiting.size(); }
+
+    // The bar of the frame that holds widget: the first NoticeBar that is a direct
+    // child of widget or of one of its ancestors; nullptr when there is none.
+    static NoticeBar* of(QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void present(Notice notice);
+    void onLabelClicked();
+    void placeAtFoot();
+
+    QLabel* m_label;
+    QTimer m_displayTimer;
+    std::optional<Notice> m_current;
+    QQueue<Notice> m_waiting;
+};
