@@ -1,6 +1,7 @@
 #include "text_extractor.h"
 
 #include "home_fixture.h"
+#include "label_fixtures.h"
 #include "pdf_builder.h"
 
 #include <QDir>
@@ -9,39 +10,9 @@
 
 using testsupport::PdfBuilder;
 
+using namespace LabelFixtures;
+
 namespace {
-
-// A standard label, lines 0 to 6: mobile, (unused), e-mail, street, place, (unused), name.
-const QStringList standardLabel{
-    QStringLiteral("Order 8812 M 06-12345678"),
-    QStringLiteral("Verzending"),
-    QStringLiteral("jan@example.nl"),
-    QStringLiteral("Dorpsstraat 12"),
-    QStringLiteral("1234 AB Utrecht"),
-    QStringLiteral("Nederland"),
-    QStringLiteral("Jan de Vries"),
-};
-const QString standardRow =
-    QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;1234 AB;Utrecht;jan@example.nl;06-12345678;3085;;;;");
-
-// A kv_ label of exactly 7 lines: name, (unused), city, address, mobile, e-mail, (unused).
-const QStringList kvLabel{
-    QStringLiteral("Piet Janssens"),
-    QStringLiteral("Bestelling 8812"),
-    QStringLiteral("Antwerpen"),
-    QStringLiteral("Kerkstraat 12 2000 Antwerpen Belgie"),
-    QStringLiteral("Mobiel: +32470123456"),
-    QStringLiteral("E-mail: piet@example.be"),
-    QStringLiteral("Bedankt"),
-};
-const QString kvRow =
-    QStringLiteral("1001;Kelvaro;Janssens;Piet;BE;Kerkstraat;12;;2000;Antwerpen;piet@example.be;+32470123456;6350;;;;");
-
-QStringList with(QStringList lines, qsizetype index, const QString& text)
-{
-    lines[index] = text;
-    return lines;
-}
 
 // The kv_ label with one more line at index 2, which that layout then skips.
 QStringList kvLabelOf8()
@@ -56,13 +27,6 @@ QStringList padded(QStringList lines, qsizetype count)
     while (lines.size() < count)
         lines << QStringLiteral("Mobiel: 0 extra@x 9999 Gent");
     return lines;
-}
-
-QString rowWith(const QString& row, int field, const QString& value)
-{
-    QStringList fields = row.split(u';');
-    fields[field - 1] = value;
-    return fields.join(u';');
 }
 
 }  // namespace
@@ -300,12 +264,9 @@ private slots:
         const FileRef a = writePdf(QStringLiteral("kv_orders/a.pdf"), with(standardLabel, 6, QStringLiteral("Anna Bos")));
         const FileRef m = writePdf(QStringLiteral("kv_m.pdf"), kvLabelOf8());
         const QString text = TextExtractor({z, a, m, z}, QStringLiteral("1001")).doProcess();
-        const QString header = QStringLiteral(
-            "YourReference;CompanyName;Surname;FirstName;CountryCode;Street;HouseNo;HouseNoSuffix;Postcode;City;"
-            "Email;MobileNumber;ProductCode;CODAmount;CODReference;InsuredValue");
         // The folder kv_orders does not make a.pdf a kv_ file; z.pdf twice gives two rows.
         const QString aRow = rowWith(rowWith(standardRow, 3, QStringLiteral("Bos")), 4, QStringLiteral("Anna"));
-        QCOMPARE(text, QStringList({header, standardRow, aRow, kvRow, standardRow}).join(u'\n'));
+        QCOMPARE(text, QStringList({csvHeader, standardRow, aRow, kvRow, standardRow}).join(u'\n'));
     }
 
     void doProcess_emptyListGivesHeaderAlone()

@@ -1,0 +1,56 @@
+#include "commands.h"
+
+#include "console.h"
+#include "csv_output.h"
+#include "file_bytes.h"
+#include "text_extractor.h"
+#include "text_line_source.h"
+
+#include <QDate>
+
+#include <exception>
+
+ExitCode runCsv(const CommandLine& command)
+{
+    QList<FileRef> files;
+    for (const QString& path : command.files)
+        files << FileRef(path);
+    try {
+        if (command.output == u"-") {
+            const QString csv = TextExtractor(files, command.reference).doProcess();
+            if (!Console::writeOut(csv.toUtf8())) {
+                Console::writeError(QStringLiteral("the CSV cannot be written to standard output."));
+                return exitFailure;
+            }
+            return exitSuccess;
+        }
+        // As in the window: the output file is fixed before any PDF is read.
+        const FileRef outputFile = command.output ? FileRef(*command.output)
+                                                  : CsvOutput::getOutputFile(command.reference, QDate::currentDate());
+        CsvOutput::writeCsv(outputFile, TextExtractor(files, command.reference).doProcess());
+        Console::writeOut((u"Generated: " + outputFile.path() + u'\n').toUtf8());
+        return exitSuccess;
+    } catch (const std::exception& e) {
+        Console::writeError(QString::fromUtf8(e.what()));
+        return exitFailure;
+    }
+}
+
+ExitCode runLines(const QStringList& files)
+{
+    ExitCode result = exitSuccess;
+    for (const QString& path : files) {
+        try {
+            const QList<pdf::TextLine> lines = pdf::readFirstPageLines(FileBytes::read(path));
+            QString text = u"==> " + path + u" <==\n";
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                text += QString::number(i) + u'\t' + lines.at(i).text + u'\n';
+            if (!Console::writeOut(text.toUtf8()))
+                return exitFailure;
+        } catch (const std::runtime_error& e) {  // PdfError and read errors: plain words without the name
+            Console::writeError(path + u": " + QString::fromUtf8(e.what()));
+            result = exitFailure;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,17 @@
+// quorvel-csv: the command-line front end over the window's extraction and output code.
+#include "command_line.h"
+#include "commands.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvel-csv"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+
+    const std::optional<CommandLine> command = parseCommandLine(QCoreApplication::arguments());
+    if (!command)
+        return exitUsage;
+    return command->mode == CommandLine::Mode::Lines ? runLines(command->files) : runCsv(*command);
+}
