@@ -3,6 +3,7 @@
 #include "home_fixture.h"
 #include "label_fixtures.h"
 #include "pdf_builder.h"
+#include "text_line_source.h"
 
 #include <QDir>
 #include <QFile>
@@ -305,9 +306,16 @@ private slots:
 
     void doProcess_notAPdfNamesTheFile()
     {
-        const FileRef file = writeBytes(QStringLiteral("order.pdf"), QByteArrayLiteral("Dear customer,\n"));
-        const QString message = errorOf(TextExtractor({file}, QString()));
-        QVERIFY2(message.startsWith(u"order.pdf: ") && message.size() > 12, qPrintable(message));
+        const QByteArray letter = QByteArrayLiteral("Dear customer,\n");
+        const FileRef file = writeBytes(QStringLiteral("order.pdf"), letter);
+        QString reason;
+        try {
+            pdf::readFirstPageLines(letter);
+        } catch (const pdf::PdfError& e) {
+            reason = QString::fromUtf8(e.what());
+        }
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(errorOf(TextExtractor({file}, QString())), u"order.pdf: " + reason);
     }
 };
 
