@@ -10,6 +10,18 @@
 
 #include <exception>
 
+namespace {
+
+ExitCode writeToStandardOutput(const QString& text, const QString& what)
+{
+    if (Console::writeOut(text.toUtf8()))
+        return exitSuccess;
+    Console::writeError(what + u" cannot be written to standard output.");
+    return exitFailure;
+}
+
+}  // namespace
+
 ExitCode runCsv(const CommandLine& command)
 {
     QList<FileRef> files;
@@ -18,11 +30,7 @@ ExitCode runCsv(const CommandLine& command)
     try {
         if (command.output == u"-") {
             const QString csv = TextExtractor(files, command.reference).doProcess();
-            if (!Console::writeOut(csv.toUtf8())) {
-                Console::writeError(QStringLiteral("the CSV cannot be written to standard output."));
-                return exitFailure;
-            }
-            return exitSuccess;
+            return writeToStandardOutput(csv, QStringLiteral("the CSV"));
         }
         // As in the window: the output file is fixed before any PDF is read.
         const FileRef outputFile = command.output ? FileRef(*command.output)
@@ -45,7 +53,7 @@ ExitCode runLines(const QStringList& files)
             QString text = u"==> " + path + u" <==\n";
             for (qsizetype i = 0; i < lines.size(); ++i)
                 text += QString::number(i) + u'\t' + lines.at(i).text + u'\n';
-            if (!Console::writeOut(text.toUtf8()))
+            if (writeToStandardOutput(text, QStringLiteral("the lines")) != exitSuccess)
                 return exitFailure;
         } catch (const std::runtime_error& e) {  // PdfError and read errors: plain words without the name
             Console::writeError(path + u": " + QString::fromUtf8(e.what()));
