@@ -1,0 +1,102 @@
+#pragma once
+
+#include "application/my_app.h"
+#include "common/zq_restart_widget.h"
+#include "file_open_dialog.h"
+#include "home_fixture.h"
+#include "label_fixtures.h"
+#include "notice_bar.h"
+#include "pages/my_home_page.h"
+#include "pdf_builder.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <optional>
+
+// The whole window as the operator meets it, under a temporary HOME (with
+// Documents and Downloads), with today fixed at 5 March 2024 and the file dialog
+// replaced by one whose answer the caller gives.
+class AppHarness {
+public:
+    AppHarness()
+    {
+        MyHomePage::setTodayForTesting([] { return QDate(2024, 3, 5); });
+        FileOpenDialog::setOpenerForTesting(
+            [this](QWidget*, const FileOpenDialog::TypeGroup&, FileOpenDialog::Answer answer) {
+                m_pendingAnswer = std::move(answer);
+            });
+    }
+    ~AppHarness()
+    {
+        FileOpenDialog::setOpenerForTesting({});
+        MyHomePage::setTodayForTesting({});
+    }
+
+    ZQRestartWidget root{[](QWidget* parent) { return new MyApp(parent); }};
+    TempHome home;
+
+    template <typename T>
+    T* find(const char* objectName) const
+    {
+        return root.findChild<T*>(QString::fromLatin1(objectName));
+    }
+    QLineEdit* field() const { return find<QLineEdit>("orderReferentie"); }
+    QLabel* fileNames() const { return find<QLabel>("pdfFileNames"); }
+    QPushButton* pickButton() const { return find<QPushButton>("pickPdfFiles"); }
+    QPushButton* processButton() const { return find<QPushButton>("process"); }
+    QPushButton* clearButton() const { return find<QPushButton>("clearApp"); }
+    NoticeBar* noticeBar() const { return find<NoticeBar>("noticeBar"); }
+    QLabel* noticeText() const { return find<QLabel>("noticeText"); }
+
+    // Types into the reference field key by key; unlike QTest::keyClicks, also
+    // letters outside Latin-1's ASCII half.
+    void type(const QString& text) const
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, field(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
+    // Presses "Kies de PDFjes"; the dialog stays open until answer() is called.
+    void openDialog()
+    {
+        pickButton()->click();
+    }
+    // Closes the open dialog with the given paths, or cancels it with nullopt.
+    void answer(std::optional<QStringList> paths)
+    {
+        FileOpenDialog::Answer answer = std::move(m_pendingAnswer);
+        m_pendingAnswer = nullptr;
+        answer(std::move(paths));
+    }
+    void choose(std::optional<QStringList> paths)
+    {
+        openDialog();
+        answer(std::move(paths));
+    }
+    bool dialogIsOpen() const { return bool(m_pendingAnswer); }
+
+    // A one-page label of the standard layout under HOME/Orders.
+    QString writeLabel(const QString& name, const QStringList& lines = LabelFixtures::standardLabel) const
+    {
+        return writeFile(name, testsupport::PdfBuilder::labelPdf(lines));
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QDir(home.path()).mkpath(QStringLiteral("Orders"));
+        const QString path = home.path() + QStringLiteral("/Orders/") + name;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write a fixture");
+        return path;
+    }
+    QString downloads() const { return home.path() + QStringLiteral("/Downloads"); }
+
+private:
+    FileOpenDialog::Answer m_pendingAnswer;
+};

@@ -1,0 +1,305 @@
+#include "app_harness.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("(unreadable)");
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+}  // namespace
+
+class TestHomePage : public QObject {
+    Q_OBJECT
+
+public slots:
+    // The "file" URL handler: records what the notice asks to open.
+    void recordOpen(const QUrl& url) { m_opened << url; }
+
+private:
+    std::unique_ptr<AppHarness> m_app;
+    QList<QUrl> m_opened;
+
+    void verifyStartState() const
+    {
+        QVERIFY(m_app->field()->text().isEmpty());
+        QCOMPARE(m_app->field()->placeholderText(), QStringLiteral("Voor referentie geef het ordernummer op..."));
+        QCOMPARE(m_app->fileNames()->text(), QString());
+        QVERIFY(m_app->pickButton()->isVisible());
+        QVERIFY(!m_app->processButton()->isVisible());
+        QVERIFY(!m_app->clearButton()->isVisible());
+        QVERIFY(!m_app->noticeBar()->isVisible());
+        QCOMPARE(m_app->noticeBar()->waitingCount(), 0);
+    }
+
+    // Chooses one standard label and types the reference.
+    void prepareRun(const QString& reference)
+    {
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        m_app->type(reference);
+    }
+
+private slots:
+    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpen"); }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void init()
+    {
+        m_opened.clear();
+        m_app = std::make_unique<AppHarness>();
+        m_app->root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_app->root));
+    }
+    void cleanup() { m_app.reset(); }
+
+    void startState()
+    {
+        QCOMPARE(m_app->root.windowTitle(), QStringLiteral("QUORVEL - maak CSV file"));
+        auto* logo = m_app->find<QLabel>("logo");
+        QVERIFY(logo && !logo->pixmap().isNull());
+        QCOMPARE(logo->height(), 50);
+        // The field spans the window less its two 250-pixel insets.
+        QCOMPARE(m_app->field()->width(), m_app->root.width() - 500);
+        verifyStartState();
+    }
+
+    void chooseCancelAndChooseAgain()
+    {
+        const QString first = m_app->writeLabel(QStringLiteral("1001.pdf"));
+        const QString second = m_app->writeLabel(QStringLiteral("1002.pdf"));
+        m_app->choose(QStringList{first, second});
+        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("1001.pdf\n1002.pdf"));
+        QVERIFY(m_app->processButton()->isVisible());
+        QVERIFY(m_app->clearButton()->isVisible());
+
+        m_app->choose(std::nullopt);
+        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("1001.pdf\n1002.pdf"));
+        QVERIFY(m_app->processButton()->isVisible());
+
+        m_app->choose(QStringList{QStringLiteral("/elsewhere/9.pdf")});
+        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("9.pdf"));
+    }
+
+    void typedReferenceKeepsItsSpacesAndSurvivesAChoice()
+    {
+        m_app->type(QStringLiteral("  1001 "));
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        QCOMPARE(m_app->field()->text(), QStringLiteral("  1001 "));
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(QFile::exists(m_app->downloads() + QStringLiteral("/  1001 _quorvel_5-3-2024.csv")));
+    }
+
+    void runWritesTheDatedFileAndShowsItsPath()
+    {
+        prepareRun(QStringLiteral("1001"));
+        const QString files = m_app->fileNames()->text();
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+
+        const QString path = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
+        QCOMPARE(readText(path), LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow);
+        QCOMPARE(m_app->noticeText()->text(), u"Generated: " + path);
+        QVERIFY(m_app->noticeBar()->isVisible());
+        // The run leaves the screen as it was, ready for the same batch again.
+        QCOMPARE(m_app->fileNames()->text(), files);
+        QCOMPARE(m_app->field()->text(), QStringLiteral("1001"));
+        QVERIFY(m_app->processButton()->isVisible());
+    }
+
+    void twoRunsQueueTwoNotices_clickOpensAndHides()
+    {
+        prepareRun(QStringLiteral("1001"));
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        m_app->type(QStringLiteral("-2"));
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        const QString first = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
+        const QString second = m_app->downloads() + QStringLiteral("/1001-2_quorvel_5-3-2024.csv");
+        QCOMPARE(m_app->noticeBar()->currentText(), u"Generated: " + first);
+        QCOMPARE(m_app->noticeBar()->waitingCount(), 1);
+
+        QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
+        QTRY_COMPARE(m_app->noticeBar()->currentText(), u"Generated: " + second);
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(first)});
+
+        QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
+        QTRY_VERIFY(!m_app->noticeBar()->isVisible());
+        QCOMPARE(m_opened.size(), 2);
+        QCOMPARE(m_opened.last().toLocalFile(), second);
+    }
+
+    void referenceNeverChoosesTheFolder_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("slash and backslash") << QStringLiteral("a/b\\c") << QStringLiteral("a_b_c_quorvel_5-3-2024.csv");
+        QTest::newRow("percent escape kept literally") << QStringLiteral("%41") << QStringLiteral("%41_quorvel_5-3-2024.csv");
+        QTest::newRow("letter outside ASCII") << QStringLiteral("ü") << QStringLiteral("ü_quorvel_5-3-2024.csv");
+        QTest::newRow("empty") << QString() << QStringLiteral("_quorvel_5-3-2024.csv");
+    }
+    void referenceNeverChoosesTheFolder()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, fileName);
+        prepareRun(reference);
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+
+        const QString path = m_app->downloads() + u'/' + fileName;
+        QCOMPARE(entries(m_app->downloads()), QStringList{fileName});
+        const QStringList lines = readText(path).split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.last().startsWith(reference + u';'), qPrintable(lines.last()));
+        // The notice shows, and its click opens, that very file.
+        QCOMPARE(m_app->noticeBar()->currentText(), u"Generated: " + path);
+        QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
+        QTRY_COMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened.first().toLocalFile(), path);
+    }
+
+    void failedRunTellsAndWritesNothing_data()
+    {
+        QTest::addColumn<QString>("badFile");  // empty: none
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("downloads");  // "ok", "missing", or "blocked" by a folder of the CSV's name
+        QTest::addColumn<QString>("messageStart");  // <downloads> stands for the folder's path
+        QTest::newRow("no PDF") << QStringLiteral("bad.pdf") << QByteArray("not a PDF at all") << QStringLiteral("ok")
+                                << QStringLiteral("bad.pdf: ");
+        QTest::newRow("too few lines")
+            << QStringLiteral("short.pdf")
+            << testsupport::PdfBuilder::labelPdf({QStringLiteral("only"), QStringLiteral("two")}) << QStringLiteral("ok")
+            << QStringLiteral("short.pdf: ");
+        QTest::newRow("no Downloads folder") << QString() << QByteArray() << QStringLiteral("missing")
+                                             << QStringLiteral("Unhandled resolver for 'downloads' folder.");
+        QTest::newRow("CSV cannot be written") << QString() << QByteArray() << QStringLiteral("blocked")
+                                               << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv cannot be written");
+    }
+    void failedRunTellsAndWritesNothing()
+    {
+        QFETCH(QString, badFile);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, downloads);
+        QFETCH(QString, messageStart);
+        messageStart.replace(QStringLiteral("<downloads>"), m_app->downloads());
+        QStringList paths{m_app->writeLabel(QStringLiteral("1001.pdf"))};
+        if (!badFile.isEmpty())
+            paths << m_app->writeFile(badFile, bytes);
+        if (downloads == QStringLiteral("missing"))
+            QVERIFY(QDir(m_app->downloads()).removeRecursively());
+        if (downloads == QStringLiteral("blocked"))
+            QVERIFY(QDir(m_app->downloads()).mkdir(QStringLiteral("1001_quorvel_5-3-2024.csv")));
+        m_app->choose(paths);
+        m_app->type(QStringLiteral("1001"));
+        const QString names = m_app->fileNames()->text();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u'^' + QRegularExpression::escape(messageStart)));
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+
+        QVERIFY(m_app->noticeBar()->isVisible());
+        QVERIFY2(m_app->noticeBar()->currentText().startsWith(u"Fout: " + messageStart),
+                 qPrintable(m_app->noticeBar()->currentText()));
+        QVERIFY(entries(m_app->downloads()).isEmpty());
+        QCOMPARE(m_app->fileNames()->text(), names);
+        QCOMPARE(m_app->field()->text(), QStringLiteral("1001"));
+
+        QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
+        QVERIFY(!m_app->noticeBar()->isVisible());
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    void restartGivesTheStartStateAndDropsNotices()
+    {
+        for (int round = 0; round < 2; ++round) {
+            prepareRun(QStringLiteral("1001"));
+            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+            QCOMPARE(m_app->noticeBar()->waitingCount(), 1);
+
+            QPointer<QWidget> oldFrame = m_app->root.child();
+            QTest::mouseClick(m_app->clearButton(), Qt::LeftButton);
+            QTest::mouseClick(m_app->clearButton(), Qt::LeftButton);  // before the rebuild: still one
+            QTRY_VERIFY(oldFrame.isNull());
+            verifyStartState();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The navigator key follows the newest frame: its notices still hide on click.
+        prepareRun(QStringLiteral("1001"));
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
+        QTRY_VERIFY(!m_app->noticeBar()->isVisible());
+    }
+
+    void choiceArrivingAfterRestartIsDropped()
+    {
+        m_app->openDialog();
+        QVERIFY(m_app->dialogIsOpen());
+        QPointer<QWidget> oldFrame = m_app->root.child();
+        ZQRestartWidget::restartApp(m_app->field());
+        QTRY_VERIFY(oldFrame.isNull());
+        m_app->answer(QStringList{QStringLiteral("/late/1001.pdf")});
+        verifyStartState();
+    }
+
+    void droppedPdfFilesReplaceTheChoice()
+    {
+        m_app->choose(QStringList{QStringLiteral("/earlier/1.pdf")});
+        auto* page = m_app->find<QWidget>("myHomePage");
+        const auto drop = [&](const QStringList& paths) {
+            QMimeData data;
+            QList<QUrl> urls;
+            for (const QString& path : paths)
+                urls << QUrl::fromLocalFile(path);
+            data.setUrls(urls);
+            const QPoint at = page->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(page, &enter);
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(page, &dropped);
+            return enter.isAccepted();
+        };
+
+        QVERIFY(!drop({QStringLiteral("/in/notes.txt")}));
+        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("1.pdf"));
+
+        QVERIFY(drop({QStringLiteral("/in/b.PDF"), QStringLiteral("/in/notes.txt"), QStringLiteral("/in/a.pdf")}));
+        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("b.PDF\na.pdf"));
+    }
+
+    void desktopDialogOffersPdfAndSeveralFiles()
+    {
+        FileOpenDialog::setOpenerForTesting({});
+        const QString first = m_app->writeLabel(QStringLiteral("1001.pdf"));
+        m_app->writeLabel(QStringLiteral("1002.pdf"));
+
+        m_app->pickButton()->click();
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = m_app->root.findChild<QFileDialog*>()) && dialog->isVisible());
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("PDF (*.pdf)")});
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        dialog->reject();
+        QCOMPARE(m_app->fileNames()->text(), QString());
+
+        m_app->pickButton()->click();
+        QTRY_VERIFY((dialog = m_app->root.findChild<QFileDialog*>()) && dialog->isVisible());
+        dialog->setDirectory(QFileInfo(first).absolutePath());
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"1002.pdf\" \"1001.pdf\""));
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, through the public slot
+        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("1002.pdf\n1001.pdf"));
+    }
+};
+
+QTEST_MAIN(TestHomePage)
+#include "test_home_page.moc"

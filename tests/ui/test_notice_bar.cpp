@@ -1,0 +1,112 @@
+#include "notice_bar.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+Notice notice(const QString& text, std::chrono::milliseconds time = 10min, std::function<void()> onClick = {})
+{
+    return {text, time, NoticeKind::Info, std::move(onClick)};
+}
+
+}  // namespace
+
+class TestNoticeBar : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QWidget> m_frame;
+    NoticeBar* m_bar = nullptr;
+    QLabel* label() const { return m_bar->findChild<QLabel*>(QStringLiteral("noticeText")); }
+
+private slots:
+    void init()
+    {
+        m_frame = std::make_unique<QWidget>();
+        m_frame->resize(600, 400);
+        m_bar = new NoticeBar(m_frame.get());
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
+    void cleanup() { m_frame.reset(); }
+
+    void oneAtATime_laterOnesWaitInOrder()
+    {
+        QVERIFY(!m_bar->isVisible());
+        m_bar->showNotice(notice(QStringLiteral("one")));
+        m_bar->showNotice(notice(QStringLiteral("two")));
+        m_bar->showNotice(notice(QStringLiteral("three")));
+        QVERIFY(m_bar->isVisible());
+        QCOMPARE(label()->text(), QStringLiteral("one"));
+        QCOMPARE(m_bar->waitingCount(), 2);
+
+        m_bar->hideCurrent();
+        QCOMPARE(m_bar->currentText(), QStringLiteral("two"));
+        m_bar->hideCurrent();
+        QCOMPARE(m_bar->currentText(), QStringLiteral("three"));
+        m_bar->hideCurrent();
+        QVERIFY(!m_bar->isVisible());
+        QCOMPARE(m_bar->currentText(), QString());
+        m_bar->hideCurrent();  // nothing to hide: harmless
+        QVERIFY(!m_bar->isVisible());
+    }
+
+    void eachNoticeLeavesAfterItsOwnTime()
+    {
+        m_bar->showNotice(notice(QStringLiteral("short"), 1ms));
+        m_bar->showNotice(notice(QStringLiteral("long"), 10min));
+        QTRY_COMPARE(m_bar->currentText(), QStringLiteral("long"));
+        // The long one's timer started when it appeared, not when it was queued.
+        m_bar->showNotice(notice(QStringLiteral("after"), 1ms));
+        QCOMPARE(m_bar->waitingCount(), 1);
+        m_bar->hideCurrent();
+        QTRY_VERIFY(!m_bar->isVisible());
+    }
+
+    void clickRunsTheVisibleNoticesHandler()
+    {
+        QStringList clicked;
+        m_bar->showNotice(notice(QStringLiteral("one"), 10min, [&] { clicked << QStringLiteral("one"); }));
+        m_bar->showNotice(notice(QStringLiteral("two"), 10min, [&] { clicked << QStringLiteral("two"); }));
+        QTest::mouseClick(label(), Qt::LeftButton);
+        QCOMPARE(clicked, QStringList{QStringLiteral("one")});
+        QCOMPARE(m_bar->currentText(), QStringLiteral("one"));  // a click alone hides nothing
+    }
+
+    void handlerMayHideItsOwnNotice()
+    {
+        m_bar->showNotice(notice(QStringLiteral("one"), 10min, [this] { m_bar->hideCurrent(); }));
+        m_bar->showNotice(notice(QStringLiteral("two")));
+        QTest::mouseClick(label(), Qt::LeftButton);
+        QCOMPARE(m_bar->currentText(), QStringLiteral("two"));
+        QTest::mouseClick(label(), Qt::LeftButton);  // no handler: nothing happens
+        QCOMPARE(m_bar->currentText(), QStringLiteral("two"));
+    }
+
+    void liesAlongTheFootOfItsParent()
+    {
+        m_bar->showNotice(notice(QStringLiteral("one")));
+        QCOMPARE(m_bar->geometry().bottom(), m_frame->height() - 1);
+        QCOMPARE(m_bar->width(), m_frame->width());
+        m_frame->resize(800, 500);
+        QTRY_COMPARE(m_bar->geometry().bottom(), 499);
+        QCOMPARE(m_bar->width(), 800);
+    }
+
+    void ofFindsTheBarOfTheEnclosingFrame()
+    {
+        auto* page = new QWidget(m_frame.get());
+        auto* deep = new QWidget(page);
+        QCOMPARE(NoticeBar::of(deep), m_bar);
+        QCOMPARE(NoticeBar::of(m_frame.get()), m_bar);
+        QWidget elsewhere;
+        QCOMPARE(NoticeBar::of(&elsewhere), nullptr);
+        QCOMPARE(NoticeBar::of(nullptr), nullptr);
+    }
+};
+
+QTEST_MAIN(TestNoticeBar)
+#include "test_notice_bar.moc"
