@@ -6,7 +6,7 @@
 #include <poppler/GfxFont.h>
 #include <poppler/Object.h>
 #include <poppler/Page.h>
-#include <poppler/Parser.h>
+#include <poppler/Lexer.h>
 #include <poppler/Stream.h>
 
 #include <algorithm>
@@ -23,11 +23,12 @@ namespace {
 
 // Caps that keep any input bounded. A label page needs a few kilobytes of
 // content and a few hundred glyphs; these leave room for pages far larger.
-constexpr qsizetype contentBudget = 16 * 1024 * 1024;  // bytes walked, forms counted per use
+constexpr qsizetype contentBudget = 8 * 1024 * 1024;  // bytes walked, forms counted per use
 constexpr qsizetype walkCost = 256;                    // charged per stream walked, so empty forms cost too
-constexpr qsizetype glyphBudget = 1'000'000;
+constexpr qsizetype glyphBudget = 200'000;
 constexpr int maxFormDepth = 12;
 constexpr size_t maxOperands = 32;
+constexpr int maxArrayElements = 65536;
 constexpr size_t maxStateDepth = 256;
 
 const char* const tooMuchContent = "The first page of this PDF holds more content than can be read.";
@@ -69,7 +70,11 @@ int lineKey(double top)
 
 void appendCodePoint(QString& text, Unicode codePoint)
 {
-    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    // Some producers map the space glyph to a tab; any control character reads
+    // as a space, so that it separates words as on the printed page.
+    if (codePoint < 0x20 || codePoint == 0x7F)
+        codePoint = ' ';
+    else if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
         codePoint = 0xFFFD;
     const char32_t c = codePoint;
     text.append(QStringView(QChar::fromUcs4(c)));
@@ -137,24 +142,37 @@ private:
     {
         charge(content.size() + walkCost);
         auto* stream = new MemStream(content.constData(), 0, content.size(), Object(objNull));
-        Parser parser(m_xref, stream, false);  // the parser's lexer owns the stream
+        Lexer lexer(m_xref, stream);  // owns the stream
 
         std::vector<GraphicsState> saved;
         size_t unsavedDepth = 0;  // q beyond maxStateDepth, matched by Q without restoring
         Matrix textMatrix;
         Matrix lineMatrix;
         std::vector<Object> args;
+        auto pushOperand = [&args](Object&& operand) {
+            if (args.size() == maxOperands)
+                args.erase(args.begin());
+            args.push_back(std::move(operand));
+        };
 
-        for (Object obj = parser.getObj(); !obj.isEOF(); obj = parser.getObj()) {
+        // Tokens straight from the lexer: arrays are built flat (only a TJ array
+        // is ever read) and dictionaries skipped, so nesting costs no memory.
+        for (Object obj = lexer.getObj(); !obj.isEOF(); obj = lexer.getObj()) {
             if (!obj.isCmd()) {
-                if (obj.isError())
-                    continue;
-                if (args.size() == maxOperands)
-                    args.erase(args.begin());
-                args.push_back(std::move(obj));
+                if (!obj.isError())
+                    pushOperand(std::move(obj));
                 continue;
             }
             const char* op = obj.getCmd();
+            if (!std::strcmp(op, "[")) {
+                pushOperand(readFlatArray(lexer));
+                continue;
+            }
+            if (!std::strcmp(op, "<<")) {
+                skipDictionary(lexer);
+                pushOperand(Object(objNull));
+                continue;
+            }
             if (!std::strcmp(op, "q")) {
                 if (saved.size() < maxStateDepth)
                     saved.push_back(state);
@@ -183,7 +201,7 @@ private:
                 number(args, 1, 0, state.leading);
             } else if (!std::strcmp(op, "Tf")) {
                 if (args.size() >= 2 && args[args.size() - 2].isName() && args.back().isNum()) {
-                    state.font = resources ? resources->lookupFont(args[args.size() - 2].getName()) : nullptr;
+                    state.font = resources->lookupFont(args[args.size() - 2].getName());
                     state.fontSize = args.back().getNum();
                 }
             } else if (!std::strcmp(op, "Td") || !std::strcmp(op, "TD")) {
@@ -203,23 +221,51 @@ private:
                 textMatrix = lineMatrix;
             } else if (!std::strcmp(op, "Tj")) {
                 if (!args.empty() && args.back().isString())
-                    showItem(state, textMatrix, &args.back(), 1);
+                    showItem(state, textMatrix, args.back());
             } else if (!std::strcmp(op, "'")) {
                 lineMatrix.translate(0, -state.leading);
                 textMatrix = lineMatrix;
                 if (!args.empty() && args.back().isString())
-                    showItem(state, textMatrix, &args.back(), 1);
+                    showItem(state, textMatrix, args.back());
             } else if (!std::strcmp(op, "TJ")) {
                 if (!args.empty() && args.back().isArray())
-                    showArray(state, textMatrix, args.back());
+                    showItem(state, textMatrix, args.back());
             } else if (!std::strcmp(op, "Do")) {
-                if (!args.empty() && args.back().isName() && resources)
+                if (!args.empty() && args.back().isName())
                     drawForm(args.back().getName(), resources, state, depth, activeForms);
             } else if (!std::strcmp(op, "BI")) {
-                skipInlineImage(parser);
+                skipInlineImage(lexer);
             }
             // Everything else, the " operator and Ts among it, draws no text here.
             args.clear();
+        }
+    }
+
+    // The strings and numbers of an array whose "[" was just read; nested arrays
+    // and anything else inside are skipped.
+    Object readFlatArray(Lexer& lexer)
+    {
+        Object array(new Array(m_xref));
+        int depth = 1;
+        for (Object obj = lexer.getObj(); !obj.isEOF(); obj = lexer.getObj()) {
+            if (obj.isCmd("["))
+                ++depth;
+            else if (obj.isCmd("]") && --depth == 0)
+                break;
+            else if (depth == 1 && (obj.isString() || obj.isNum()) && array.arrayGetLength() < maxArrayElements)
+                array.arrayAdd(std::move(obj));
+        }
+        return array;
+    }
+
+    static void skipDictionary(Lexer& lexer)
+    {
+        int depth = 1;
+        for (Object obj = lexer.getObj(); !obj.isEOF(); obj = lexer.getObj()) {
+            if (obj.isCmd("<<"))
+                ++depth;
+            else if (obj.isCmd(">>") && --depth == 0)
+                break;
         }
     }
 
@@ -244,34 +290,28 @@ private:
         return Matrix{v[0], v[1], v[2], v[3], v[4], v[5]};
     }
 
-    void showArray(const GraphicsState& state, Matrix& textMatrix, const Object& array)
-    {
-        const int length = array.arrayGetLength();
-        std::vector<Object> elements;
-        elements.reserve(size_t(length));
-        for (int i = 0; i < length; ++i)
-            elements.push_back(array.arrayGet(i));
-        showItem(state, textMatrix, elements.data(), elements.size());
-    }
-
-    // One text item from the strings among `elements`; numbers among them move
-    // the text position as a TJ array does.
-    void showItem(const GraphicsState& state, Matrix& textMatrix, const Object* elements, size_t count)
+    // One text item from a Tj or ' string or a whole TJ array, whose numbers
+    // move the text position.
+    void showItem(const GraphicsState& state, Matrix& textMatrix, const Object& operand)
     {
         if (!state.font || state.fontSize == 0)
             return;
-        const bool vertical = state.font->getWMode() != 0;
         TextItem item;
-        for (size_t i = 0; i < count; ++i) {
-            const Object& element = elements[i];
-            if (element.isNum()) {
-                const double shift = -element.getNum() / 1000 * state.fontSize;
-                if (vertical)
-                    textMatrix.translate(0, shift);
-                else
-                    textMatrix.translate(shift * state.horizontalScale, 0);
-            } else if (element.isString()) {
-                showString(state, textMatrix, *element.getString(), item);
+        if (operand.isString()) {
+            showString(state, textMatrix, *operand.getString(), item);
+        } else {
+            const bool vertical = state.font->getWMode() != 0;
+            for (int i = 0; i < operand.arrayGetLength(); ++i) {
+                const Object& element = operand.arrayGetNF(i);
+                if (element.isString()) {
+                    showString(state, textMatrix, *element.getString(), item);
+                } else {
+                    const double shift = -element.getNum() / 1000 * state.fontSize;
+                    if (vertical)
+                        textMatrix.translate(0, shift);
+                    else
+                        textMatrix.translate(shift * state.horizontalScale, 0);
+                }
             }
         }
         if (!item.glyphs.isEmpty())
@@ -380,15 +420,18 @@ private:
         return form;
     }
 
-    // Moves the parser past the dictionary and data of an inline image. The data
+    // Moves the lexer past the dictionary and data of an inline image. The data
     // ends at "EI" standing between white space and white space or the end.
-    static void skipInlineImage(Parser& parser)
+    static void skipInlineImage(Lexer& lexer)
     {
-        Object obj = parser.getObj();
+        Object obj = lexer.getObj();
         while (!obj.isEOF() && !obj.isCmd("ID"))
-            obj = parser.getObj();
-        Stream* data = parser.getStream();
-        if (obj.isEOF() || !data)
+            obj = lexer.getObj();
+        if (obj.isEOF())
+            return;
+        lexer.skipChar();  // the white space after ID, already read ahead by the lexer
+        Stream* data = lexer.getStream();
+        if (!data)
             return;
         int before = ' ';
         int previous = data->getChar();

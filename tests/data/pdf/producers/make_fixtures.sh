@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Regenerates the label fixtures printed by other producers. Needs (Debian):
+# python3-reportlab python3-cairo libreoffice-writer-nogui chromium fonts-dejavu-core.
+# The tests read the committed PDFs; this script only documents how they were made.
+# NAME.txt holds the lines as printed on the page; check new output against it.
+# chromium.txt differs in one place: Chromium draws every glyph with a Tj of its
+# own, so the page's last glyph starts an item and with it a line of its own.
+set -euo pipefail
+cd "$(dirname "$0")"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+lines=(
+  "Marie-Claire Dubois"
+  "Bestelling 2024-0815"
+  "Antwerpen"
+  "Kerkstraat 12a 2000 Antwerpen België"
+  "Mobiel: +32 470 12 34 56"
+  "E-mail: marie.dubois@example.be"
+  "Levering: standaard, 2 pakketten"
+)
+printf '%s\n' "${lines[@]}" > "$work/label.txt"
+
+# reportlab: standard Helvetica (WinAnsiEncoding) and an embedded TrueType subset.
+/usr/bin/python3 - "$work/label.txt" <<'PY'
+import sys
+from reportlab.lib.pagesizes import A4
+from reportlab.pdfbase import pdfmetrics
+from reportlab.pdfbase.ttfonts import TTFont
+from reportlab.pdfgen import canvas
+lines = open(sys.argv[1], encoding='utf-8').read().splitlines()
+pdfmetrics.registerFont(TTFont('DejaVuSans', '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf'))
+for name, font in (('reportlab_helvetica', 'Helvetica'), ('reportlab_ttf', 'DejaVuSans')):
+    c = canvas.Canvas(name + '.pdf', pagesize=A4, invariant=1)
+    c.setFont(font, 11)
+    y = 780
+    for line in lines:
+        c.drawString(60, y, line)
+        y -= 16
+    c.showPage()
+    c.save()
+PY
+
+# cairo: CID font with Identity-H and ToUnicode, glyph positions in TJ arrays.
+/usr/bin/python3 - "$work/label.txt" <<'PY'
+import sys, cairo
+lines = open(sys.argv[1], encoding='utf-8').read().splitlines()
+surface = cairo.PDFSurface('cairo.pdf', 595, 842)
+surface.set_metadata(cairo.PDFMetadata.CREATE_DATE, '2024-01-01T00:00:00')
+ctx = cairo.Context(surface)
+ctx.select_font_face('DejaVu Sans')
+ctx.set_font_size(11)
+y = 60
+for line in lines:
+    ctx.move_to(60, y)
+    ctx.show_text(line)
+    y += 16
+surface.finish()
+PY
+
+# LibreOffice Writer: the plain-text label through the PDF export.
+soffice --headless --infilter="Text (encoded):UTF8,LF,,," --convert-to pdf --outdir "$work" "$work/label.txt" >/dev/null
+cp "$work/label.pdf" libreoffice.pdf
+
+# Chromium: an HTML label printed to PDF.
+{
+  echo '<!doctype html><meta charset="utf-8"><body style="font: 11pt DejaVu Sans; margin: 2cm">'
+  for line in "${lines[@]}"; do echo "<div>$line</div>"; done
+} > "$work/label.html"
+chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer \
+  --print-to-pdf="$PWD/chromium.pdf" "file://$work/label.html" 2>/dev/null
+
+for name in reportlab_helvetica reportlab_ttf cairo libreoffice chromium; do
+  [[ -f "$name.txt" ]] || cp "$work/label.txt" "$name.txt"
+done

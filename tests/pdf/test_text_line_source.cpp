@@ -1,0 +1,391 @@
+#include "pdf_builder.h"
+#include "text_line_source.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+using pdf::PdfError;
+using pdf::readFirstPageLines;
+using testsupport::PdfBuilder;
+
+namespace {
+
+// Every content below ends with this line. Its last glyph is the page's last
+// glyph, so the rows see the line rules without the last-glyph rule (which a
+// row of its own covers).
+const QByteArray footer = "\nBT /F1 10 Tf 1 0 0 1 72 40 Tm (end) Tj ET";
+
+// Helvetica 10 pt: "Naam:" is 29.45 points wide, so drawn at x 72 it ends at 101.45.
+const QByteArray naamAt72 = "BT /F1 10 Tf 1 0 0 1 72 700 Tm (Naam:) Tj ";
+
+PdfBuilder standardResources()
+{
+    PdfBuilder builder;
+    builder.addStandardFont("F1", "Helvetica")
+        .addUnicodeFont("F2", 500)
+        .addOptionalContentGroup("OC1", false)
+        .addForm("FmRes", {"BT /F1 10 Tf 0 0 Td (in form) Tj ET", {1, 0, 0, 1, 72, 650}, {0, 0, 595, 842}, true})
+        .addForm("FmBare", {"BT /F1 10 Tf 0 0 Td (bare form) Tj ET", {1, 0, 0, 1, 72, 650}, {0, 0, 595, 842}, false})
+        .addForm("FmSelf", {"BT /F1 10 Tf 72 650 Td (self) Tj ET /FmSelf Do", {}, {0, 0, 595, 842}, true});
+    return builder;
+}
+
+QStringList texts(const QList<pdf::TextLine>& lines)
+{
+    QStringList out;
+    for (const pdf::TextLine& line : lines)
+        out.append(line.text);
+    return out;
+}
+
+QString dataPath(const QString& relative)
+{
+    return QStringLiteral(QUORVEL_PDF_DATA_DIR "/") + relative;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read fixture %s", qPrintable(path));
+    return file.readAll();
+}
+
+}  // namespace
+
+class TestTextLineSource : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lines_data();
+    void lines();
+    void lineGeometry_data();
+    void lineGeometry();
+    void onlyTheFirstPageIsRead();
+    void encryptedWithEmptyUserPassword_opens();
+    void failures_data();
+    void failures();
+    void popplerMessages_stayOffStderr();
+    void qpdfWriterLabel_readLineForLine();
+    void producerFixtures_data();
+    void producerFixtures();
+    void hostileInputs_readOrFailCleanly_data();
+    void hostileInputs_readOrFailCleanly();
+};
+
+void TestTextLineSource::lines_data()
+{
+    QTest::addColumn<QByteArrayList>("contents");
+    QTest::addColumn<QStringList>("expected");
+
+    auto row = [](const char* name, const QByteArray& content, const QStringList& expected) {
+        QTest::newRow(name) << QByteArrayList{content + footer} << (expected + QStringList{QStringLiteral("end")});
+    };
+
+    // Drawing order and line keys.
+    row("rows drawn bottom-up come bottom-up",
+        "BT /F1 10 Tf 72 100 Td (Bottom) Tj 0 300 Td (Middle) Tj 0 300 Td (Top) Tj ET",
+        {QStringLiteral("Bottom"), QStringLiteral("Middle"), QStringLiteral("Top")});
+    row("baselines 700 and 700.3 share key 134",
+        "BT /F1 10 Tf 1 0 0 1 72 700 Tm (A) Tj 1 0 0 1 200 700.3 Tm (B) Tj ET", {QStringLiteral("A B")});
+    row("baselines 700 and 699.4 fall on keys 134 and 135",
+        "BT /F1 10 Tf 1 0 0 1 72 700 Tm (A) Tj 1 0 0 1 200 699.4 Tm (B) Tj ET",
+        {QStringLiteral("A"), QStringLiteral("B")});
+    row("a line returning to an earlier key is a new line",
+        "BT /F1 10 Tf 1 0 0 1 72 700 Tm (A) Tj 1 0 0 1 72 600 Tm (B) Tj 1 0 0 1 200 700 Tm (C) Tj ET",
+        {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+
+    // Gaps between items (one space over 1.0 point) and glyphs (a cut over 1.5).
+    row("items 0.9 apart join", naamAt72 + "1 0 0 1 102.35 700 Tm (Jan) Tj ET", {QStringLiteral("Naam:Jan")});
+    row("items 1.1 apart get a space", naamAt72 + "1 0 0 1 102.55 700 Tm (Jan) Tj ET", {QStringLiteral("Naam: Jan")});
+    row("glyphs 1.4 apart stay one word", "BT /F1 10 Tf 72 700 Td [(A) -140 (B)] TJ ET", {QStringLiteral("AB")});
+    row("glyphs 1.6 apart are two words", "BT /F1 10 Tf 72 700 Td [(A) -160 (B)] TJ ET", {QStringLiteral("A B")});
+    row("no gap cut with a character above U+00FF",
+        "BT /F2 10 Tf 72 700 Td [" + PdfBuilder::unicodeString(QString(QChar(0x141))) + " -160 <0042>] TJ ET",
+        {QString(QChar(0x141)) + u'B'});
+    row("a run of spaces keeps one fewer", "BT /F1 10 Tf 72 700 Td (Jan  de   Vries) Tj ET",
+        {QStringLiteral("Jan de  Vries")});
+    row("a trailing space does not double", naamAt72 + "( ) Tj (Jan) Tj ET", {QStringLiteral("Naam: Jan")});
+
+    // Operators.
+    row("TJ is one item", "BT /F1 10 Tf 72 700 Td [(Jan) -3000 (Vries)] TJ ET", {QStringLiteral("Jan Vries")});
+    row("quote moves to the next line", "BT /F1 10 Tf 12 TL 72 700 Td (A) Tj (B) ' ET",
+        {QStringLiteral("A"), QStringLiteral("B")});
+    row("double quote is disregarded", "BT /F1 10 Tf 12 TL 72 700 Td (A) Tj 1 1 (B) \" (C) Tj ET",
+        {QStringLiteral("AC")});
+    row("text rise is disregarded", "BT /F1 10 Tf 72 700 Td (A) Tj 3 Ts (B) Tj ET", {QStringLiteral("AB")});
+    row("font size 0 gives nothing", "BT /F1 0 Tf 72 700 Td (zero) Tj [(zero)] TJ ET", {});
+    row("a font the resources lack gives nothing", "BT /F9 10 Tf 72 700 Td (missing) Tj ET", {});
+    row("q, Q and cm are honoured",
+        "q 1 0 0 1 0 -300 cm BT /F1 10 Tf 72 700 Td (moved) Tj ET Q BT /F1 10 Tf 200 700 Td (kept) Tj ET",
+        {QStringLiteral("moved"), QStringLiteral("kept")});
+    row("inline image data is skipped",
+        "BT /F1 10 Tf 72 700 Td BI /W 8 /H 1 /BPC 8 /CS /G ID " + QByteArray("\x00(x) Tj EI\xff EI", 14)
+            + "\n(after) Tj ET",
+        {QStringLiteral("after")});
+
+    // Forms.
+    row("a form with resources counts in drawing order",
+        "BT /F1 10 Tf 72 750 Td (before) Tj ET /FmRes Do BT /F1 10 Tf 72 600 Td (after) Tj ET",
+        {QStringLiteral("before"), QStringLiteral("in form"), QStringLiteral("after")});
+    row("a form without resources gives nothing", "/FmBare Do", {});
+    row("a form drawing itself is read once", "/FmSelf Do", {QStringLiteral("self")});
+
+    // Nothing is hidden.
+    row("hidden optional content is read",
+        "/OC /OC1 BDC BT /F1 10 Tf 72 700 Td (hidden) Tj ET EMC", {QStringLiteral("hidden")});
+    row("artifacts are read", "/Artifact BMC BT /F1 10 Tf 72 700 Td (artifact) Tj ET EMC",
+        {QStringLiteral("artifact")});
+    row("render mode 3 is read", "BT /F1 10 Tf 3 Tr 72 700 Td (invisible) Tj ET", {QStringLiteral("invisible")});
+
+    // Right-to-left text in visual order.
+    row("right-to-left text in visual order",
+        "BT /F2 10 Tf 72 700 Td " + PdfBuilder::unicodeString(QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD")) + " Tj ET",
+        {QString::fromUtf8("\u05DD\u05D5\u05DC\u05E9")});
+
+    // Rows without the footer.
+    QTest::newRow("an item starting at the page's last glyph begins a line")
+        << QByteArrayList{"BT /F1 10 Tf 72 700 Td (Jan Vrie) Tj (s) Tj ET"}
+        << QStringList{QStringLiteral("Jan Vrie"), QStringLiteral("s")};
+    QTest::newRow("content stream arrays are joined")
+        << QByteArrayList{"BT /F1 10 Tf 72 700 Td", "(joined) Tj ET"} << QStringList{QStringLiteral("joined")};
+    QTest::newRow("a page without text has no lines") << QByteArrayList{"0 0 m 100 100 l S"} << QStringList{};
+}
+
+void TestTextLineSource::lines()
+{
+    QFETCH(QByteArrayList, contents);
+    QFETCH(QStringList, expected);
+
+    PdfBuilder builder = standardResources();
+    PdfBuilder::Page page;
+    page.contents = contents;
+    builder.addPage(page);
+
+    QCOMPARE(texts(readFirstPageLines(builder.build())), expected);
+}
+
+void TestTextLineSource::lineGeometry_data()
+{
+    QTest::addColumn<QRectF>("cropBox");
+    QTest::addColumn<int>("rotate");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QRectF>("bounds");
+
+    const QRectF none;
+    // Helvetica "A" is 0.667 em wide; the page is 595 x 842.
+    QTest::newRow("MediaBox height") << none << 0 << QByteArray("BT /F1 10 Tf 72 700 Td (A) Tj ET") << 134
+                                     << QRectF(QPointF(72, 134.5), QPointF(78.67, 144.5));
+    QTest::newRow("CropBox height wins") << QRectF(0, 0, 595, 800) << 0
+                                         << QByteArray("BT /F1 10 Tf 72 700 Td (A) Tj ET") << 92
+                                         << QRectF(QPointF(72, 92.5), QPointF(78.67, 102.5));
+    QTest::newRow("rotation plays no part") << none << 90 << QByteArray("BT /F1 10 Tf 72 700 Td (A) Tj ET") << 134
+                                            << QRectF(QPointF(72, 134.5), QPointF(78.67, 144.5));
+    QTest::newRow("CTM scale grows the size") << none << 0
+                                              << QByteArray("2 0 0 2 0 0 cm BT /F1 10 Tf 36 350 Td (A) Tj ET") << 127
+                                              << QRectF(QPointF(72, 127), QPointF(85.34, 147));
+    QTest::newRow("horizontal scaling is the size") << none << 0
+                                                    << QByteArray("BT /F1 10 Tf 50 Tz 72 700 Td (A) Tj ET") << 138
+                                                    << QRectF(QPointF(72, 138.25), QPointF(75.335, 143.25));
+    QTest::newRow("a mirrored matrix falls back to the font size")
+        << none << 0 << QByteArray("-1 0 0 1 600 0 cm BT /F1 10 Tf 72 700 Td (A) Tj ET") << 134
+        << QRectF(QPointF(528, 134.5), QPointF(534.67, 144.5));
+    QTest::newRow("a negative top truncates toward zero")
+        << none << 0 << QByteArray("BT /F1 10 Tf 72 840 Td (A) Tj ET") << -5
+        << QRectF(QPointF(72, -5.5), QPointF(78.67, 4.5));
+    // The form draws "in form" (30.56 points) at its origin, moved by its Matrix
+    // to (72, 650) and by the CTM 100 points down.
+    QTest::newRow("form Matrix and CTM") << none << 0 << QByteArray("q 1 0 0 1 0 -100 cm /FmRes Do Q") << 284
+                                         << QRectF(QPointF(72, 284.5), QPointF(102.56, 294.5));
+}
+
+void TestTextLineSource::lineGeometry()
+{
+    QFETCH(QRectF, cropBox);
+    QFETCH(int, rotate);
+    QFETCH(QByteArray, content);
+    QFETCH(int, key);
+    QFETCH(QRectF, bounds);
+
+    PdfBuilder builder = standardResources();
+    PdfBuilder::Page page;
+    page.contents = {content};
+    if (!cropBox.isNull())
+        page.cropBox = cropBox;
+    page.rotate = rotate;
+    builder.addPage(page);
+
+    const QList<pdf::TextLine> lines = readFirstPageLines(builder.build());
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0].key, key);
+    const QRectF actual = lines[0].bounds;
+    QVERIFY2(std::abs(actual.left() - bounds.left()) < 0.01 && std::abs(actual.top() - bounds.top()) < 0.01
+                 && std::abs(actual.right() - bounds.right()) < 0.01
+                 && std::abs(actual.bottom() - bounds.bottom()) < 0.01,
+             qPrintable(QStringLiteral("bounds %1 %2 %3 %4")
+                            .arg(actual.left())
+                            .arg(actual.top())
+                            .arg(actual.right())
+                            .arg(actual.bottom())));
+}
+
+void TestTextLineSource::onlyTheFirstPageIsRead()
+{
+    PdfBuilder builder = standardResources();
+    builder.addPage("BT /F1 10 Tf 72 700 Td (first) Tj ET");
+    // A second page whose content would take long to walk and fail the caps.
+    builder.addPage("BT /F1 10 Tf 72 700 Td (second) Tj ET " + QByteArray(17 * 1024 * 1024, ' '));
+
+    QCOMPARE(texts(readFirstPageLines(builder.build())), QStringList{QStringLiteral("first")});
+}
+
+void TestTextLineSource::encryptedWithEmptyUserPassword_opens()
+{
+    PdfBuilder builder = standardResources();
+    builder.addPage("BT /F1 10 Tf 72 700 Td (Vertrouwelijk) Tj ET").setEncryption("", "eigenaar");
+
+    QCOMPARE(texts(readFirstPageLines(builder.build())), QStringList{QStringLiteral("Vertrouwelijk")});
+}
+
+void TestTextLineSource::failures_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    const QString notPdf = QStringLiteral("This file is not a readable PDF document.");
+    QTest::newRow("no bytes") << QByteArray() << notPdf;
+    QTest::newRow("plain text") << QByteArray("Jan de Vries\nKerkstraat 12\n") << notPdf;
+    QTest::newRow("header only") << QByteArray("%PDF-1.7\n") << notPdf;
+
+    PdfBuilder locked = standardResources();
+    locked.addPage("BT /F1 10 Tf 72 700 Td (geheim) Tj ET").setEncryption("geheim", "eigenaar");
+    QTest::newRow("user password required") << locked.build() << QStringLiteral("This PDF is protected by a password.");
+
+    QTest::newRow("no pages") << PdfBuilder().build() << QStringLiteral("This PDF has no pages.");
+
+    // Each form draws the next one a hundred times: a million walks from a
+    // page of a few kilobytes.
+    PdfBuilder forms;
+    forms.addStandardFont("F1", "Helvetica");
+    for (int level = 1; level <= 4; ++level) {
+        QByteArray content = "BT /F1 10 Tf 0 0 Td (x) Tj ET ";
+        if (level < 4)
+            content += QByteArray("/L" + QByteArray::number(level + 1) + " Do ").repeated(100);
+        forms.addForm("L" + QByteArray::number(level), {content, {}, {0, 0, 10, 10}, true});
+    }
+    forms.addPage("/L1 Do");
+    QTest::newRow("forms multiplying beyond the cap")
+        << forms.build() << QStringLiteral("The first page of this PDF holds more content than can be read.");
+}
+
+void TestTextLineSource::failures()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+
+    try {
+        readFirstPageLines(bytes);
+        QFAIL("no PdfError");
+    } catch (const PdfError& error) {
+        QCOMPARE(QString::fromUtf8(error.what()), message);
+    }
+}
+
+void TestTextLineSource::popplerMessages_stayOffStderr()
+{
+    // A damaged file: poppler repairs the cross-reference table and complains.
+    QByteArray damaged = PdfBuilder::labelPdf({QStringLiteral("Jan")});
+    damaged.replace("startxref", "startxrev");
+
+    QTemporaryFile capture;
+    QVERIFY(capture.open());
+    std::fflush(stderr);
+    const int savedStderr = dup(STDERR_FILENO);
+    dup2(capture.handle(), STDERR_FILENO);
+    const QStringList lines = texts(readFirstPageLines(damaged));
+    std::fflush(stderr);
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+
+    QCOMPARE(lines, QStringList{QStringLiteral("Jan")});
+    capture.seek(0);
+    QCOMPARE(capture.readAll(), QByteArray());
+}
+
+void TestTextLineSource::qpdfWriterLabel_readLineForLine()
+{
+    // Qt writes every glyph with a Tj of its own and maps the space glyph to a
+    // tab: words must come from the gaps between items. The page's last glyph
+    // starts a line of its own.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("label.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+        const int step = writer.resolution() / 5;
+        int y = step;
+        for (const char* line : {"Jan de Vries", "Kerkstraat 12a", "2000 Antwerpen", "Mobiel: 0470 12 34 56"}) {
+            painter.drawText(step, y, QString::fromUtf8(line));
+            y += step;
+        }
+    }
+    QCOMPARE(texts(readFirstPageLines(readFile(path))),
+             (QStringList{QStringLiteral("Jan de Vries"), QStringLiteral("Kerkstraat 12a"),
+                          QStringLiteral("2000 Antwerpen"), QStringLiteral("Mobiel: 0470 12 34 5"),
+                          QStringLiteral("6")}));
+}
+
+void TestTextLineSource::producerFixtures_data()
+{
+    QTest::addColumn<QString>("name");
+    // Labels printed by other producers; NAME.txt beside NAME.pdf holds the
+    // expected lines as printed on the page.
+    const QDir dir(dataPath(QStringLiteral("producers")));
+    for (const QString& file : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(file)) << file.chopped(4);
+}
+
+void TestTextLineSource::producerFixtures()
+{
+    QFETCH(QString, name);
+    const QString base = dataPath(QStringLiteral("producers/") + name);
+    QStringList expected = QString::fromUtf8(readFile(base + QStringLiteral(".txt"))).split(u'\n');
+    if (expected.last().isEmpty())
+        expected.removeLast();
+
+    QCOMPARE(texts(readFirstPageLines(readFile(base + QStringLiteral(".pdf")))), expected);
+}
+
+void TestTextLineSource::hostileInputs_readOrFailCleanly_data()
+{
+    QTest::addColumn<QString>("path");
+    // Hand-made hostile inputs and the fuzzer's findings.
+    const QDir dir(dataPath(QStringLiteral("hostile")));
+    for (const QString& file : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+}
+
+void TestTextLineSource::hostileInputs_readOrFailCleanly()
+{
+    // Inputs that could crash, hang or run away: lines or a PdfError instead.
+    QFETCH(QString, path);
+    try {
+        readFirstPageLines(readFile(path));
+    } catch (const PdfError& error) {
+        QVERIFY(!QByteArray(error.what()).isEmpty());
+    }
+}
+
+QTEST_MAIN(TestTextLineSource)
+#include "test_text_line_source.moc"
