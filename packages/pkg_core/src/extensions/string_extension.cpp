@@ -14,7 +14,7 @@ bool isTrimSpace(char16_t c)
         || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
-QString trimAll(const QString& text)
+QString trim(const QString& text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -22,7 +22,12 @@ QString trimAll(const QString& text)
         ++begin;
     while (end > begin && isTrimSpace(text.at(end - 1).unicode()))
         --end;
-    return trimMid(text.sliced(begin, end - begin));
+    return text.sliced(begin, end - begin);
+}
+
+QString trimAll(const QString& text)
+{
+    return trimMid(trim(text));
 }
 
 QString trimMid(const QString& text)

@@ -5,7 +5,10 @@
 // Text operations. Positions and lengths count UTF-16 code units.
 namespace StringExtension {
 
-// Trims white space (ECMAScript "\s" plus U+0085) at both ends, then applies trimMid.
+// Removes white space (ECMAScript "\s" plus U+0085) at both ends.
+QString trim(const QString& text);
+
+// trim, then trimMid.
 QString trimAll(const QString& text);
 
 // Replaces every run of two or more ECMAScript white-space characters by one space.
