@@ -12,18 +12,6 @@ namespace LabelLayouts {
 
 namespace {
 
-// Trims the ends only (trimAll would also collapse inner white space).
-QString trimEnds(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && StringExtension::isTrimSpace(text.at(begin).unicode()))
-        ++begin;
-    while (end > begin && StringExtension::isTrimSpace(text.at(end - 1).unicode()))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 QStringList words(const QString& text)
 {
     return text.split(u' ');  // empty pieces count: a double space gives an empty word
@@ -78,7 +66,7 @@ Address kvAddress(const QString& fileName, const QStringList& lines, qsizetype i
     const QStringList parts = words(a);
     if (parts.size() < 3)
         fail(fileName, u"fewer than 3 words in the address on " + lineRef(lines, index));
-    return {getRange(a, 0, m + 1), trimEnds(getRange(a, m + 2, p)), parts.at(parts.size() - 3)};
+    return {getRange(a, 0, m + 1), StringExtension::trim(getRange(a, m + 2, p)), parts.at(parts.size() - 3)};
 }
 
 }  // namespace
@@ -91,7 +79,7 @@ LabelFields standardFields(const QString& fileName, const QStringList& lines, qs
 
     LabelFields f;
     f.companyName = QStringLiteral("Quorvel");
-    f.firstName = trimEnds(getRange(nameLine, 0, nameSplit));
+    f.firstName = StringExtension::trim(getRange(nameLine, 0, nameSplit));
     f.surname = getRange(nameLine, nameSplit, nameLine.size());
     f.email = lines.at(2);
     const std::optional<QString> mobile = pieceAfter(lines.at(0).toLower(), QStringLiteral("m "));
@@ -99,7 +87,7 @@ LabelFields standardFields(const QString& fileName, const QStringList& lines, qs
         fail(fileName, u"no \"m \" or \"M \" before the mobile number on " + lineRef(lines, 0));
     f.mobileNumber = *mobile;
     f.street = street.first(street.size() - 1).join(u' ');
-    f.houseNo = trimEnds(street.last());
+    f.houseNo = StringExtension::trim(street.last());
     f.postcode = place.first(place.size() - 1).join(u' ');
     f.city = place.last();
     const bool antwerpen = f.city == u"Antwerpen";

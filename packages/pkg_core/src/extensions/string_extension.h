@@ -19,7 +19,4 @@ QString trimMid(const QString& text);
 // the lowered end (which covers every negative end).
 QString getRange(const QString& text, qsizetype start, qsizetype end);
 
-// True for the characters trimAll removes at the ends.
-bool isTrimSpace(char16_t c);
-
 }  // namespace StringExtension
