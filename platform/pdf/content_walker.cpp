@@ -1,19 +1,21 @@
 #include "content_walker.h"
 
+#include "content_lexer.h"
+#include "content_stream.h"
 #include "text_line_source.h"
 
-#include <poppler/Gfx.h>
 #include <poppler/GfxFont.h>
+#include <poppler/Dict.h>
 #include <poppler/Object.h>
 #include <poppler/Page.h>
-#include <poppler/Lexer.h>
-#include <poppler/Stream.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -21,17 +23,14 @@ namespace pdf {
 
 namespace {
 
-// Caps that keep any input bounded. A label page needs a few kilobytes of
-// content and a few hundred glyphs; these leave room for pages far larger.
-constexpr qsizetype contentBudget = 8 * 1024 * 1024;  // bytes walked, forms counted per use
-constexpr qsizetype walkCost = 256;                    // charged per stream walked, so empty forms cost too
+// Caps that keep any input bounded besides maxContentBytes. A label page has a
+// few hundred glyphs; these leave room for pages far larger.
+constexpr qsizetype walkCost = 256;  // content bytes charged per stream walked, so empty forms cost too
 constexpr qsizetype glyphBudget = 200'000;
 constexpr int maxFormDepth = 12;
 constexpr size_t maxOperands = 32;
-constexpr int maxArrayElements = 65536;
+constexpr size_t maxArrayElements = 65536;
 constexpr size_t maxStateDepth = 256;
-
-const char* const tooMuchContent = "The first page of this PDF holds more content than can be read.";
 
 // A PDF matrix [a b c d e f]; points are row vectors, so "m1 then m2" is m1 * m2.
 struct Matrix {
@@ -80,12 +79,211 @@ void appendCodePoint(QString& text, Unicode codePoint)
     text.append(QStringView(QChar::fromUcs4(c)));
 }
 
+// The operators the walk acts on.
+enum class Op {
+    Other,
+    SaveState,           // q
+    RestoreState,        // Q
+    Concat,              // cm
+    BeginText,           // BT
+    CharSpacing,         // Tc
+    WordSpacing,         // Tw
+    HorizontalScale,     // Tz
+    Leading,             // TL
+    Font,                // Tf
+    MoveText,            // Td
+    MoveTextSetLeading,  // TD
+    TextMatrix,          // Tm
+    NextLine,            // T*
+    Show,                // Tj
+    NextLineShow,        // '
+    ShowArray,           // TJ
+    Draw,                // Do
+    BeginImage,          // BI
+};
+
+Op operatorOf(std::string_view op)
+{
+    if (op.size() == 1) {
+        switch (op[0]) {
+        case 'q': return Op::SaveState;
+        case 'Q': return Op::RestoreState;
+        case '\'': return Op::NextLineShow;
+        default: return Op::Other;
+        }
+    }
+    if (op.size() != 2)
+        return Op::Other;
+    if (op[0] == 'T') {
+        switch (op[1]) {
+        case 'c': return Op::CharSpacing;
+        case 'w': return Op::WordSpacing;
+        case 'z': return Op::HorizontalScale;
+        case 'L': return Op::Leading;
+        case 'f': return Op::Font;
+        case 'd': return Op::MoveText;
+        case 'D': return Op::MoveTextSetLeading;
+        case 'm': return Op::TextMatrix;
+        case '*': return Op::NextLine;
+        case 'j': return Op::Show;
+        case 'J': return Op::ShowArray;
+        default: return Op::Other;
+        }
+    }
+    if (op == "cm")
+        return Op::Concat;
+    if (op == "BT")
+        return Op::BeginText;
+    if (op == "Do")
+        return Op::Draw;
+    if (op == "BI")
+        return Op::BeginImage;
+    return Op::Other;
+}
+
+// The operands before an operator: the last maxOperands of them, in slots whose
+// buffers are reused. An array operand's elements are kept apart: only the last
+// array read can be the operand of TJ.
+struct Operand {
+    ContentLexer::Token kind = ContentLexer::Token::End;
+    double number = 0;
+    std::string text;
+};
+
+struct ArrayElement {
+    bool isString = false;
+    double number = 0;
+    size_t textStart = 0;
+    size_t textLength = 0;
+};
+
+class Operands {
+public:
+    Operands() : m_slots(maxOperands) {}
+
+    void push(ContentLexer::Token kind, double number, std::string_view text)
+    {
+        if (m_count == maxOperands) {
+            std::rotate(m_slots.begin(), m_slots.begin() + 1, m_slots.end());
+            --m_count;
+        }
+        Operand& slot = m_slots[m_count++];
+        slot.kind = kind;
+        slot.number = number;
+        if (kind == ContentLexer::Token::Name || kind == ContentLexer::Token::String)
+            slot.text.assign(text);  // other kinds carry no text; their slots keep a stale one unread
+    }
+
+    void clear() { m_count = 0; }
+
+    // The operand `index` of an operator that takes `count`, counted from the
+    // end, as Gfx does; null when there are too few.
+    const Operand* at(size_t count, size_t index) const
+    {
+        return m_count >= count ? &m_slots[m_count - count + index] : nullptr;
+    }
+
+    bool number(size_t count, size_t index, double& out) const
+    {
+        const Operand* operand = at(count, index);
+        if (!operand || operand->kind != ContentLexer::Token::Number)
+            return false;
+        out = operand->number;
+        return true;
+    }
+
+    const std::string* lastOf(ContentLexer::Token kind) const
+    {
+        const Operand* operand = at(1, 0);
+        return operand && operand->kind == kind ? &operand->text : nullptr;
+    }
+
+    // The strings and numbers of the array whose "[" was just read; nested
+    // arrays and anything else inside are skipped.
+    void readArray(ContentLexer& lexer)
+    {
+        using Token = ContentLexer::Token;
+        m_arrayElements.clear();
+        m_arrayText.clear();
+        int depth = 1;
+        for (Token token = lexer.next(); token != Token::End; token = lexer.next()) {
+            if (token == Token::ArrayStart) {
+                ++depth;
+            } else if (token == Token::ArrayEnd) {
+                if (--depth == 0)
+                    break;
+            } else if (depth == 1 && m_arrayElements.size() < maxArrayElements) {
+                if (token == Token::Number) {
+                    m_arrayElements.push_back({false, lexer.number(), 0, 0});
+                } else if (token == Token::String) {
+                    m_arrayElements.push_back({true, 0, m_arrayText.size(), lexer.text().size()});
+                    m_arrayText += lexer.text();
+                }
+            }
+        }
+        push(Token::ArrayStart, 0, {});
+    }
+
+    bool lastIsArray() const { return lastOf(ContentLexer::Token::ArrayStart) != nullptr; }
+    const std::vector<ArrayElement>& arrayElements() const { return m_arrayElements; }
+    std::string_view arrayText(const ArrayElement& element) const
+    {
+        return std::string_view(m_arrayText).substr(element.textStart, element.textLength);
+    }
+
+private:
+    std::vector<Operand> m_slots;
+    size_t m_count = 0;
+    std::vector<ArrayElement> m_arrayElements;
+    std::string m_arrayText;
+};
+
+void skipDictionary(ContentLexer& lexer)
+{
+    using Token = ContentLexer::Token;
+    int depth = 1;
+    for (Token token = lexer.next(); token != Token::End; token = lexer.next()) {
+        if (token == Token::DictStart)
+            ++depth;
+        else if (token == Token::DictEnd && --depth == 0)
+            break;
+    }
+}
+
+// Moves past an inline image's dictionary, up to and with its data.
+void skipInlineImage(ContentLexer& lexer)
+{
+    using Token = ContentLexer::Token;
+    for (Token token = lexer.next(); token != Token::End; token = lexer.next()) {
+        if (token == Token::Operator && lexer.text() == "ID") {
+            lexer.skipInlineImageData();
+            return;
+        }
+    }
+}
+
+// A resource dictionary as the walk reads it: its fonts and XObjects, and the
+// fonts it has given out by name. Fonts load on first use, not all up front.
+struct Resources {
+    explicit Resources(Dict* dict)
+    {
+        if (dict) {
+            fonts = dict->lookup("Font");
+            xobjects = dict->lookup("XObject");
+        }
+    }
+
+    Object fonts;
+    Object xobjects;
+    std::map<std::string, std::shared_ptr<GfxFont>, std::less<>> loadedFonts;
+};
+
 // A form XObject as the walk needs it, kept while the page is walked so that a
 // form drawn many times is decoded and its fonts loaded once.
 struct Form {
     QByteArray content;
     Object resourceDict;
-    std::unique_ptr<GfxResources> resources;
+    std::unique_ptr<Resources> resources;
     Matrix matrix;
 };
 
@@ -93,25 +291,13 @@ class Walker {
 public:
     Walker(XRef* xref, double pageHeight) : m_xref(xref), m_pageHeight(pageHeight) {}
 
-    QList<TextItem> walkPage(Page* page)
+    PageText walkPage(Page* page)
     {
-        QByteArray content;
-        Object contents = page->getContents();
-        if (contents.isArray()) {
-            for (int i = 0; i < contents.arrayGetLength(); ++i) {
-                Object part = contents.arrayGet(i);
-                if (part.isStream()) {
-                    appendDecoded(part.getStream(), content);
-                    content += '\n';  // streams join at token boundaries
-                }
-            }
-        } else if (contents.isStream()) {
-            appendDecoded(contents.getStream(), content);
-        }
-        GfxResources resources(m_xref, page->getResourceDict(), nullptr);
+        const QByteArray content = decodePageContent(page, m_contentLeft);
+        Resources resources(page->getResourceDict());
         std::vector<Ref> activeForms;
         walk(content, &resources, GraphicsState{}, 0, activeForms);
-        return std::move(m_items);
+        return std::move(m_page);
     }
 
 private:
@@ -119,211 +305,184 @@ private:
     {
         m_contentLeft -= bytes;
         if (m_contentLeft < 0)
-            throw PdfError(tooMuchContent);
+            throw PdfError(tooMuchContentMessage);
     }
 
-    void appendDecoded(Stream* stream, QByteArray& out)
-    {
-        unsigned char buffer[16384];
-        stream->reset();
-        int n = 0;
-        while ((n = stream->doGetChars(int(sizeof buffer), buffer)) > 0) {
-            if (out.size() + n > m_contentLeft) {
-                stream->close();
-                throw PdfError(tooMuchContent);
-            }
-            out.append(reinterpret_cast<const char*>(buffer), n);
-        }
-        stream->close();
-    }
-
-    void walk(const QByteArray& content, GfxResources* resources, GraphicsState state, int depth,
+    void walk(QByteArrayView content, Resources* resources, GraphicsState state, int depth,
               std::vector<Ref>& activeForms)
     {
+        using Token = ContentLexer::Token;
         charge(content.size() + walkCost);
-        auto* stream = new MemStream(content.constData(), 0, content.size(), Object(objNull));
-        Lexer lexer(m_xref, stream);  // owns the stream
-
+        ContentLexer lexer(content);
+        Operands args;
         std::vector<GraphicsState> saved;
         size_t unsavedDepth = 0;  // q beyond maxStateDepth, matched by Q without restoring
         Matrix textMatrix;
         Matrix lineMatrix;
-        std::vector<Object> args;
-        auto pushOperand = [&args](Object&& operand) {
-            if (args.size() == maxOperands)
-                args.erase(args.begin());
-            args.push_back(std::move(operand));
-        };
 
-        // Tokens straight from the lexer: arrays are built flat (only a TJ array
-        // is ever read) and dictionaries skipped, so nesting costs no memory.
-        for (Object obj = lexer.getObj(); !obj.isEOF(); obj = lexer.getObj()) {
-            if (!obj.isCmd()) {
-                if (!obj.isError())
-                    pushOperand(std::move(obj));
+        for (Token token = lexer.next(); token != Token::End; token = lexer.next()) {
+            switch (token) {
+            case Token::Number:
+                args.push(token, lexer.number(), {});
                 continue;
-            }
-            const char* op = obj.getCmd();
-            if (!std::strcmp(op, "[")) {
-                pushOperand(readFlatArray(lexer));
+            case Token::Name:
+            case Token::String:
+                args.push(token, 0, lexer.text());
                 continue;
-            }
-            if (!std::strcmp(op, "<<")) {
+            case Token::ArrayStart:
+                args.readArray(lexer);
+                continue;
+            case Token::DictStart:
                 skipDictionary(lexer);
-                pushOperand(Object(objNull));
+                args.push(token, 0, {});
                 continue;
+            case Token::ArrayEnd:
+            case Token::DictEnd:
+            case Token::End:
+                continue;
+            case Token::Operator:
+                break;
             }
-            if (!std::strcmp(op, "q")) {
+
+            const Op op = operatorOf(lexer.text());
+            switch (op) {
+            case Op::SaveState:
                 if (saved.size() < maxStateDepth)
                     saved.push_back(state);
                 else
                     ++unsavedDepth;
-            } else if (!std::strcmp(op, "Q")) {
+                break;
+            case Op::RestoreState:
                 if (unsavedDepth > 0) {
                     --unsavedDepth;
                 } else if (!saved.empty()) {
                     state = std::move(saved.back());
                     saved.pop_back();
                 }
-            } else if (!std::strcmp(op, "cm")) {
+                break;
+            case Op::Concat:
                 if (auto m = matrixOperands(args))
                     state.ctm = *m * state.ctm;
-            } else if (!std::strcmp(op, "BT")) {
+                break;
+            case Op::BeginText:
                 textMatrix = lineMatrix = Matrix{};
-            } else if (!std::strcmp(op, "Tc")) {
-                number(args, 1, 0, state.charSpacing);
-            } else if (!std::strcmp(op, "Tw")) {
-                number(args, 1, 0, state.wordSpacing);
-            } else if (!std::strcmp(op, "Tz")) {
-                if (number(args, 1, 0, state.horizontalScale))
+                break;
+            case Op::CharSpacing:
+                args.number(1, 0, state.charSpacing);
+                break;
+            case Op::WordSpacing:
+                args.number(1, 0, state.wordSpacing);
+                break;
+            case Op::HorizontalScale:
+                if (args.number(1, 0, state.horizontalScale))
                     state.horizontalScale /= 100;
-            } else if (!std::strcmp(op, "TL")) {
-                number(args, 1, 0, state.leading);
-            } else if (!std::strcmp(op, "Tf")) {
-                if (args.size() >= 2 && args[args.size() - 2].isName() && args.back().isNum()) {
-                    state.font = resources->lookupFont(args[args.size() - 2].getName());
-                    state.fontSize = args.back().getNum();
+                break;
+            case Op::Leading:
+                args.number(1, 0, state.leading);
+                break;
+            case Op::Font: {
+                const Operand* name = args.at(2, 0);
+                double size = 0;
+                if (name && name->kind == Token::Name && args.number(2, 1, size)) {
+                    state.font = font(*resources, name->text);
+                    state.fontSize = size;
                 }
-            } else if (!std::strcmp(op, "Td") || !std::strcmp(op, "TD")) {
+                break;
+            }
+            case Op::MoveText:
+            case Op::MoveTextSetLeading: {
                 double tx = 0;
                 double ty = 0;
-                if (number(args, 2, 0, tx) && number(args, 2, 1, ty)) {
-                    if (op[1] == 'D')
+                if (args.number(2, 0, tx) && args.number(2, 1, ty)) {
+                    if (op == Op::MoveTextSetLeading)
                         state.leading = -ty;
                     lineMatrix.translate(tx, ty);
                     textMatrix = lineMatrix;
                 }
-            } else if (!std::strcmp(op, "Tm")) {
+                break;
+            }
+            case Op::TextMatrix:
                 if (auto m = matrixOperands(args))
                     textMatrix = lineMatrix = *m;
-            } else if (!std::strcmp(op, "T*")) {
+                break;
+            case Op::NextLine:
                 lineMatrix.translate(0, -state.leading);
                 textMatrix = lineMatrix;
-            } else if (!std::strcmp(op, "Tj")) {
-                if (!args.empty() && args.back().isString())
-                    showItem(state, textMatrix, args.back());
-            } else if (!std::strcmp(op, "'")) {
+                break;
+            case Op::NextLineShow:
                 lineMatrix.translate(0, -state.leading);
                 textMatrix = lineMatrix;
-                if (!args.empty() && args.back().isString())
-                    showItem(state, textMatrix, args.back());
-            } else if (!std::strcmp(op, "TJ")) {
-                if (!args.empty() && args.back().isArray())
-                    showItem(state, textMatrix, args.back());
-            } else if (!std::strcmp(op, "Do")) {
-                if (!args.empty() && args.back().isName())
-                    drawForm(args.back().getName(), resources, state, depth, activeForms);
-            } else if (!std::strcmp(op, "BI")) {
+                [[fallthrough]];
+            case Op::Show:
+                if (const std::string* string = args.lastOf(Token::String))
+                    showItem(state, textMatrix, string, args);
+                break;
+            case Op::ShowArray:
+                if (args.lastIsArray())
+                    showItem(state, textMatrix, nullptr, args);
+                break;
+            case Op::Draw:
+                if (const std::string* name = args.lastOf(Token::Name))
+                    drawForm(name->c_str(), resources, state, depth, activeForms);
+                break;
+            case Op::BeginImage:
                 skipInlineImage(lexer);
+                break;
+            case Op::Other:
+                // Everything else, the " operator and Ts among it, draws no text here.
+                break;
             }
-            // Everything else, the " operator and Ts among it, draws no text here.
             args.clear();
         }
     }
 
-    // The strings and numbers of an array whose "[" was just read; nested arrays
-    // and anything else inside are skipped.
-    Object readFlatArray(Lexer& lexer)
-    {
-        Object array(new Array(m_xref));
-        int depth = 1;
-        for (Object obj = lexer.getObj(); !obj.isEOF(); obj = lexer.getObj()) {
-            if (obj.isCmd("["))
-                ++depth;
-            else if (obj.isCmd("]") && --depth == 0)
-                break;
-            else if (depth == 1 && (obj.isString() || obj.isNum()) && array.arrayGetLength() < maxArrayElements)
-                array.arrayAdd(std::move(obj));
-        }
-        return array;
-    }
-
-    static void skipDictionary(Lexer& lexer)
-    {
-        int depth = 1;
-        for (Object obj = lexer.getObj(); !obj.isEOF(); obj = lexer.getObj()) {
-            if (obj.isCmd("<<"))
-                ++depth;
-            else if (obj.isCmd(">>") && --depth == 0)
-                break;
-        }
-    }
-
-    static bool number(const std::vector<Object>& args, size_t count, size_t index, double& out)
-    {
-        if (args.size() < count)
-            return false;
-        const Object& obj = args[args.size() - count + index];
-        if (!obj.isNum())
-            return false;
-        out = obj.getNum();
-        return true;
-    }
-
-    static std::optional<Matrix> matrixOperands(const std::vector<Object>& args)
+    static std::optional<Matrix> matrixOperands(const Operands& args)
     {
         double v[6];
         for (size_t i = 0; i < 6; ++i) {
-            if (!number(args, 6, i, v[i]))
+            if (!args.number(6, i, v[i]))
                 return std::nullopt;
         }
         return Matrix{v[0], v[1], v[2], v[3], v[4], v[5]};
     }
 
-    // One text item from a Tj or ' string or a whole TJ array, whose numbers
-    // move the text position.
-    void showItem(const GraphicsState& state, Matrix& textMatrix, const Object& operand)
+    // One text item from a Tj or ' string, or (string null) from the whole TJ
+    // array, whose numbers move the text position.
+    void showItem(const GraphicsState& state, Matrix& textMatrix, const std::string* string, const Operands& args)
     {
         if (!state.font || state.fontSize == 0)
             return;
         TextItem item;
-        if (operand.isString()) {
-            showString(state, textMatrix, *operand.getString(), item);
+        item.firstGlyph = m_page.glyphs.size();
+        item.textStart = m_page.text.size();
+        if (string) {
+            showString(state, textMatrix, *string);
         } else {
             const bool vertical = state.font->getWMode() != 0;
-            for (int i = 0; i < operand.arrayGetLength(); ++i) {
-                const Object& element = operand.arrayGetNF(i);
-                if (element.isString()) {
-                    showString(state, textMatrix, *element.getString(), item);
-                } else {
-                    const double shift = -element.getNum() / 1000 * state.fontSize;
-                    if (vertical)
-                        textMatrix.translate(0, shift);
-                    else
-                        textMatrix.translate(shift * state.horizontalScale, 0);
+            for (const ArrayElement& element : args.arrayElements()) {
+                if (element.isString) {
+                    showString(state, textMatrix, args.arrayText(element));
+                    continue;
                 }
+                const double shift = -element.number / 1000 * state.fontSize;
+                if (vertical)
+                    textMatrix.translate(0, shift);
+                else
+                    textMatrix.translate(shift * state.horizontalScale, 0);
             }
         }
-        if (!item.glyphs.isEmpty())
-            m_items.append(std::move(item));
+        item.glyphCount = m_page.glyphs.size() - item.firstGlyph;
+        item.textLength = m_page.text.size() - item.textStart;
+        if (item.glyphCount > 0)
+            m_page.items.push_back(item);
     }
 
-    void showString(const GraphicsState& state, Matrix& textMatrix, const GooString& string, TextItem& item)
+    void showString(const GraphicsState& state, Matrix& textMatrix, std::string_view string)
     {
         const GfxFont& font = *state.font;
         const bool vertical = font.getWMode() != 0;
-        const char* p = string.c_str();
-        int left = string.getLength();
+        const char* p = string.data();
+        int left = int(std::min<size_t>(string.size(), INT_MAX));
         while (left > 0) {
             CharCode code = 0;
             Unicode const* unicode = nullptr;
@@ -334,7 +493,7 @@ private:
             if (used <= 0)
                 break;
             if (--m_glyphsLeft < 0)
-                throw PdfError(tooMuchContent);
+                throw PdfError(tooMuchContentMessage);
 
             // The glyph in default user space; the text rise plays no part.
             const Matrix m = textMatrix * state.ctm;
@@ -347,11 +506,11 @@ private:
             glyph.top = m_pageHeight - m.f - 0.75 * size;
             glyph.bottom = glyph.top + size;
             glyph.key = lineKey(glyph.top);
-            glyph.textStart = item.text.size();
+            glyph.textStart = m_page.text.size();
             for (int i = 0; unicode && i < unicodeLength; ++i)
-                appendCodePoint(item.text, unicode[i]);
-            glyph.textLength = item.text.size() - glyph.textStart;
-            item.glyphs.append(glyph);
+                appendCodePoint(m_page.text, unicode[i]);
+            glyph.textLength = m_page.text.size() - glyph.textStart;
+            m_page.glyphs.push_back(glyph);
 
             const double spacing = state.charSpacing + (used == 1 && *p == ' ' ? state.wordSpacing : 0);
             if (vertical)
@@ -363,12 +522,58 @@ private:
         }
     }
 
-    void drawForm(const char* name, GfxResources* resources, const GraphicsState& state, int depth,
+    // The font under `name` in the resources; null when they lack it or poppler
+    // cannot read it. One font object drawn under several names loads once.
+    std::shared_ptr<GfxFont> font(Resources& resources, const std::string& name)
+    {
+        if (auto it = resources.loadedFonts.find(name); it != resources.loadedFonts.end())
+            return it->second;
+        std::shared_ptr<GfxFont> loaded;
+        if (resources.fonts.isDict()) {
+            const Object& entry = resources.fonts.dictLookupNF(name.c_str());
+            const Ref ref = entry.isRef() ? entry.getRef() : Ref::INVALID();
+            if (auto it = m_fontsByRef.find(ref); ref != Ref::INVALID() && it != m_fontsByRef.end()) {
+                loaded = it->second;
+            } else {
+                const Object dict = entry.fetch(m_xref);
+                if (dict.isDict())
+                    loaded = makeFont(name, ref, dict.getDict());
+                if (ref != Ref::INVALID())
+                    m_fontsByRef.emplace(ref, loaded);
+            }
+        }
+        resources.loadedFonts.emplace(name, loaded);
+        return loaded;
+    }
+
+    std::shared_ptr<GfxFont> makeFont(const std::string& name, Ref ref, Dict* dict)
+    {
+        std::shared_ptr<GfxFont> font;
+        if (dict->lookup("Subtype").isName("Type0")) {
+            // Codes, Unicode and widths of a composite font come from its CMaps and
+            // width arrays; the font program's kind matters only for drawing, so
+            // poppler's probing of the embedded program is skipped.
+            const Object baseFont = dict->lookup("BaseFont");
+            std::optional<std::string> baseName;
+            if (baseFont.isName())
+                baseName = baseFont.getName();
+            // Owned through the base class: poppler keeps the CID font's destructor private.
+            font = std::shared_ptr<GfxFont>(static_cast<GfxFont*>(
+                new GfxCIDFont(m_xref, name.c_str(), ref, std::move(baseName), fontCIDType2, Ref::INVALID(), dict)));
+        } else {
+            font = GfxFont::makeFont(m_xref, name.c_str(), ref, dict);
+        }
+        return font && font->isOk() ? font : nullptr;
+    }
+
+    void drawForm(const char* name, Resources* resources, const GraphicsState& state, int depth,
                   std::vector<Ref>& activeForms)
     {
         if (depth >= maxFormDepth)
             return;
-        const Object& reference = resources->lookupXObjectNF(name);
+        if (!resources->xobjects.isDict())
+            return;
+        const Object& reference = resources->xobjects.dictLookupNF(name);
         const Ref ref = reference.isRef() ? reference.getRef() : Ref::INVALID();
         if (ref != Ref::INVALID() && std::find(activeForms.begin(), activeForms.end(), ref) != activeForms.end())
             return;
@@ -378,7 +583,7 @@ private:
         if (auto it = m_forms.find(ref); ref != Ref::INVALID() && it != m_forms.end()) {
             form = it->second.get();
         } else {
-            Object xobject = resources->lookupXObject(name);
+            Object xobject = resources->xobjects.dictLookup(name);
             uncached = loadForm(xobject);
             form = uncached.get();
             if (ref != Ref::INVALID())
@@ -406,7 +611,7 @@ private:
         form->resourceDict = dict->lookup("Resources");
         if (!form->resourceDict.isDict())
             return form;
-        form->resources = std::make_unique<GfxResources>(m_xref, form->resourceDict.getDict(), nullptr);
+        form->resources = std::make_unique<Resources>(form->resourceDict.getDict());
         Object matrix = dict->lookup("Matrix");
         if (matrix.isArray() && matrix.arrayGetLength() == 6) {
             double v[6];
@@ -416,47 +621,22 @@ private:
             if (ok)
                 form->matrix = {v[0], v[1], v[2], v[3], v[4], v[5]};
         }
-        appendDecoded(xobject.getStream(), form->content);
+        appendDecoded(xobject.getStream(), form->content, m_contentLeft);
         return form;
-    }
-
-    // Moves the lexer past the dictionary and data of an inline image. The data
-    // ends at "EI" standing between white space and white space or the end.
-    static void skipInlineImage(Lexer& lexer)
-    {
-        Object obj = lexer.getObj();
-        while (!obj.isEOF() && !obj.isCmd("ID"))
-            obj = lexer.getObj();
-        if (obj.isEOF())
-            return;
-        lexer.skipChar();  // the white space after ID, already read ahead by the lexer
-        Stream* data = lexer.getStream();
-        if (!data)
-            return;
-        int before = ' ';
-        int previous = data->getChar();
-        for (int c = data->getChar(); c != EOF; c = data->getChar()) {
-            if (previous == 'E' && c == 'I' && Lexer::isSpace(before)) {
-                const int after = data->lookChar();
-                if (after == EOF || Lexer::isSpace(after))
-                    return;
-            }
-            before = previous;
-            previous = c;
-        }
     }
 
     XRef* m_xref;
     double m_pageHeight;
-    QList<TextItem> m_items;
+    PageText m_page;
     std::map<Ref, std::unique_ptr<Form>> m_forms;
-    qsizetype m_contentLeft = contentBudget;
+    std::map<Ref, std::shared_ptr<GfxFont>> m_fontsByRef;
+    qsizetype m_contentLeft = maxContentBytes;
     qsizetype m_glyphsLeft = glyphBudget;
 };
 
 }  // namespace
 
-QList<TextItem> walkPageText(XRef* xref, Page* page)
+PageText walkPageText(XRef* xref, Page* page)
 {
     return Walker(xref, page->getCropHeight()).walkPage(page);
 }

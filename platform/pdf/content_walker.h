@@ -15,6 +15,6 @@ namespace pdf {
 // Bounded on any input: form nesting is limited and a form never enters
 // itself; the decoded content, the operands per operator and the glyphs are
 // capped, and PdfError is thrown when a page exceeds a cap.
-QList<TextItem> walkPageText(XRef* xref, Page* page);
+PageText walkPageText(XRef* xref, Page* page);
 
 }  // namespace pdf

@@ -19,34 +19,67 @@ struct Box {
     double top = 0;
     double right = 0;
     double bottom = 0;
+
+    void unite(const Box& other)
+    {
+        left = std::min(left, other.left);
+        top = std::min(top, other.top);
+        right = std::max(right, other.right);
+        bottom = std::max(bottom, other.bottom);
+    }
+
+    QRectF rect() const { return QRectF(QPointF(left, top), QPointF(right, bottom)); }
 };
 
-void unite(Box& box, const GlyphBox& glyph, bool first)
+Box glyphBox(const GlyphBox& glyph)
 {
-    if (first) {
-        box = {glyph.left, glyph.top, glyph.right, glyph.bottom};
-        return;
-    }
-    box.left = std::min({box.left, glyph.left, glyph.right});
-    box.right = std::max({box.right, glyph.left, glyph.right});
-    box.top = std::min(box.top, glyph.top);
-    box.bottom = std::max(box.bottom, glyph.bottom);
+    // A glyph with a negative width extends to the left of its origin.
+    return {std::min(glyph.left, glyph.right), glyph.top, std::max(glyph.left, glyph.right), glyph.bottom};
 }
 
+// A word: a run of the page text plus the spaces it keeps from a run of spaces
+// before or after it, and the box of its glyphs.
 struct Word {
-    QString text;
+    qsizetype textStart = 0;
+    qsizetype textEnd = 0;
+    int spacesBefore = 0;
+    int spacesAfter = 0;
     Box box;
-    bool hasGlyph = false;
+    bool hasBox = false;
 
-    void add(const QString& itemText, const GlyphBox& glyph)
+    bool isEmpty() const { return textEnd == textStart; }
+
+    void extend(const GlyphBox& glyph)
     {
-        text += QStringView(itemText).mid(glyph.textStart, glyph.textLength);
-        unite(box, glyph, !hasGlyph);
-        hasGlyph = true;
+        if (hasBox)
+            box.unite(glyphBox(glyph));
+        else
+            box = glyphBox(glyph);
+        hasBox = true;
+    }
+
+    void add(const GlyphBox& glyph)
+    {
+        if (isEmpty())
+            textStart = glyph.textStart;
+        textEnd = glyph.textStart + glyph.textLength;
+        extend(glyph);
+    }
+
+    QString text(const QString& pageText) const
+    {
+        QString out;
+        out.reserve(spacesBefore + (textEnd - textStart) + spacesAfter);
+        for (int i = 0; i < spacesBefore; ++i)
+            out += u' ';
+        out += QStringView(pageText).mid(textStart, textEnd - textStart);
+        for (int i = 0; i < spacesAfter; ++i)
+            out += u' ';
+        return out;
     }
 };
 
-bool mayHoldRightToLeft(const QString& text)
+bool mayHoldRightToLeft(QStringView text)
 {
     // Hebrew is the first right-to-left block; everything below is left-to-right.
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0590; });
@@ -54,7 +87,7 @@ bool mayHoldRightToLeft(const QString& text)
 
 // The text in visual order when it holds right-to-left characters; unchanged
 // otherwise, or when ICU cannot reorder it.
-QString visualOrder(const QString& text)
+QString visualOrder(QString text)
 {
     if (!mayHoldRightToLeft(text) || text.size() > INT32_MAX)
         return text;
@@ -74,67 +107,64 @@ QString visualOrder(const QString& text)
     return result;
 }
 
-bool isSpace(const QString& text, const GlyphBox& glyph)
-{
-    return glyph.textLength == 1 && text.at(glyph.textStart) == u' ';
-}
-
-// Cuts an item into words. A space ends the word before it; each further space of
-// a run stays as text (after the word before the run, or in front of the first
-// word), so a run of n spaces keeps n - 1.
-QList<Word> itemWords(const TextItem& item)
-{
-    const bool cutAtGaps =
-        std::none_of(item.text.begin(), item.text.end(), [](QChar c) { return c.unicode() > 0xFF; });
-    QList<Word> words;
-    Word current;
-    Word leadingSpaces;
-    bool inSpaceRun = false;
-    const GlyphBox* previous = nullptr;
-    for (const GlyphBox& glyph : item.glyphs) {
-        // A glyph without text (no Unicode mapping) makes no word.
-        if (glyph.textLength == 0)
-            continue;
-        if (isSpace(item.text, glyph)) {
-            if (current.hasGlyph) {
-                words.append(current);
-                current = {};
-            } else if (!words.isEmpty()) {
-                words.last().add(item.text, glyph);
-            } else if (inSpaceRun) {
-                leadingSpaces.add(item.text, glyph);
-            }
-            inSpaceRun = true;
-            previous = nullptr;
-            continue;
-        }
-        inSpaceRun = false;
-        if (current.hasGlyph && cutAtGaps && previous
-            && std::abs(glyph.left - previous->right) > wordGlyphGap) {
-            words.append(current);
-            current = {};
-        }
-        if (!current.hasGlyph && words.isEmpty() && leadingSpaces.hasGlyph) {
-            current = leadingSpaces;
-            leadingSpaces = {};
-        }
-        current.add(item.text, glyph);
-        previous = &glyph;
-    }
-    if (current.hasGlyph)
-        words.append(current);
-    return words;
-}
-
 class LineBuilder {
 public:
+    explicit LineBuilder(const PageText& page) : m_page(page) {}
+
     void begin(int key)
     {
         finish();
         m_key = key;
     }
 
-    void addWords(const QList<Word>& words) { m_words.append(words); }
+    // Cuts the item into words and adds them to the current line. A space ends
+    // the word before it; each further space of a run stays as text (after the
+    // word before the run, or in front of the item's first word), so a run of
+    // n spaces keeps n - 1.
+    void addItem(const TextItem& item)
+    {
+        const QStringView itemText = QStringView(m_page.text).mid(item.textStart, item.textLength);
+        const bool cutAtGaps =
+            std::none_of(itemText.begin(), itemText.end(), [](QChar c) { return c.unicode() > 0xFF; });
+        const size_t itemFirstWord = m_words.size();
+        Word current;
+        Word leadingSpaces;
+        bool inSpaceRun = false;
+        const GlyphBox* previous = nullptr;
+        for (size_t i = item.firstGlyph; i < item.firstGlyph + item.glyphCount; ++i) {
+            const GlyphBox& glyph = m_page.glyphs[i];
+            if (glyph.textLength == 0)
+                continue;  // a glyph without text (no Unicode mapping) makes no word
+            if (glyph.textLength == 1 && m_page.text.at(glyph.textStart) == u' ') {
+                if (!current.isEmpty()) {
+                    m_words.push_back(current);
+                    current = {};
+                } else if (m_words.size() > itemFirstWord) {
+                    ++m_words.back().spacesAfter;
+                    m_words.back().extend(glyph);
+                } else if (inSpaceRun) {
+                    ++leadingSpaces.spacesBefore;
+                    leadingSpaces.extend(glyph);
+                }
+                inSpaceRun = true;
+                previous = nullptr;
+                continue;
+            }
+            inSpaceRun = false;
+            if (!current.isEmpty() && cutAtGaps && previous && std::abs(glyph.left - previous->right) > wordGlyphGap) {
+                m_words.push_back(current);
+                current = {};
+            }
+            if (current.isEmpty() && m_words.size() == itemFirstWord && leadingSpaces.spacesBefore > 0) {
+                current = leadingSpaces;
+                leadingSpaces = {};
+            }
+            current.add(glyph);
+            previous = &glyph;
+        }
+        if (!current.isEmpty())
+            m_words.push_back(current);
+    }
 
     QList<TextLine> takeLines()
     {
@@ -145,60 +175,49 @@ public:
 private:
     void finish()
     {
-        if (m_words.isEmpty())
+        if (m_words.empty())
             return;
         TextLine line;
         line.key = m_key;
-        Box bounds;
+        Box bounds = m_words.front().box;
         const Word* previous = nullptr;
-        for (const Word& word : std::as_const(m_words)) {
-            if (previous && std::abs(word.box.left - previous->box.right) > lineWordGap
-                && !line.text.endsWith(u' '))
+        line.words.reserve(qsizetype(m_words.size()));
+        for (const Word& word : m_words) {
+            if (previous && std::abs(word.box.left - previous->box.right) > lineWordGap && !line.text.endsWith(u' '))
                 line.text += u' ';
-            line.text += word.text;
-            bounds = previous ? Box{std::min(bounds.left, word.box.left), std::min(bounds.top, word.box.top),
-                                    std::max(bounds.right, word.box.right),
-                                    std::max(bounds.bottom, word.box.bottom)}
-                              : word.box;
-            line.words.append({visualOrder(word.text),
-                               QRectF(QPointF(word.box.left, word.box.top),
-                                      QPointF(word.box.right, word.box.bottom))});
+            QString text = word.text(m_page.text);
+            line.text += text;
+            bounds.unite(word.box);
+            line.words.append({visualOrder(std::move(text)), word.box.rect()});
             previous = &word;
         }
-        line.text = visualOrder(line.text);
-        line.bounds = QRectF(QPointF(bounds.left, bounds.top), QPointF(bounds.right, bounds.bottom));
+        line.text = visualOrder(std::move(line.text));
+        line.bounds = bounds.rect();
         m_lines.append(std::move(line));
         m_words.clear();
     }
 
+    const PageText& m_page;
     QList<TextLine> m_lines;
-    QList<Word> m_words;
+    std::vector<Word> m_words;
     int m_key = 0;
 };
 
 }  // namespace
 
-QList<TextLine> assembleLines(const QList<TextItem>& items)
+QList<TextLine> assembleLines(const PageText& page)
 {
-    qsizetype glyphCount = 0;
-    for (const TextItem& item : items)
-        glyphCount += item.glyphs.size();
-
-    LineBuilder lines;
+    LineBuilder lines(page);
     int currentKey = 0;
-    qsizetype firstGlyph = 0;
-    for (const TextItem& item : items) {
-        if (item.glyphs.isEmpty())
-            continue;
-        const int key = item.glyphs.constFirst().key;
-        const bool pageFirst = firstGlyph == 0;
-        const bool pageLast = firstGlyph == glyphCount - 1;
-        firstGlyph += item.glyphs.size();
-        if (pageFirst || pageLast || (!item.text.isEmpty() && key != currentKey)) {
-            lines.begin(key);
-            currentKey = key;
+    for (const TextItem& item : page.items) {
+        const GlyphBox& first = page.glyphs[item.firstGlyph];
+        const bool pageFirst = item.firstGlyph == 0;
+        const bool pageLast = item.firstGlyph == page.glyphs.size() - 1;
+        if (pageFirst || pageLast || (item.textLength > 0 && first.key != currentKey)) {
+            lines.begin(first.key);
+            currentKey = first.key;
         }
-        lines.addWords(itemWords(item));
+        lines.addItem(item);
     }
     return lines.takeLines();
 }

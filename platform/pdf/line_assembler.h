@@ -9,6 +9,6 @@ namespace pdf {
 // breaks by line key, words cut at spaces and glyph gaps, one space between
 // words that lie apart, right-to-left text in visual order. Lines without
 // words are left out.
-QList<TextLine> assembleLines(const QList<TextItem>& items);
+QList<TextLine> assembleLines(const PageText& page);
 
 }  // namespace pdf

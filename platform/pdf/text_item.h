@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QList>
 #include <QString>
+
+#include <vector>
 
 namespace pdf {
 
-// One glyph of a text item: its share of the item's text and its box in points,
-// y growing downwards from the top of the page.
+// One glyph: its share of the page text and its box in points, y growing
+// downwards from the top of the page.
 struct GlyphBox {
     qsizetype textStart = 0;
     qsizetype textLength = 0;
@@ -17,10 +18,21 @@ struct GlyphBox {
     int key = 0;  // line key: integer part of top
 };
 
-// What one text-showing operator (Tj, ' or a whole TJ array) drew.
+// What one text-showing operator (Tj, ' or a whole TJ array) drew: a run of
+// the page's glyphs and of its text.
 struct TextItem {
+    size_t firstGlyph = 0;
+    size_t glyphCount = 0;
+    qsizetype textStart = 0;
+    qsizetype textLength = 0;
+};
+
+// Everything a page's text-showing operators drew, in drawing order, kept in
+// three flat arrays so that a page costs a few allocations, not a few per glyph.
+struct PageText {
     QString text;
-    QList<GlyphBox> glyphs;
+    std::vector<GlyphBox> glyphs;
+    std::vector<TextItem> items;
 };
 
 }  // namespace pdf

@@ -1,76 +1,10 @@
 #include "text_line_source.h"
 
 #include "content_walker.h"
+#include "document.h"
 #include "line_assembler.h"
 
-#include <QLoggingCategory>
-
-#include <poppler/Error.h>
-#include <poppler/ErrorCodes.h>
-#include <poppler/GlobalParams.h>
-#include <poppler/PDFDoc.h>
-#include <poppler/Stream.h>
-
-#include <memory>
-#include <mutex>
-
 namespace pdf {
-
-namespace {
-
-// poppler reports every repair and oddity it meets; operators need none of it,
-// developers turn it on with QT_LOGGING_RULES="quorvel.pdf.poppler.debug=true".
-Q_LOGGING_CATEGORY(lcPoppler, "quorvel.pdf.poppler", QtInfoMsg)
-
-void logPopplerMessage(ErrorCategory, Goffset position, const char* message)
-{
-    qCDebug(lcPoppler, "%s (at byte %lld)", message, static_cast<long long>(position));
-}
-
-// poppler's global settings must exist before the first document and outlive
-// every one of them.
-void ensurePopplerReady()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        globalParams = std::make_unique<GlobalParams>();
-        setErrorCallback(&logPopplerMessage);
-    });
-}
-
-// Owns the bytes and the document that reads them: poppler's memory stream only
-// points into the buffer, so the buffer must live as long as the document.
-class Document {
-public:
-    explicit Document(const QByteArray& bytes) : m_bytes(bytes)
-    {
-        ensurePopplerReady();
-        auto* stream = new MemStream(m_bytes.constData(), 0, m_bytes.size(), Object(objNull));
-        m_doc = std::make_unique<PDFDoc>(stream, std::optional<GooString>(), GooString(""));  // owns the stream
-        if (m_doc->isOk())
-            return;
-        if (m_doc->getErrorCode() == errEncrypted)
-            throw PdfError("This PDF is protected by a password.");
-        throw PdfError("This file is not a readable PDF document.");
-    }
-
-    // The page with index 0 of the page tree.
-    Page* firstPage()
-    {
-        Page* page = m_doc->getNumPages() > 0 ? m_doc->getPage(1) : nullptr;
-        if (!page)
-            throw PdfError("This PDF has no pages.");
-        return page;
-    }
-
-    XRef* xref() { return m_doc->getXRef(); }
-
-private:
-    QByteArray m_bytes;
-    std::unique_ptr<PDFDoc> m_doc;
-};
-
-}  // namespace
 
 QList<TextLine> readFirstPageLines(const QByteArray& bytes)
 {

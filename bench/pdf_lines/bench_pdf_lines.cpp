@@ -1,0 +1,102 @@
+// Timing harness: a batch of one-page labels through readFirstPageLines and
+// through the floor (open the document, decode page 0's content, nothing else).
+// Prints labels per second for each, the best of several passes.
+#include "content_floor.h"
+#include "pdf_builder.h"
+#include "text_line_source.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int labelCount = 1000;
+constexpr int passes = 15;
+
+QStringList labelLines(int i)
+{
+    return {QStringLiteral("Klant %1 Jansen-De Smet").arg(i),
+            QStringLiteral("Bestelling 2024-%1").arg(i, 4, 10, QLatin1Char('0')),
+            QStringLiteral("Antwerpen"),
+            QStringLiteral("Kerkstraat %1a 2000 Antwerpen België").arg(i % 300 + 1),
+            QStringLiteral("Mobiel: +32 470 %1 %2").arg(i % 100, 2, 10, QLatin1Char('0')).arg(i % 97),
+            QStringLiteral("E-mail: klant%1@example.be").arg(i),
+            QStringLiteral("Levering: standaard, %1 pakket(ten)").arg(i % 5 + 1)};
+}
+
+QByteArray qtLabel(const QStringList& lines)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+        const int step = writer.resolution() / 5;
+        int y = step;
+        for (const QString& line : lines) {
+            painter.drawText(step, y, line);
+            y += step;
+        }
+    }
+    return buffer.data();
+}
+
+// Labels per second of one pass over the batch.
+double labelsPerSecond(const QList<QByteArray>& batch, const std::function<void(const QByteArray&)>& read)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const QByteArray& bytes : batch)
+        read(bytes);
+    return double(batch.size()) / (double(timer.nsecsElapsed()) / 1e9);
+}
+
+// Alternates passes of the whole path and of the floor, so that both see the
+// same machine load, and keeps the best pass of each.
+void report(const char* name, const QList<QByteArray>& batch)
+{
+    qsizetype lines = 0;
+    qsizetype decoded = 0;
+    double full = 0;
+    double floor = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        full = std::max(full, labelsPerSecond(batch, [&lines](const QByteArray& bytes) {
+            lines += pdf::readFirstPageLines(bytes).size();
+        }));
+        floor = std::max(floor, labelsPerSecond(batch, [&decoded](const QByteArray& bytes) {
+            decoded += pdf::decodeFirstPageContent(bytes);
+        }));
+    }
+    std::printf("%-22s %5lld labels  lines %8.0f labels/s  floor %8.0f labels/s  ratio %.2f\n", name,
+                static_cast<long long>(batch.size()), full, floor, floor / full);
+    if (lines == 0 || decoded == 0)
+        std::printf("  (no lines or content read: the batch is broken)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);  // QPdfWriter needs fonts
+
+    QList<QByteArray> builderBatch;
+    QList<QByteArray> qtBatch;
+    for (int i = 0; i < labelCount; ++i) {
+        builderBatch.append(testsupport::PdfBuilder::labelPdf(labelLines(i)));
+        qtBatch.append(qtLabel(labelLines(i)));
+    }
+    const QList<QByteArray> mixed = builderBatch.mid(0, labelCount / 2) + qtBatch.mid(0, labelCount / 2);
+
+    report("fixture builder", builderBatch);
+    report("QPdfWriter", qtBatch);
+    report("mixed half and half", mixed);
+    return 0;
+}
