@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -106,6 +107,7 @@ QWidget* MyHomePage::buildColumn()
     m_referenceField = new QLineEdit(column);
     m_referenceField->setObjectName(QStringLiteral("orderReferentie"));
     m_referenceField->setPlaceholderText(QStringLiteral("Voor referentie geef het ordernummer op..."));
+    m_referenceField->setMaxLength(std::numeric_limits<int>::max());  // Qt's default stops at 32767
     // An outlined field; the blue accent marks it while it has focus.
     m_referenceField->setStyleSheet(QStringLiteral(
         "QLineEdit { background: transparent; border: 1px solid rgba(0, 0, 0, 97); border-radius: 4px;"
