@@ -30,6 +30,7 @@ class NoticeBar : public QWidget {
     Q_OBJECT
 
 public:
+    // parent: the frame whose foot the bar covers; required.
     explicit NoticeBar(QWidget* parent);
 
     void showNotice(Notice notice);
