@@ -163,24 +163,29 @@ public:
 
     void push(ContentLexer::Token kind, double number, std::string_view text)
     {
-        if (m_count == maxOperands) {
-            std::rotate(m_slots.begin(), m_slots.begin() + 1, m_slots.end());
-            --m_count;
-        }
-        Operand& slot = m_slots[m_count++];
+        // A ring: when full, the oldest operand's slot takes the new one.
+        Operand& slot = m_slots[(m_first + m_count) % maxOperands];
+        if (m_count == maxOperands)
+            m_first = (m_first + 1) % maxOperands;
+        else
+            ++m_count;
         slot.kind = kind;
         slot.number = number;
         if (kind == ContentLexer::Token::Name || kind == ContentLexer::Token::String)
             slot.text.assign(text);  // other kinds carry no text; their slots keep a stale one unread
     }
 
-    void clear() { m_count = 0; }
+    void clear()
+    {
+        m_first = 0;
+        m_count = 0;
+    }
 
     // The operand `index` of an operator that takes `count`, counted from the
     // end, as Gfx does; null when there are too few.
     const Operand* at(size_t count, size_t index) const
     {
-        return m_count >= count ? &m_slots[m_count - count + index] : nullptr;
+        return m_count >= count ? &m_slots[(m_first + m_count - count + index) % maxOperands] : nullptr;
     }
 
     bool number(size_t count, size_t index, double& out) const
@@ -233,6 +238,7 @@ public:
 
 private:
     std::vector<Operand> m_slots;
+    size_t m_first = 0;
     size_t m_count = 0;
     std::vector<ArrayElement> m_arrayElements;
     std::string m_arrayText;

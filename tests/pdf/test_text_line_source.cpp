@@ -132,6 +132,14 @@ void TestTextLineSource::lines_data()
             + "\n(after) Tj ET",
         {QStringLiteral("after")});
 
+    // Token syntax.
+    row("literal string escapes", "BT /F1 10 Tf 72 700 Td (\\(J\\141\\156\\)\\\\ V\\\nries) Tj ET",
+        {QStringLiteral("(Jan)\\ Vries")});
+    row("hex string with white space and an odd digit", "BT /F1 10 Tf 72 700 Td <4A 61 6E 4>  Tj ET",
+        {QStringLiteral("Jan@")});
+    row("name escapes and comments", "BT /F#31 10 Tf 72 700 Td % (comment) Tj\n(shown) Tj ET",
+        {QStringLiteral("shown")});
+
     // Forms.
     row("a form with resources counts in drawing order",
         "BT /F1 10 Tf 72 750 Td (before) Tj ET /FmRes Do BT /F1 10 Tf 72 600 Td (after) Tj ET",
