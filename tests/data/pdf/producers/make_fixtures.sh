@@ -3,7 +3,7 @@
 # python3-reportlab python3-cairo libreoffice-writer-nogui chromium fonts-dejavu-core.
 # The tests read the committed PDFs; this script only documents how they were made.
 # NAME.txt holds the lines as printed on the page; check new output against it.
-# chromium.txt differs in one place: Chromium draws every glyph with a Tj of its
+# The chromium*.txt files differ in one place: Chromium draws every glyph with a Tj of its
 # own, so the page's last glyph starts an item and with it a line of its own.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -72,4 +72,42 @@ chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer \
 
 for name in reportlab_helvetica reportlab_ttf cairo libreoffice chromium; do
   [[ -f "$name.txt" ]] || cp "$work/label.txt" "$name.txt"
+done
+
+# A label whose field names are bold and set apart from their values: several
+# items, in two fonts, on one line.
+fields=(
+  "Naam:|Jan de Vries"
+  "Adres:|Kerkstraat 12a"
+  "Plaats:|2000 Antwerpen"
+  "Mobiel:|0470 12 34 56"
+  "E-mail:|jan@example.be"
+)
+{
+  echo '<!doctype html><meta charset="utf-8"><body style="font: 11pt DejaVu Sans; margin: 2cm">'
+  for field in "${fields[@]}"; do echo "<p><b>${field%%|*}</b> ${field#*|}</p>"; done
+} > "$work/fields.html"
+soffice --headless --infilter="HTML (StarWriter)" --convert-to pdf:writer_pdf_Export --outdir "$work" \
+  "$work/fields.html" >/dev/null
+cp "$work/fields.pdf" libreoffice_fields.pdf
+chromium --headless --no-sandbox --disable-gpu --no-pdf-header-footer \
+  --print-to-pdf="$PWD/chromium_fields.pdf" "file://$work/fields.html" 2>/dev/null
+/usr/bin/python3 - "${fields[@]}" <<'PY'
+import sys
+from reportlab.lib.pagesizes import A4
+from reportlab.pdfgen import canvas
+c = canvas.Canvas('reportlab_fields.pdf', pagesize=A4, invariant=1)
+y = 780
+for field in sys.argv[1:]:
+    name, value = field.split('|')
+    c.setFont('Helvetica-Bold', 11)
+    c.drawString(60, y, name)
+    c.setFont('Helvetica', 11)
+    c.drawString(120, y, value)
+    y -= 16
+c.showPage()
+c.save()
+PY
+for name in libreoffice_fields chromium_fields reportlab_fields; do
+  [[ -f "$name.txt" ]] || for field in "${fields[@]}"; do echo "${field%%|*} ${field#*|}"; done > "$name.txt"
 done
