@@ -4,6 +4,8 @@
 #include "content_stream.h"
 #include "text_line_source.h"
 
+// poppler's Object.h needs Dict.h after it: keep GfxFont.h, which brings
+// Object.h, first.
 #include <poppler/GfxFont.h>
 #include <poppler/Dict.h>
 #include <poppler/Object.h>
@@ -13,10 +15,10 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <memory>
 #include <vector>
 
 namespace pdf {
@@ -288,8 +290,7 @@ struct Resources {
 // form drawn many times is decoded and its fonts loaded once.
 struct Form {
     QByteArray content;
-    Object resourceDict;
-    std::unique_ptr<Resources> resources;
+    std::unique_ptr<Resources> resources;  // null: the form has no Resources and gives no text
     Matrix matrix;
 };
 
@@ -614,10 +615,10 @@ private:
         if (!dict || !dict->lookup("Subtype").isName("Form"))
             return nullptr;
         auto form = std::make_unique<Form>();
-        form->resourceDict = dict->lookup("Resources");
-        if (!form->resourceDict.isDict())
+        const Object resources = dict->lookup("Resources");
+        if (!resources.isDict())
             return form;
-        form->resources = std::make_unique<Resources>(form->resourceDict.getDict());
+        form->resources = std::make_unique<Resources>(resources.getDict());
         Object matrix = dict->lookup("Matrix");
         if (matrix.isArray() && matrix.arrayGetLength() == 6) {
             double v[6];

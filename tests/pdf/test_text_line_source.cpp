@@ -103,6 +103,9 @@ void TestTextLineSource::lines_data()
         "BT /F1 10 Tf 1 0 0 1 72 700 Tm (A) Tj 1 0 0 1 72 600 Tm (B) Tj 1 0 0 1 200 700 Tm (C) Tj ET",
         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
 
+    row("a line without words is left out", "BT /F1 10 Tf 72 700 Td (A) Tj 0 -100 Td (   ) Tj 0 -100 Td (B) Tj ET",
+        {QStringLiteral("A"), QStringLiteral("B")});
+
     // Gaps between items (one space over 1.0 point) and glyphs (a cut over 1.5).
     row("items 0.9 apart join", naamAt72 + "1 0 0 1 102.35 700 Tm (Jan) Tj ET", {QStringLiteral("Naam:Jan")});
     row("items 1.1 apart get a space", naamAt72 + "1 0 0 1 102.55 700 Tm (Jan) Tj ET", {QStringLiteral("Naam: Jan")});
