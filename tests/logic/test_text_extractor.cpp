@@ -107,6 +107,11 @@ private slots:
         QTest::newRow("mobile lower-cased, ends at the second m ")
             << std << with(standardLabel, 0, QStringLiteral("Order M 06-ABC m 99")) << ref
             << rowWith(standardRow, 12, QStringLiteral("06-abc "));
+        // Unicode's full mapping (capital I with dot gives two code units) and its
+        // context rule (a capital sigma at the end of a word gives the final sigma).
+        QTest::newRow("mobile lower-cased by Unicode's rules")
+            << std << with(standardLabel, 0, QStringLiteral("Order M \u0391\u03A3 \u0130\u03A3A")) << ref
+            << rowWith(standardRow, 12, QStringLiteral("\u03B1\u03C2 i\u0307\u03C3a"));
         QTest::newRow("name: anna Smit")
             << std << with(standardLabel, 6, QStringLiteral("anna Smit")) << ref
             << rowWith(rowWith(standardRow, 3, QStringLiteral("Smit")), 4, QStringLiteral("anna"));

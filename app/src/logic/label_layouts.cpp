@@ -4,7 +4,10 @@
 #include "extensions/string_extension.h"
 #include "extraction_error.h"
 
+#include <unicode/ustring.h>
+
 #include <optional>
+#include <stdexcept>
 
 using StringExtension::getRange;
 
@@ -30,6 +33,27 @@ QString lineRef(const QStringList& lines, qsizetype index)
 [[noreturn]] void fail(const QString& fileName, const QString& what)
 {
     throw ExtractionError(fileName + u": " + what);
+}
+
+// Lower-casing that is the same in every locale and applies Unicode's context rule
+// for a word-final capital sigma, which QString::toLower maps to the medial form.
+QString lowerCase(const QString& text)
+{
+    const auto* source = reinterpret_cast<const UChar*>(text.utf16());
+    QString lower(text.size(), Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = u_strToLower(reinterpret_cast<UChar*>(lower.data()), int32_t(lower.size()), source,
+                                  int32_t(text.size()), "", &status);  // "": the root locale
+    if (status == U_BUFFER_OVERFLOW_ERROR) {  // some capitals lower-case to two code units
+        lower.resize(length);
+        status = U_ZERO_ERROR;
+        length = u_strToLower(reinterpret_cast<UChar*>(lower.data()), int32_t(lower.size()), source,
+                              int32_t(text.size()), "", &status);
+    }
+    if (U_FAILURE(status))
+        throw std::runtime_error(std::string("lower-casing failed: ") + u_errorName(status));
+    lower.resize(length);
+    return lower;
 }
 
 // Piece 1 of the text split at the separator: what follows its first occurrence, up
@@ -82,7 +106,7 @@ LabelFields standardFields(const QString& fileName, const QStringList& lines, qs
     f.firstName = StringExtension::trim(getRange(nameLine, 0, nameSplit));
     f.surname = getRange(nameLine, nameSplit, nameLine.size());
     f.email = lines.at(2);
-    const std::optional<QString> mobile = pieceAfter(lines.at(0).toLower(), QStringLiteral("m "));
+    const std::optional<QString> mobile = pieceAfter(lowerCase(lines.at(0)), QStringLiteral("m "));
     if (!mobile)
         fail(fileName, u"no \"m \" or \"M \" before the mobile number on " + lineRef(lines, 0));
     f.mobileNumber = *mobile;
