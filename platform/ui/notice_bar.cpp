@@ -38,6 +38,9 @@ NoticeBar::NoticeBar(QWidget* parent)
     setObjectName(QStringLiteral("noticeBar"));
     auto* label = new ClickableLabel(this);
     label->setObjectName(QStringLiteral("noticeText"));
+    // Notices quote paths and messages with the operator's own characters; Qt
+    // would take a text such as "<i>1001" or "&lt;" for markup.
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setCursor(Qt::PointingHandCursor);
     label->onClick = [this] { onLabelClicked(); };

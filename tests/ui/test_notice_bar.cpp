@@ -1,5 +1,6 @@
 #include "notice_bar.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
@@ -84,6 +85,25 @@ private slots:
         QCOMPARE(m_bar->currentText(), QStringLiteral("two"));
         QTest::mouseClick(label(), Qt::LeftButton);  // no handler: nothing happens
         QCOMPARE(m_bar->currentText(), QStringLiteral("two"));
+    }
+
+    // Paths and error messages carry the operator's own characters: a reference
+    // such as "<i>1001" or "a&lt;b" must be shown as typed, not as markup.
+    void textIsShownLiterally_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tag") << QStringLiteral("Generated: /home/a/Downloads/<i>1001_quorvel_5-3-2024.csv");
+        QTest::newRow("entity") << QStringLiteral("Generated: /home/a/Downloads/a&lt;b_quorvel_5-3-2024.csv");
+    }
+    void textIsShownLiterally()
+    {
+        QFETCH(QString, text);
+        m_bar->showNotice(notice(text));
+        // What a reader of the screen gets: a label that takes its text as markup
+        // reports the rendered text here.
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(label());
+        QVERIFY(shown);
+        QCOMPARE(shown->text(QAccessible::Name), text);
     }
 
     void liesAlongTheFootOfItsParent()
