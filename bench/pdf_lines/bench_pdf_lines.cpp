@@ -6,12 +6,12 @@
 #include "text_line_source.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -49,14 +49,21 @@ QByteArray qtLabel(const QStringList& lines)
     return buffer.data();
 }
 
-// Labels per second of one pass over the batch.
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Labels per second of one pass over the batch, in processor time: the machine
+// is shared, and time spent waiting for a core says nothing about the code.
 double labelsPerSecond(const QList<QByteArray>& batch, const std::function<void(const QByteArray&)>& read)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const double start = cpuSeconds();
     for (const QByteArray& bytes : batch)
         read(bytes);
-    return double(batch.size()) / (double(timer.nsecsElapsed()) / 1e9);
+    return double(batch.size()) / (cpuSeconds() - start);
 }
 
 // Alternates passes of the whole path and of the floor, so that both see the

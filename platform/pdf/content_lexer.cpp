@@ -1,29 +1,32 @@
 #include "content_lexer.h"
 
+#include <array>
 #include <cmath>
 
 namespace pdf {
 
 namespace {
 
+// Character classes of PDF syntax, looked up once per byte.
+enum CharClass : unsigned char { Regular = 0, White = 1, Delimiter = 2 };
+
+constexpr auto charClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned char c : {'\0', '\t', '\n', '\f', '\r', ' '})
+        classes[c] = White;
+    for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+        classes[c] = Delimiter;
+    return classes;
+}();
+
 bool isWhite(char c)
 {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
-
-bool isDelimiter(char c)
-{
-    switch (c) {
-    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
-        return true;
-    default:
-        return false;
-    }
+    return charClasses[static_cast<unsigned char>(c)] == White;
 }
 
 bool isRegular(char c)
 {
-    return !isWhite(c) && !isDelimiter(c);
+    return charClasses[static_cast<unsigned char>(c)] == Regular;
 }
 
 bool isDigit(char c)
@@ -133,11 +136,15 @@ ContentLexer::Token ContentLexer::readNumber()
             ++m_pos;
         }
     }
+    // Content numbers have a few decimals; a table covers every exact digit count.
+    static constexpr double powersOfTen[exactDigits + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                                            1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                                            1e14, 1e15, 1e16, 1e17, 1e18};
     double value = double(mantissa);
-    if (exponent > 0)
+    if (exponent < 0)
+        value /= powersOfTen[-exponent];
+    else if (exponent > 0)
         value *= std::pow(10.0, exponent);
-    else if (exponent < 0)
-        value /= std::pow(10.0, -exponent);
     m_number = negative ? -value : value;
     return Token::Number;
 }

@@ -77,8 +77,12 @@ void appendCodePoint(QString& text, Unicode codePoint)
         codePoint = ' ';
     else if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
         codePoint = 0xFFFD;
-    const char32_t c = codePoint;
-    text.append(QStringView(QChar::fromUcs4(c)));
+    if (codePoint < 0x10000) {
+        text += QChar(char16_t(codePoint));
+    } else {
+        const char32_t c = codePoint;
+        text += QStringView(QChar::fromUcs4(c));
+    }
 }
 
 // The operators the walk acts on.

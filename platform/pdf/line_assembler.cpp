@@ -181,6 +181,10 @@ private:
         line.key = m_key;
         Box bounds = m_words.front().box;
         const Word* previous = nullptr;
+        qsizetype length = 0;
+        for (const Word& word : m_words)
+            length += word.spacesBefore + (word.textEnd - word.textStart) + word.spacesAfter + 1;
+        line.text.reserve(length);
         line.words.reserve(qsizetype(m_words.size()));
         for (const Word& word : m_words) {
             if (previous && std::abs(word.box.left - previous->box.right) > lineWordGap && !line.text.endsWith(u' '))
