@@ -4,22 +4,28 @@ namespace ZQRegexes {
 
 QRegularExpression ecmaPattern(const QString& source)
 {
-    const QString space = u'[' + QString::fromUtf16(ecmaWhiteSpaceClass) + u']';
+    const QString space = QString::fromUtf16(ecmaWhiteSpaceClass);
+    bool inClass = false;  // inside [...] a class is spliced in without its brackets
+    const auto asClass = [&inClass](const QString& body) -> QString { return inClass ? body : u'[' + body + u']'; };
     QString out;
     out.reserve(source.size() * 2);
     for (qsizetype i = 0; i < source.size(); ++i) {
         const QChar c = source.at(i);
         if (c != u'\\' || i + 1 == source.size()) {
+            if (c == u'[')
+                inClass = true;
+            else if (c == u']')
+                inClass = false;
             out += c;
             continue;
         }
         const QChar next = source.at(++i);
         if (next == u's')
-            out += space;
+            out += asClass(space);
         else if (next == u'w')
-            out += u"[A-Za-z0-9_]";
+            out += asClass(QStringLiteral("A-Za-z0-9_"));
         else if (next == u'd')
-            out += u"[0-9]";
+            out += asClass(QStringLiteral("0-9"));
         else
             out += u'\\' + QString(next);
     }

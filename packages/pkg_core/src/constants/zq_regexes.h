@@ -13,8 +13,10 @@ inline constexpr char16_t ecmaWhiteSpaceClass[] =
     u"\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}";
 
 // Builds a pattern from ECMAScript-like source in which "\s", "\w" and "\d" keep
-// their ECMAScript (non-Unicode mode) meaning. Only those three escapes are
-// rewritten, and only outside bracket expressions.
+// their ECMAScript (non-Unicode mode) meaning, also inside a bracket expression.
+// Only those three escapes are rewritten; the rest is PCRE syntax. Unlike
+// ECMAScript, PCRE finds no match at all in a text that holds a lone surrogate
+// (the text-line source never delivers one).
 QRegularExpression ecmaPattern(const QString& source);
 
 }  // namespace ZQRegexes
