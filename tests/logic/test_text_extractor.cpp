@@ -226,6 +226,9 @@ private slots:
         QTest::newRow("long line shortened in the message")
             << kv << with(kvLabel, 4, QString(100, u'x'))
             << u"kv_8812.pdf: no \"Mobiel: \" on line 5 (\"" + QString(80, u'x') + u"\u2026\")";
+        QTest::newRow("long line shortened before a character outside the BMP")
+            << kv << with(kvLabel, 4, QString(79, u'x') + QStringLiteral("\U0001F4E6\U0001F4E6"))
+            << u"kv_8812.pdf: no \"Mobiel: \" on line 5 (\"" + QString(79, u'x') + u"\u2026\")";
     }
 
     void getRow_failures()

@@ -26,7 +26,9 @@ QString lineRef(const QStringList& lines, qsizetype index)
 {
     constexpr qsizetype shown = 80;
     const QString& text = lines.at(index);
-    const QString quoted = text.size() > shown ? text.first(shown) + u'\x2026' : text;
+    // The cut keeps a surrogate pair whole: half of one is no character in UTF-8.
+    const qsizetype cut = text.size() > shown && text.at(shown - 1).isHighSurrogate() ? shown - 1 : shown;
+    const QString quoted = text.size() > shown ? text.first(cut) + u'\x2026' : text;
     return u"line " + QString::number(index + 1) + u" (\"" + quoted + u"\")";
 }
 
