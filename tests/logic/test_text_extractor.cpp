@@ -280,9 +280,7 @@ private slots:
 
     void doProcess_emptyListGivesHeaderAlone()
     {
-        const QString text = TextExtractor({}, QStringLiteral("1001")).doProcess();
-        QVERIFY(text.startsWith(u"YourReference;"));
-        QVERIFY(!text.contains(u'\n'));
+        QCOMPARE(TextExtractor({}, QStringLiteral("1001")).doProcess(), csvHeader);
     }
 
     void doProcess_firstFailingFileEndsTheRun()
