@@ -255,26 +255,47 @@ private slots:
     void droppedPdfFilesReplaceTheChoice()
     {
         m_app->choose(QStringList{QStringLiteral("/earlier/1.pdf")});
-        auto* page = m_app->find<QWidget>("myHomePage");
-        const auto drop = [&](const QStringList& paths) {
+        m_app->type(QStringLiteral("1001"));
+        // Delivered as the window delivers a drop: to the widget under the cursor
+        // that accepts drops, or to its nearest ancestor that does. File managers
+        // offer the dragged paths as text as well.
+        const auto dropOn = [](QWidget* over, const QStringList& paths) {
             QMimeData data;
             QList<QUrl> urls;
-            for (const QString& path : paths)
+            QStringList lines;
+            for (const QString& path : paths) {
                 urls << QUrl::fromLocalFile(path);
+                lines << urls.last().toString();
+            }
             data.setUrls(urls);
-            const QPoint at = page->rect().center();
+            data.setText(lines.join(u'\n'));
+            QWidget* target = over;
+            while (target && !target->acceptDrops())
+                target = target->parentWidget();
+            if (!target)
+                return false;
+            const QPoint at = over->mapTo(target, over->rect().center());
             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(page, &enter);
+            QCoreApplication::sendEvent(target, &enter);
+            if (!enter.isAccepted())
+                return false;
             QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(page, &dropped);
-            return enter.isAccepted();
+            QCoreApplication::sendEvent(target, &dropped);
+            return dropped.isAccepted();
         };
 
-        QVERIFY(!drop({QStringLiteral("/in/notes.txt")}));
+        QVERIFY(!dropOn(m_app->fileNames(), {QStringLiteral("/in/notes.txt")}));
         QCOMPARE(m_app->fileNames()->text(), QStringLiteral("1.pdf"));
 
-        QVERIFY(drop({QStringLiteral("/in/b.PDF"), QStringLiteral("/in/notes.txt"), QStringLiteral("/in/a.pdf")}));
+        QVERIFY(dropOn(m_app->fileNames(), {QStringLiteral("/in/b.PDF"), QStringLiteral("/in/notes.txt"), QStringLiteral("/in/a.pdf")}));
         QCOMPARE(m_app->fileNames()->text(), QStringLiteral("b.PDF\na.pdf"));
+
+        // Over the reference field too: the files are chosen, and their paths do
+        // not end up in the reference.
+        QVERIFY(!dropOn(m_app->field(), {QStringLiteral("/in/notes.txt")}));
+        QVERIFY(dropOn(m_app->field(), {QStringLiteral("/in/c.pdf")}));
+        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("c.pdf"));
+        QCOMPARE(m_app->field()->text(), QStringLiteral("1001"));
     }
 
     void desktopDialogOffersPdfAndSeveralFiles()

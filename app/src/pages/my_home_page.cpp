@@ -108,6 +108,9 @@ QWidget* MyHomePage::buildColumn()
     m_referenceField->setObjectName(QStringLiteral("orderReferentie"));
     m_referenceField->setPlaceholderText(QStringLiteral("Voor referentie geef het ordernummer op..."));
     m_referenceField->setMaxLength(std::numeric_limits<int>::max());  // Qt's default stops at 32767
+    // Files dropped over the field belong to the page's drop, which chooses them;
+    // the field would paste their paths into the reference instead.
+    m_referenceField->setAcceptDrops(false);
     // An outlined field; the blue accent marks it while it has focus.
     m_referenceField->setStyleSheet(QStringLiteral(
         "QLineEdit { background: transparent; border: 1px solid rgba(0, 0, 0, 97); border-radius: 4px;"
