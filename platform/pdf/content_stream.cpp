@@ -32,6 +32,10 @@ QByteArray decodePageContent(Page* page, qsizetype limit)
     if (contents.isStream()) {
         appendDecoded(contents.getStream(), content, limit);
     } else if (contents.isArray()) {
+        // Each part costs a decoder of its own, however small the part.
+        constexpr int maxParts = 4096;
+        if (contents.arrayGetLength() > maxParts)
+            throw PdfError(tooMuchContentMessage);
         for (int i = 0; i < contents.arrayGetLength(); ++i) {
             Object part = contents.arrayGet(i);
             if (part.isStream()) {

@@ -30,6 +30,7 @@ namespace {
 constexpr qsizetype walkCost = 256;  // content bytes charged per stream walked, so empty forms cost too
 constexpr qsizetype glyphBudget = 200'000;
 constexpr int maxFormDepth = 12;
+constexpr int maxFontLoads = 64;  // each may parse large CMaps and width arrays
 constexpr size_t maxOperands = 32;
 constexpr size_t maxArrayElements = 65536;
 constexpr size_t maxStateDepth = 256;
@@ -546,6 +547,8 @@ private:
             if (auto it = m_fontsByRef.find(ref); ref != Ref::INVALID() && it != m_fontsByRef.end()) {
                 loaded = it->second;
             } else {
+                if (!entry.isNull() && ++m_fontLoads > maxFontLoads)
+                    throw PdfError(tooMuchContentMessage);
                 const Object dict = entry.fetch(m_xref);
                 if (dict.isDict())
                     loaded = makeFont(name, ref, dict.getDict());
@@ -643,6 +646,7 @@ private:
     std::map<Ref, std::shared_ptr<GfxFont>> m_fontsByRef;
     qsizetype m_contentLeft = maxContentBytes;
     qsizetype m_glyphsLeft = glyphBudget;
+    int m_fontLoads = 0;
 };
 
 }  // namespace

@@ -294,8 +294,24 @@ void TestTextLineSource::failures_data()
         forms.addForm("L" + QByteArray::number(level), {content, {}, {0, 0, 10, 10}, true});
     }
     forms.addPage("/L1 Do");
-    QTest::newRow("forms multiplying beyond the cap")
-        << forms.build() << QStringLiteral("The first page of this PDF holds more content than can be read.");
+    const QString tooMuch = QStringLiteral("The first page of this PDF holds more content than can be read.");
+    QTest::newRow("forms multiplying beyond the cap") << forms.build() << tooMuch;
+
+    // Every font may parse large maps; a page may load a few dozen, not hundreds.
+    PdfBuilder fonts;
+    QByteArray content = "BT 72 700 Td ";
+    for (int i = 0; i < 100; ++i) {
+        fonts.addStandardFont("F" + QByteArray::number(i), "Helvetica");
+        content += "/F" + QByteArray::number(i) + " 10 Tf (x) Tj ";
+    }
+    fonts.addPage(content + "ET");
+    QTest::newRow("fonts beyond the cap") << fonts.build() << tooMuch;
+
+    PdfBuilder parts;
+    PdfBuilder::Page page;
+    page.contents = QByteArrayList(5000, "q Q");
+    parts.addPage(page);
+    QTest::newRow("content parts beyond the cap") << parts.build() << tooMuch;
 }
 
 void TestTextLineSource::failures()
