@@ -64,9 +64,12 @@ private:
     QString home() const { return m_dir->path(); }
     QString downloads() const { return home() + QStringLiteral("/Downloads"); }
 
-    Run run(const QStringList& arguments)
+    // standardOutputFile: where the tool's standard output goes instead of a pipe.
+    Run run(const QStringList& arguments, const QString& standardOutputFile = QString())
     {
         QProcess process;
+        if (!standardOutputFile.isEmpty())
+            process.setStandardOutputFile(standardOutputFile);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home());
         process.setProcessEnvironment(environment);
@@ -179,6 +182,36 @@ private slots:
         const QFileInfo earlier(earlierPath);
         QCOMPARE(earlier.dir().entryList({QStringLiteral("*.csv*")}, QDir::Files | QDir::Hidden),
                  QStringList{earlier.fileName()});
+    }
+
+    // The CSV is complete or the run fails: a failed write is exit 1 with the reason.
+    void failedWritesAreReported_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("standardOutputFile");
+        QTest::addColumn<QString>("message");
+        const QString noFolder = QStringLiteral("no-such-folder/out.csv");
+        QTest::newRow("-o into a missing folder")
+            << QStringList{QStringLiteral("-o"), noFolder, QStringLiteral("order.pdf")} << QString()
+            << u"quorvel-csv: " + noFolder + u" cannot be written: ";
+        if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+            QTest::newRow("-o - into a full device")
+                << QStringList{QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("order.pdf")}
+                << QStringLiteral("/dev/full")
+                << QStringLiteral("quorvel-csv: the CSV cannot be written to standard output.");
+        }
+    }
+
+    void failedWritesAreReported()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, standardOutputFile);
+        QFETCH(QString, message);
+        const Run r = run(arguments, standardOutputFile);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(QString::fromUtf8(r.err).startsWith(message), r.err.constData());
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY(!QFileInfo::exists(home() + QStringLiteral("/no-such-folder")));
     }
 
     void missingDownloadsFailsBeforeAnyPdfIsRead()
