@@ -217,6 +217,11 @@ private slots:
             << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat 1234 2000 Antwerpen Belgie"))
             << QStringLiteral("kv_8812.pdf: no house number before the four-digit postcode in the address on line 4 "
                               "(\"Kerkstraat 1234 2000 Antwerpen Belgie\")");
+        // "\w" is ASCII: the street's end is found only before the postcode.
+        QTest::newRow("kv, street ending in an accented letter")
+            << kv << with(kvLabel, 3, QStringLiteral("Rue du March\u00E9 12 2000 Bruxelles Belgie"))
+            << QStringLiteral("kv_8812.pdf: no house number before the four-digit postcode in the address on line 4 "
+                              "(\"Rue du March\u00E9 12 2000 Bruxelles Belgie\")");
         QTest::newRow("kv, no postcode")
             << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat 12 Antwerpen"))
             << QStringLiteral("kv_8812.pdf: no four-digit postcode in the address on line 4 (\"Kerkstraat 12 Antwerpen\")");
