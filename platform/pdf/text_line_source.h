@@ -35,8 +35,10 @@ public:
 // Opens a document from the file's complete bytes with the empty password and
 // returns the text lines of the page with index 0, in the order the line rules
 // give. Later pages are never read. Throws PdfError when the bytes are no readable
-// PDF, the empty password is refused, or the document has no page. Safe on any
-// input: bounded time and memory, no crash.
+// PDF, the empty password is refused, the document has no page, or the page holds
+// more content than the caps allow (megabytes of content, hundreds of thousands
+// of glyphs: far beyond any label). Safe on any input: bounded time and memory,
+// no crash.
 QList<TextLine> readFirstPageLines(const QByteArray& bytes);
 
 }  // namespace pdf
