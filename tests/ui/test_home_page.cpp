@@ -81,6 +81,8 @@ private slots:
     {
         const QString first = m_app->writeLabel(QStringLiteral("1001.pdf"));
         const QString second = m_app->writeLabel(QStringLiteral("1002.pdf"));
+        // The new list goes to the console, whole paths in the dialog's order.
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(u"QList(\"" + first + u"\", \"" + second + u"\")"));
         m_app->choose(QStringList{first, second});
         QCOMPARE(m_app->fileNames()->text(), QStringLiteral("1001.pdf\n1002.pdf"));
         QVERIFY(m_app->processButton()->isVisible());
