@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTest>
@@ -75,6 +76,23 @@ private slots:
         // The field spans the window less its two 250-pixel insets.
         QCOMPARE(m_app->field()->width(), m_app->root.width() - 500);
         verifyStartState();
+    }
+
+    // On a dark desktop the menus and dialogs of the window stay light too: they
+    // are windows of their own and do not take the frame's palette.
+    void lightOnADarkDesktop()
+    {
+        m_app.reset();
+        QApplication::setPalette(QPalette(QColor(0x30, 0x30, 0x30)));
+        m_app = std::make_unique<AppHarness>();
+        m_app->root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_app->root));
+        const QPalette frame = m_app->root.child()->palette();
+        QVERIFY(frame.color(QPalette::Window).lightness() > 200);
+
+        const std::unique_ptr<QMenu> menu(m_app->field()->createStandardContextMenu());
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text})
+            QCOMPARE(menu->palette().color(role), frame.color(role));
     }
 
     void chooseCancelAndChooseAgain()

@@ -4,6 +4,7 @@
 #include "notice_bar.h"
 #include "pages/my_home_page.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QPalette>
@@ -41,7 +42,9 @@ MyApp::MyApp(QWidget* parent)
     setWindowTitle(QStringLiteral("QUORVEL - maak CSV file"));
     // Qt's own texts (context menus, dialogs) stay English; the screen's are Dutch.
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    setPalette(lightPalette());
+    // For the whole application, not the frame alone: menus and dialogs are windows
+    // of their own and take the application's palette, not their parent's.
+    QApplication::setPalette(lightPalette());
     setAutoFillBackground(true);
     QFont font = this->font();
     font.setPixelSize(14);
