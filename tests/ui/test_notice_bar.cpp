@@ -60,7 +60,7 @@ private slots:
         m_bar->showNotice(notice(QStringLiteral("short"), 1ms));
         m_bar->showNotice(notice(QStringLiteral("long"), 10min));
         QTRY_COMPARE(m_bar->currentText(), QStringLiteral("long"));
-        // The long one's timer started when it appeared, not when it was queued.
+        // A short notice behind a long one waits its turn, then leaves after its own time.
         m_bar->showNotice(notice(QStringLiteral("after"), 1ms));
         QCOMPARE(m_bar->waitingCount(), 1);
         m_bar->hideCurrent();
