@@ -316,6 +316,10 @@ private slots:
         QVERIFY(dropOn(m_app->field(), {QStringLiteral("/in/c.pdf")}));
         QCOMPARE(m_app->fileNames()->text(), QStringLiteral("c.pdf"));
         QCOMPARE(m_app->field()->text(), QStringLiteral("1001"));
+
+        // Anywhere on the window, the top bar included.
+        QVERIFY(dropOn(m_app->find<QWidget>("topBar"), {QStringLiteral("/in/d.pdf")}));
+        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("d.pdf"));
     }
 
     void desktopDialogOffersPdfAndSeveralFiles()

@@ -52,8 +52,11 @@ MyApp::MyApp(QWidget* parent)
 
     auto* navigator = new QStackedWidget(this);
     navigator->setObjectName(QStringLiteral("navigator"));
-    navigator->addWidget(new MyHomePage(navigator));
+    m_homePage = new MyHomePage(navigator);
+    navigator->addWidget(m_homePage);
     navigatorKey().attach(navigator);
+    // Files may be dropped anywhere on the window, top bar and notice included.
+    setAcceptDrops(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,6 +65,18 @@ MyApp::MyApp(QWidget* parent)
     layout->addWidget(navigator, 1);
 
     new NoticeBar(this);
+}
+
+// The page decides what a drop means; the frame only widens the area. Called
+// directly: an event sent to the page would travel back up to the frame.
+void MyApp::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_homePage->dragEnterEvent(event);
+}
+
+void MyApp::dropEvent(QDropEvent* event)
+{
+    m_homePage->dropEvent(event);
 }
 
 QWidget* MyApp::buildTopBar()

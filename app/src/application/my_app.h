@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class MyHomePage;
+
 // The application frame: window title, light theme with the blue accent, the green
 // top bar with the logo, one navigator holding the home screen, and the notice bar
 // at the foot. Built anew on every restart; the navigator key then identifies the
@@ -15,6 +17,12 @@ public:
     // Room for the reference field between its 250-pixel insets.
     QSize sizeHint() const override { return {960, 640}; }
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     QWidget* buildTopBar();
+
+    MyHomePage* m_homePage;
 };

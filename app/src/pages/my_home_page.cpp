@@ -83,7 +83,6 @@ MyHomePage::MyHomePage(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("myHomePage"));
-    setAcceptDrops(true);
     // Keeps the reference field usable between its insets.
     setMinimumWidth(2 * kFieldInsetSides + 140);
     m_column = buildColumn();
@@ -108,7 +107,7 @@ QWidget* MyHomePage::buildColumn()
     m_referenceField->setObjectName(QStringLiteral("orderReferentie"));
     m_referenceField->setPlaceholderText(QStringLiteral("Voor referentie geef het ordernummer op..."));
     m_referenceField->setMaxLength(std::numeric_limits<int>::max());  // Qt's default stops at 32767
-    // Files dropped over the field belong to the page's drop, which chooses them;
+    // Files dropped over the field belong to the window's drop, which chooses them;
     // the field would paste their paths into the reference instead.
     m_referenceField->setAcceptDrops(false);
     // An outlined field; the blue accent marks it while it has focus.

@@ -29,11 +29,15 @@ public:
     // restores the machine's local clock.
     static void setTodayForTesting(std::function<QDate()> today);
 
+    // Called by the frame, which takes drops for the whole window. Local files
+    // ending in ".pdf" (any case) replace the choice in the dropped order, as a
+    // choice in the dialog does; a drag without one is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     QWidget* buildColumn();
