@@ -23,6 +23,14 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden);
 }
 
+// Whether the notice is drawn on red, judged from a pixel of its padding.
+bool shownOnRed(QWidget* notice)
+{
+    const QColor background = notice->grab().toImage().pixelColor(1, 1);
+    const int hue = background.hsvHue();
+    return background.hsvSaturation() > 150 && (hue < 15 || hue > 345);
+}
+
 }  // namespace
 
 class TestHomePage : public QObject {
@@ -133,6 +141,7 @@ private slots:
         QCOMPARE(readText(path), LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow);
         QCOMPARE(m_app->noticeText()->text(), u"Generated: " + path);
         QVERIFY(m_app->noticeBar()->isVisible());
+        QVERIFY(!shownOnRed(m_app->noticeText()));
         // The run leaves the screen as it was, ready for the same batch again.
         QCOMPARE(m_app->fileNames()->text(), files);
         QCOMPARE(m_app->field()->text(), QStringLiteral("1001"));
@@ -227,6 +236,7 @@ private slots:
         QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
 
         QVERIFY(m_app->noticeBar()->isVisible());
+        QVERIFY(shownOnRed(m_app->noticeText()));
         QVERIFY2(m_app->noticeBar()->currentText().startsWith(u"Fout: " + messageStart),
                  qPrintable(m_app->noticeBar()->currentText()));
         QVERIFY(entries(m_app->downloads()).isEmpty());
