@@ -83,7 +83,34 @@ private slots:
         QCOMPARE(logo->height(), 50);
         // The field spans the window less its two 250-pixel insets.
         QCOMPARE(m_app->field()->width(), m_app->root.width() - 500);
+        QCOMPARE(m_app->pickButton()->text(), QStringLiteral("Kies de PDFjes"));
+        QCOMPARE(m_app->processButton()->text(), QStringLiteral("Maak de CSV file"));
+        QCOMPARE(m_app->clearButton()->text(), QStringLiteral("Clear de app!"));
         verifyStartState();
+    }
+
+    void columnIsCentredWithItsGaps()
+    {
+        m_app->choose(QStringList{QStringLiteral("/a/1.pdf"), QStringLiteral("/a/2.pdf")});
+        QCoreApplication::processEvents();  // the posted layout request
+        QLabel* label = nullptr;
+        for (QLabel* candidate : m_app->find<QWidget>("myHomePage")->findChildren<QLabel*>()) {
+            if (candidate->text() == QStringLiteral("Referentie"))
+                label = candidate;
+        }
+        QVERIFY(label);
+        QWidget* page = m_app->find<QWidget>("myHomePage");
+        const auto top = [&](QWidget* w) { return w->mapTo(&m_app->root, QPoint(0, 0)).y(); };
+        const auto bottom = [&](QWidget* w) { return top(w) + w->height(); };
+
+        QCOMPARE(top(m_app->field()) - bottom(label), 16);
+        QCOMPARE(top(m_app->pickButton()) - bottom(m_app->field()), 16 + 35);
+        QCOMPARE(top(m_app->fileNames()) - bottom(m_app->pickButton()), 15);
+        QCOMPARE(top(m_app->processButton()) - bottom(m_app->fileNames()), 35);
+        QCOMPARE(top(m_app->clearButton()) - bottom(m_app->processButton()), 35);
+        const int above = top(label) - top(page);
+        const int below = bottom(page) - bottom(m_app->clearButton());
+        QVERIFY2(qAbs(above - below) <= 1, qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
     }
 
     // On a dark desktop the menus and dialogs of the window stay light too: they
