@@ -89,6 +89,23 @@ private slots:
         verifyStartState();
     }
 
+    void colours()
+    {
+        m_app->choose(QStringList{QStringLiteral("/a/1.pdf")});
+        QVERIFY(QTest::qWaitForWindowActive(&m_app->root));
+        m_app->field()->setFocus();
+        QVERIFY(m_app->field()->hasFocus());
+        QCoreApplication::processEvents();  // the posted layout request
+        // A pixel near the left edge, halfway down: the fill, or the field's border.
+        const auto colourOf = [](QWidget* w) { return w->grab().toImage().pixelColor(3, w->height() / 2); };
+        const auto outline = [](QWidget* w) { return w->grab().toImage().pixelColor(0, w->height() / 2); };
+        QCOMPARE(colourOf(m_app->find<QWidget>("topBar")), QColor(0x00, 0x8B, 0x2F));
+        QCOMPARE(colourOf(m_app->pickButton()), QColor(0x00, 0x8B, 0x2F));
+        QCOMPARE(colourOf(m_app->processButton()), QColor(0x00, 0x8B, 0x2F));
+        QCOMPARE(colourOf(m_app->clearButton()), QColor(0xF4, 0x43, 0x36));
+        QCOMPARE(outline(m_app->field()), QColor(0x21, 0x96, 0xF3));
+    }
+
     void columnIsCentredWithItsGaps()
     {
         m_app->choose(QStringList{QStringLiteral("/a/1.pdf"), QStringLiteral("/a/2.pdf")});
