@@ -2,24 +2,18 @@
 
 #include <QString>
 
-// File and folder references: a path and nothing else. Making or copying one never
-// touches the disk.
-class FileRef {
+// A path and nothing else. Making or copying one never touches the disk. The tag
+// keeps file and folder references apart at compile time.
+template <typename Tag>
+class PathRef {
 public:
-    explicit FileRef(QString path) : m_path(std::move(path)) {}
+    explicit PathRef(QString path) : m_path(std::move(path)) {}
     const QString& path() const { return m_path; }
-    bool operator==(const FileRef&) const = default;
+    bool operator==(const PathRef&) const = default;
 
 private:
     QString m_path;
 };
 
-class FolderRef {
-public:
-    explicit FolderRef(QString path) : m_path(std::move(path)) {}
-    const QString& path() const { return m_path; }
-    bool operator==(const FolderRef&) const = default;
-
-private:
-    QString m_path;
-};
+using FileRef = PathRef<struct FileTag>;
+using FolderRef = PathRef<struct FolderTag>;
