@@ -92,7 +92,10 @@ void report(const char* name, const QList<QByteArray>& batch)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);  // QPdfWriter needs fonts
+    // QPdfWriter needs a GUI application for its fonts, never a screen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
 
     QList<QByteArray> builderBatch;
     QList<QByteArray> qtBatch;
