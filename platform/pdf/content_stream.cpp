@@ -8,7 +8,7 @@
 
 namespace pdf {
 
-const char* const tooMuchContentMessage = "The first page of this PDF holds more content than can be read.";
+const char* const tooMuchContentMessage = "the first page of this PDF holds more content than can be read.";
 
 void appendDecoded(Stream* stream, QByteArray& out, qsizetype limit)
 {

@@ -26,7 +26,8 @@ struct TextLine {
 };
 
 // Raised when the bytes cannot give text lines. The message is plain English for
-// a warehouse operator and does not name the file (the caller adds the name).
+// a warehouse operator; it does not name the file and starts in lower case, since
+// the caller puts the file's name in front ("scan.pdf: this PDF has no pages.").
 class PdfError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -272,16 +272,16 @@ void TestTextLineSource::failures_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
 
-    const QString notPdf = QStringLiteral("This file is not a readable PDF document.");
+    const QString notPdf = QStringLiteral("this file is not a readable PDF document.");
     QTest::newRow("no bytes") << QByteArray() << notPdf;
     QTest::newRow("plain text") << QByteArray("Jan de Vries\nKerkstraat 12\n") << notPdf;
     QTest::newRow("header only") << QByteArray("%PDF-1.7\n") << notPdf;
 
     PdfBuilder locked = standardResources();
     locked.addPage("BT /F1 10 Tf 72 700 Td (geheim) Tj ET").setEncryption("geheim", "eigenaar");
-    QTest::newRow("user password required") << locked.build() << QStringLiteral("This PDF is protected by a password.");
+    QTest::newRow("user password required") << locked.build() << QStringLiteral("this PDF is protected by a password.");
 
-    QTest::newRow("no pages") << PdfBuilder().build() << QStringLiteral("This PDF has no pages.");
+    QTest::newRow("no pages") << PdfBuilder().build() << QStringLiteral("this PDF has no pages.");
 
     // Each form draws the next one a hundred times: a million walks from a
     // page of a few kilobytes.
@@ -294,7 +294,7 @@ void TestTextLineSource::failures_data()
         forms.addForm("L" + QByteArray::number(level), {content, {}, {0, 0, 10, 10}, true});
     }
     forms.addPage("/L1 Do");
-    const QString tooMuch = QStringLiteral("The first page of this PDF holds more content than can be read.");
+    const QString tooMuch = QStringLiteral("the first page of this PDF holds more content than can be read.");
     QTest::newRow("forms multiplying beyond the cap") << forms.build() << tooMuch;
 
     // Every font may parse large maps; a page may load a few dozen, not hundreds.
