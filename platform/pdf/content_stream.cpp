@@ -10,8 +10,26 @@ namespace pdf {
 
 const char* const tooMuchContentMessage = "the first page of this PDF holds more content than can be read.";
 
+bool decodesToPixels(Stream* stream)
+{
+    for (Stream* filter = stream; filter; filter = filter->getNextStream()) {
+        switch (filter->getKind()) {
+        case strCCITTFax:
+        case strDCT:
+        case strJBIG2:
+        case strJPX:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 void appendDecoded(Stream* stream, QByteArray& out, qsizetype limit)
 {
+    if (decodesToPixels(stream))
+        return;
     unsigned char buffer[16384];
     stream->reset();
     int n = 0;

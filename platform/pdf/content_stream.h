@@ -15,8 +15,15 @@ inline constexpr qsizetype maxContentBytes = 8 * 1024 * 1024;
 // The PdfError message of every cap on a page's content.
 extern const char* const tooMuchContentMessage;
 
-// Appends the stream's decoded data to `out`. Throws PdfError when `out` would
-// grow past `limit` bytes.
+// Whether the stream's filters decode it into pixels (JBIG2, JPEG, JPEG 2000,
+// CCITT fax). Such a stream holds no operators, character maps or font
+// program, and poppler builds the decoded image whole before the first byte is
+// read: a few bytes asking for a JBIG2 page of 130,000 by 130,000 pixels cost
+// two gigabytes.
+bool decodesToPixels(Stream* stream);
+
+// Appends the stream's decoded data to `out`; a stream that decodes to pixels
+// adds nothing. Throws PdfError when `out` would grow past `limit` bytes.
 void appendDecoded(Stream* stream, QByteArray& out, qsizetype limit);
 
 // The page's content streams decoded and joined (an array of streams reads as

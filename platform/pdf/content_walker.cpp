@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -273,6 +274,33 @@ void skipInlineImage(ContentLexer& lexer)
             return;
         }
     }
+}
+
+bool anyDecodesToPixels(Dict* dict, std::initializer_list<const char*> keys)
+{
+    return std::any_of(keys.begin(), keys.end(), [dict](const char* key) {
+        const Object value = dict->lookup(key);
+        return value.isStream() && decodesToPixels(value.getStream());
+    });
+}
+
+// Whether poppler, loading the font, would decode a stream into pixels: its
+// character maps and font programs, of a composite font's descendant too.
+// Such a font is broken anyway and could cost gigabytes (see decodesToPixels).
+bool readsPixelStreams(Dict* font, bool descendant = false)
+{
+    if (anyDecodesToPixels(font, {"ToUnicode", "Encoding", "CIDToGIDMap"}))
+        return true;
+    const Object descriptor = font->lookup("FontDescriptor");
+    if (descriptor.isDict() && anyDecodesToPixels(descriptor.getDict(), {"FontFile", "FontFile2", "FontFile3"}))
+        return true;
+    if (descendant)
+        return false;
+    const Object descendants = font->lookup("DescendantFonts");
+    if (!descendants.isArray() || descendants.arrayGetLength() < 1)
+        return false;
+    const Object first = descendants.arrayGet(0);
+    return first.isDict() && readsPixelStreams(first.getDict(), true);
 }
 
 // A resource dictionary as the walk reads it: its fonts and XObjects, and the
@@ -562,6 +590,8 @@ private:
 
     std::shared_ptr<GfxFont> makeFont(const std::string& name, Ref ref, Dict* dict)
     {
+        if (readsPixelStreams(dict))
+            return nullptr;
         std::shared_ptr<GfxFont> font;
         if (dict->lookup("Subtype").isName("Type0")) {
             // Codes, Unicode and widths of a composite font come from its CMaps and

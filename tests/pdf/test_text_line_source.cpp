@@ -51,6 +51,28 @@ QString dataPath(const QString& relative)
     return QStringLiteral(QUORVEL_PDF_DATA_DIR "/") + relative;
 }
 
+// A JBIG2 stream of a page information segment alone: a blank page of side by
+// side pixels, which poppler allocates whole when the stream is opened.
+QByteArray jbig2BlankPage(quint32 side)
+{
+    QByteArray segment;
+    const auto append32 = [&segment](quint32 value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            segment += char((value >> shift) & 0xFF);
+    };
+    append32(0);            // segment number
+    segment += char(48);    // type: page information
+    segment += char(0);     // no referred-to segments
+    segment += char(1);     // page 1
+    append32(19);           // data length
+    append32(side);         // width
+    append32(side);         // height
+    append32(72);           // resolutions
+    append32(72);
+    segment += QByteArray(3, '\0');  // flags, striping
+    return segment;
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -73,6 +95,8 @@ private slots:
     void encryptedWithEmptyUserPassword_opens();
     void failures_data();
     void failures();
+    void pixelEncodedStreams_areNotDecoded_data();
+    void pixelEncodedStreams_areNotDecoded();
     void popplerMessages_stayOffStderr();
     void qpdfWriterLabel_readLineForLine();
     void producerFixtures_data();
@@ -325,6 +349,38 @@ void TestTextLineSource::failures()
     } catch (const PdfError& error) {
         QCOMPARE(QString::fromUtf8(error.what()), message);
     }
+}
+
+void TestTextLineSource::pixelEncodedStreams_areNotDecoded_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+
+    // 10,000 by 10,000 pixels decode to 12.5 MB, past the content cap, so that
+    // decoding them fails the page; a larger side costs gigabytes.
+    const QByteArray image = jbig2BlankPage(10000);
+    const QByteArray jbig2 = "/Filter /JBIG2Decode";
+
+    PdfBuilder content = standardResources();
+    PdfBuilder::Page page;
+    page.contents = {image, "BT /F1 10 Tf 72 700 Td (after) Tj ET"};
+    page.contentEntries = {jbig2};
+    content.addPage(page);
+    QTest::newRow("a content stream draws nothing") << content.build() << QStringList{QStringLiteral("after")};
+
+    PdfBuilder font = standardResources();
+    font.addStandardFontWithToUnicode("F3", "Helvetica", jbig2, image)
+        .addPage("BT /F3 10 Tf 72 700 Td (lost) Tj /F1 10 Tf (kept) Tj ET");
+    QTest::newRow("a font with such a character map gives nothing")
+        << font.build() << QStringList{QStringLiteral("kept")};
+}
+
+void TestTextLineSource::pixelEncodedStreams_areNotDecoded()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+
+    QCOMPARE(texts(readFirstPageLines(bytes)), expected);
 }
 
 void TestTextLineSource::popplerMessages_stayOffStderr()

@@ -155,13 +155,20 @@ private:
 
 PdfBuilder& PdfBuilder::addStandardFont(const QByteArray& name, const QByteArray& baseFont)
 {
-    m_fonts.append({name, baseFont, false, 0});
+    m_fonts.append({name, baseFont, false, 0, {}});
     return *this;
 }
 
 PdfBuilder& PdfBuilder::addUnicodeFont(const QByteArray& name, int width)
 {
-    m_fonts.append({name, "Helvetica", true, width});
+    m_fonts.append({name, "Helvetica", true, width, {}});
+    return *this;
+}
+
+PdfBuilder& PdfBuilder::addStandardFontWithToUnicode(const QByteArray& name, const QByteArray& baseFont,
+                                                     const QByteArray& entries, const QByteArray& data)
+{
+    m_fonts.append({name, baseFont, false, 0, std::make_pair(entries, data)});
     return *this;
 }
 
@@ -222,8 +229,13 @@ QByteArray PdfBuilder::build() const
         const int object = w.reserve();
         fontDict += '/' + font.name + ' ' + ref(object) + ' ';
         if (!font.unicode) {
-            w.set(object, "<< /Type /Font /Subtype /Type1 /BaseFont /" + font.baseFont
-                              + " /Encoding /WinAnsiEncoding >>");
+            QByteArray dict = "<< /Type /Font /Subtype /Type1 /BaseFont /" + font.baseFont + " /Encoding /WinAnsiEncoding";
+            if (font.toUnicode) {
+                const int map = w.reserve();
+                w.setStream(map, font.toUnicode->first, font.toUnicode->second);
+                dict += " /ToUnicode " + ref(map);
+            }
+            w.set(object, dict + " >>");
             continue;
         }
         const int descendant = w.reserve();
@@ -278,9 +290,9 @@ QByteArray PdfBuilder::build() const
         const int object = w.reserve();
         kids += ref(object) + ' ';
         QByteArray contents;
-        for (const QByteArray& part : page.contents) {
+        for (qsizetype i = 0; i < page.contents.size(); ++i) {
             const int stream = w.reserve();
-            w.setStream(stream, {}, part);
+            w.setStream(stream, page.contentEntries.value(i), page.contents.at(i));
             contents += ref(stream) + ' ';
         }
         QByteArray dict = "<< /Type /Page /Parent " + ref(pages) + " /MediaBox " + rect(page.mediaBox);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace testsupport {
 
@@ -25,6 +26,9 @@ public:
     struct Page {
         // One stream, or several that the reader must join (Contents array).
         QList<QByteArray> contents;
+        // Extra dictionary entries of each content stream (a /Filter, say), by
+        // position in contents; none for streams past its end.
+        QList<QByteArray> contentEntries;
         QRectF mediaBox{0, 0, 595, 842};
         std::optional<QRectF> cropBox;
         int rotate = 0;
@@ -48,6 +52,10 @@ public:
     // BMP and a constant glyph width of `width` / 1000 em. No font program is
     // embedded; the reader never needs one for text.
     PdfBuilder& addUnicodeFont(const QByteArray& name, int width = 500);
+    // A standard font as above whose ToUnicode entry is a stream of `data`
+    // under the extra dictionary entries `entries`, taken as given.
+    PdfBuilder& addStandardFontWithToUnicode(const QByteArray& name, const QByteArray& baseFont,
+                                             const QByteArray& entries, const QByteArray& data);
     PdfBuilder& addForm(const QByteArray& name, const Form& form);
     // An optional-content group under /Properties `name`, for `/OC /name BDC ... EMC`.
     PdfBuilder& addOptionalContentGroup(const QByteArray& name, bool visible);
@@ -78,6 +86,7 @@ private:
         QByteArray baseFont;
         bool unicode = false;
         int width = 500;
+        std::optional<std::pair<QByteArray, QByteArray>> toUnicode;  // entries, data
     };
     struct FormEntry {
         QByteArray name;
