@@ -26,21 +26,41 @@ bool decodesToPixels(Stream* stream)
     return false;
 }
 
+namespace {
+
+// Hands the decoded stream to `take` chunk by chunk and returns its size.
+// Throws PdfError as soon as more than `limit` bytes came out.
+template <typename Take>
+qsizetype readDecoded(Stream* stream, qsizetype limit, Take take)
+{
+    unsigned char buffer[16384];
+    stream->reset();
+    qsizetype size = 0;
+    int n = 0;
+    while ((n = stream->doGetChars(int(sizeof buffer), buffer)) > 0) {
+        size += n;
+        if (size > limit) {
+            stream->close();
+            throw PdfError(tooMuchContentMessage);
+        }
+        take(reinterpret_cast<const char*>(buffer), n);
+    }
+    stream->close();
+    return size;
+}
+
+}  // namespace
+
 void appendDecoded(Stream* stream, QByteArray& out, qsizetype limit)
 {
     if (decodesToPixels(stream))
         return;
-    unsigned char buffer[16384];
-    stream->reset();
-    int n = 0;
-    while ((n = stream->doGetChars(int(sizeof buffer), buffer)) > 0) {
-        if (out.size() + n > limit) {
-            stream->close();
-            throw PdfError(tooMuchContentMessage);
-        }
-        out.append(reinterpret_cast<const char*>(buffer), n);
-    }
-    stream->close();
+    readDecoded(stream, limit - out.size(), [&out](const char* data, int size) { out.append(data, size); });
+}
+
+qsizetype decodedSize(Stream* stream, qsizetype limit)
+{
+    return readDecoded(stream, limit, [](const char*, int) {});
 }
 
 QByteArray decodePageContent(Page* page, qsizetype limit)

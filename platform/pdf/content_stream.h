@@ -26,6 +26,10 @@ bool decodesToPixels(Stream* stream);
 // adds nothing. Throws PdfError when `out` would grow past `limit` bytes.
 void appendDecoded(Stream* stream, QByteArray& out, qsizetype limit);
 
+// The size of the stream decoded, for a stream that does not decode to
+// pixels. Throws PdfError past `limit` bytes.
+qsizetype decodedSize(Stream* stream, qsizetype limit);
+
 // The page's content streams decoded and joined (an array of streams reads as
 // one). Throws PdfError past `limit` bytes.
 QByteArray decodePageContent(Page* page, qsizetype limit);

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -274,33 +273,6 @@ void skipInlineImage(ContentLexer& lexer)
             return;
         }
     }
-}
-
-bool anyDecodesToPixels(Dict* dict, std::initializer_list<const char*> keys)
-{
-    return std::any_of(keys.begin(), keys.end(), [dict](const char* key) {
-        const Object value = dict->lookup(key);
-        return value.isStream() && decodesToPixels(value.getStream());
-    });
-}
-
-// Whether poppler, loading the font, would decode a stream into pixels: its
-// character maps and font programs, of a composite font's descendant too.
-// Such a font is broken anyway and could cost gigabytes (see decodesToPixels).
-bool readsPixelStreams(Dict* font, bool descendant = false)
-{
-    if (anyDecodesToPixels(font, {"ToUnicode", "Encoding", "CIDToGIDMap"}))
-        return true;
-    const Object descriptor = font->lookup("FontDescriptor");
-    if (descriptor.isDict() && anyDecodesToPixels(descriptor.getDict(), {"FontFile", "FontFile2", "FontFile3"}))
-        return true;
-    if (descendant)
-        return false;
-    const Object descendants = font->lookup("DescendantFonts");
-    if (!descendants.isArray() || descendants.arrayGetLength() < 1)
-        return false;
-    const Object first = descendants.arrayGet(0);
-    return first.isDict() && readsPixelStreams(first.getDict(), true);
 }
 
 // A resource dictionary as the walk reads it: its fonts and XObjects, and the
@@ -590,7 +562,7 @@ private:
 
     std::shared_ptr<GfxFont> makeFont(const std::string& name, Ref ref, Dict* dict)
     {
-        if (readsPixelStreams(dict))
+        if (!loadsWithinBounds(dict))
             return nullptr;
         std::shared_ptr<GfxFont> font;
         if (dict->lookup("Subtype").isName("Type0")) {
@@ -608,6 +580,50 @@ private:
             font = GfxFont::makeFont(m_xref, name.c_str(), ref, dict);
         }
         return font && font->isOk() ? font : nullptr;
+    }
+
+    // Whether poppler can load the font at a bounded cost. The streams it reads
+    // whole (character maps, a Type 1 program) are decoded here first and charged
+    // to the page's content budget: a deflated map of a few hundred kilobytes
+    // would otherwise cost poppler gigabytes and minutes. A font with a stream
+    // that decodes to pixels is broken and may cost gigabytes too (see
+    // decodesToPixels): it is not loaded. Composite fonts' programs are never
+    // read, since their Unicode and widths come from maps.
+    bool loadsWithinBounds(Dict* font, bool descendant = false)
+    {
+        for (const char* key : {"ToUnicode", "Encoding", "CIDToGIDMap"}) {
+            if (!chargeWholeRead(font->lookup(key)))
+                return false;
+        }
+        const Object descriptor = font->lookup("FontDescriptor");
+        if (descriptor.isDict()) {
+            const Object subtype = font->lookup("Subtype");
+            const bool type1 = subtype.isName("Type1") || subtype.isName("MMType1");
+            for (const char* key : {"FontFile", "FontFile2", "FontFile3"}) {
+                const Object program = descriptor.dictLookup(key);
+                // poppler reads a Type 1 program whole and only probes the others.
+                const bool readWhole = type1 && key != std::string_view("FontFile2");
+                if (program.isStream() && (readWhole ? !chargeWholeRead(program) : decodesToPixels(program.getStream())))
+                    return false;
+            }
+        }
+        if (descendant)
+            return true;
+        const Object descendants = font->lookup("DescendantFonts");
+        const Object first = descendants.isArray() && descendants.arrayGetLength() > 0 ? descendants.arrayGet(0) : Object();
+        return !first.isDict() || loadsWithinBounds(first.getDict(), true);
+    }
+
+    // Charges a stream that poppler reads whole to the content budget; false
+    // when it decodes to pixels.
+    bool chargeWholeRead(const Object& object)
+    {
+        if (!object.isStream())
+            return true;
+        if (decodesToPixels(object.getStream()))
+            return false;
+        charge(decodedSize(object.getStream(), m_contentLeft));
+        return true;
     }
 
     void drawForm(const char* name, Resources* resources, const GraphicsState& state, int depth,

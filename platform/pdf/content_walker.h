@@ -13,8 +13,9 @@ namespace pdf {
 // order; nothing is hidden by optional content, marked content or render mode.
 //
 // Bounded on any input: form nesting is limited and a form never enters
-// itself; the decoded content, the operands per operator and the glyphs are
-// capped, and PdfError is thrown when a page exceeds a cap.
+// itself; the decoded content (with the character maps that fonts read), the
+// operands per operator and the glyphs are capped, and PdfError is thrown when
+// a page exceeds a cap.
 PageText walkPageText(XRef* xref, Page* page);
 
 }  // namespace pdf

@@ -331,6 +331,14 @@ void TestTextLineSource::failures_data()
     fonts.addPage(content + "ET");
     QTest::newRow("fonts beyond the cap") << fonts.build() << tooMuch;
 
+    // poppler reads a font's character map whole: 9 MB of spaces deflate to
+    // 9 kB, and a few megabytes of such maps would take poppler minutes.
+    PdfBuilder maps;
+    maps.addStandardFontWithToUnicode("F1", "Helvetica", "/Filter /FlateDecode",
+                                      qCompress(QByteArray(9 * 1024 * 1024, ' '), 9).mid(4))
+        .addPage("BT /F1 10 Tf 72 700 Td (x) Tj ET");
+    QTest::newRow("a font's character map beyond the cap") << maps.build() << tooMuch;
+
     PdfBuilder parts;
     PdfBuilder::Page page;
     page.contents = QByteArrayList(5000, "q Q");
