@@ -127,6 +127,8 @@ void TestTextLineSource::lines_data()
         "BT /F1 10 Tf 1 0 0 1 72 700 Tm (A) Tj 1 0 0 1 72 600 Tm (B) Tj 1 0 0 1 200 700 Tm (C) Tj ET",
         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
 
+    row("an item without text begins no line",
+        "BT /F1 10 Tf 72 700 Td (A) Tj 0 -100 Td (\\001) Tj 100 100 Td (B) Tj ET", {QStringLiteral("A B")});
     row("a line without words is left out", "BT /F1 10 Tf 72 700 Td (A) Tj 0 -100 Td (   ) Tj 0 -100 Td (B) Tj ET",
         {QStringLiteral("A"), QStringLiteral("B")});
 
@@ -138,6 +140,7 @@ void TestTextLineSource::lines_data()
     row("no gap cut with a character above U+00FF",
         "BT /F2 10 Tf 72 700 Td [" + PdfBuilder::unicodeString(QString(QChar(0x141))) + " -160 <0042>] TJ ET",
         {QString(QChar(0x141)) + u'B'});
+    row("character spacing widens the glyph gaps", "q BT /F1 10 Tf 2 Tc 72 700 Td (AB) Tj ET Q", {QStringLiteral("A B")});
     row("a run of spaces keeps one fewer", "BT /F1 10 Tf 72 700 Td (Jan  de   Vries) Tj ET",
         {QStringLiteral("Jan de  Vries")});
     row("a trailing space does not double", naamAt72 + "( ) Tj (Jan) Tj ET", {QStringLiteral("Naam: Jan")});
@@ -237,6 +240,17 @@ void TestTextLineSource::lineGeometry_data()
     QTest::newRow("a negative top truncates toward zero")
         << none << 0 << QByteArray("BT /F1 10 Tf 72 840 Td (A) Tj ET") << -5
         << QRectF(QPointF(72, -5.5), QPointF(78.67, 4.5));
+    // The advance after each glyph: width x size + Tc (+ Tw after a one-byte
+    // space), times the horizontal scaling.
+    QTest::newRow("word spacing after a one-byte space")
+        << none << 0 << QByteArray("BT /F1 10 Tf 20 Tw 72 700 Td (A B) Tj ET") << 134
+        << QRectF(QPointF(72, 134.5), QPointF(108.12, 144.5));
+    QTest::newRow("no word spacing after a two-byte space")
+        << none << 0 << QByteArray("BT /F2 10 Tf 20 Tw 72 700 Td <004100200042> Tj ET") << 134
+        << QRectF(QPointF(72, 134.5), QPointF(87, 144.5));
+    QTest::newRow("horizontal scaling scales character spacing")
+        << none << 0 << QByteArray("BT /F1 10 Tf 50 Tz 2 Tc 72 700 Td (AB) Tj ET") << 138
+        << QRectF(QPointF(72, 138.25), QPointF(79.67, 143.25));
     // The form draws "in form" (30.56 points) at its origin, moved by its Matrix
     // to (72, 650) and by the CTM 100 points down.
     QTest::newRow("form Matrix and CTM") << none << 0 << QByteArray("q 1 0 0 1 0 -100 cm /FmRes Do Q") << 284
