@@ -63,13 +63,6 @@ struct GraphicsState {
     double leading = 0;
 };
 
-int lineKey(double top)
-{
-    if (std::isnan(top))
-        return 0;
-    return int(std::clamp(std::trunc(top), double(INT_MIN), double(INT_MAX)));
-}
-
 void appendCodePoint(QString& text, Unicode codePoint)
 {
     // Some producers map the space glyph to a tab; any control character reads
@@ -517,7 +510,6 @@ private:
             glyph.right = m.e + dx * size;
             glyph.top = m_pageHeight - m.f - 0.75 * size;
             glyph.bottom = glyph.top + size;
-            glyph.key = lineKey(glyph.top);
             glyph.textStart = m_page.text.size();
             for (int i = 0; unicode && i < unicodeLength; ++i)
                 appendCodePoint(m_page.text, unicode[i]);

@@ -3,7 +3,9 @@
 #include <unicode/ubidi.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 namespace pdf {
 
@@ -38,23 +40,24 @@ Box glyphBox(const GlyphBox& glyph)
 }
 
 // A word: a run of the page text plus the spaces it keeps from a run of spaces
-// before or after it, and the box of its glyphs.
+// before or after it, and the box of its glyphs, those without text included.
 struct Word {
     qsizetype textStart = 0;
     qsizetype textEnd = 0;
     int spacesBefore = 0;
     int spacesAfter = 0;
+    bool afterOwnSpace = false;  // follows a space of its item, after a word of that item
     Box box;
     bool hasBox = false;
 
     bool isEmpty() const { return textEnd == textStart; }
 
-    void extend(const GlyphBox& glyph)
+    void extend(const Box& other)
     {
         if (hasBox)
-            box.unite(glyphBox(glyph));
+            box.unite(other);
         else
-            box = glyphBox(glyph);
+            box = other;
         hasBox = true;
     }
 
@@ -63,19 +66,16 @@ struct Word {
         if (isEmpty())
             textStart = glyph.textStart;
         textEnd = glyph.textStart + glyph.textLength;
-        extend(glyph);
+        extend(glyphBox(glyph));
     }
 
-    QString text(const QString& pageText) const
+    void appendTo(QString& out, const QString& pageText) const
     {
-        QString out;
-        out.reserve(spacesBefore + (textEnd - textStart) + spacesAfter);
         for (int i = 0; i < spacesBefore; ++i)
             out += u' ';
         out += QStringView(pageText).mid(textStart, textEnd - textStart);
         for (int i = 0; i < spacesAfter; ++i)
             out += u' ';
-        return out;
     }
 };
 
@@ -107,6 +107,11 @@ QString visualOrder(QString text)
     return result;
 }
 
+bool isSpace(const GlyphBox& glyph, const QString& pageText)
+{
+    return glyph.textLength == 1 && pageText.at(glyph.textStart) == u' ';
+}
+
 class LineBuilder {
 public:
     explicit LineBuilder(const PageText& page) : m_page(page) {}
@@ -120,7 +125,9 @@ public:
     // Cuts the item into words and adds them to the current line. A space ends
     // the word before it; each further space of a run stays as text (after the
     // word before the run, or in front of the item's first word), so a run of
-    // n spaces keeps n - 1.
+    // n spaces keeps n - 1. A glyph without text takes part in the gap test
+    // and in the box of the word it stands in, so that an unmapped ligature
+    // never splits a word.
     void addItem(const TextItem& item)
     {
         const QStringView itemText = QStringView(m_page.text).mid(item.textStart, item.textLength);
@@ -128,39 +135,52 @@ public:
             std::none_of(itemText.begin(), itemText.end(), [](QChar c) { return c.unicode() > 0xFF; });
         const size_t itemFirstWord = m_words.size();
         Word current;
-        Word leadingSpaces;
+        std::optional<Box> textless;  // glyphs without text that the next glyph with text joins
         bool inSpaceRun = false;
         const GlyphBox* previous = nullptr;
         for (size_t i = item.firstGlyph; i < item.firstGlyph + item.glyphCount; ++i) {
             const GlyphBox& glyph = m_page.glyphs[i];
-            if (glyph.textLength == 0)
-                continue;  // a glyph without text (no Unicode mapping) makes no word
-            if (glyph.textLength == 1 && m_page.text.at(glyph.textStart) == u' ') {
+            const Box box = glyphBox(glyph);
+            if (isSpace(glyph, m_page.text)) {
                 if (!current.isEmpty()) {
                     m_words.push_back(current);
                     current = {};
                 } else if (m_words.size() > itemFirstWord) {
                     ++m_words.back().spacesAfter;
-                    m_words.back().extend(glyph);
+                    m_words.back().extend(box);
                 } else if (inSpaceRun) {
-                    ++leadingSpaces.spacesBefore;
-                    leadingSpaces.extend(glyph);
+                    ++current.spacesBefore;
+                    current.extend(box);
                 }
+                textless.reset();
                 inSpaceRun = true;
                 previous = nullptr;
                 continue;
             }
-            inSpaceRun = false;
-            if (!current.isEmpty() && cutAtGaps && previous && std::abs(glyph.left - previous->right) > wordGlyphGap) {
+            // Only a gap to the right cuts: kerned pairs, accents and glyphs
+            // drawn back over others overlap.
+            if (!current.isEmpty() && cutAtGaps && previous && box.left - glyphBox(*previous).right > wordGlyphGap) {
                 m_words.push_back(current);
                 current = {};
             }
-            if (current.isEmpty() && m_words.size() == itemFirstWord && leadingSpaces.spacesBefore > 0) {
-                current = leadingSpaces;
-                leadingSpaces = {};
+            previous = &glyph;
+            if (glyph.textLength == 0) {
+                if (!current.isEmpty())
+                    current.extend(box);
+                else if (textless)
+                    textless->unite(box);
+                else
+                    textless = box;
+                continue;
+            }
+            if (current.isEmpty()) {
+                current.afterOwnSpace = inSpaceRun && m_words.size() > itemFirstWord;
+                if (textless)
+                    current.extend(*textless);
+                textless.reset();
             }
             current.add(glyph);
-            previous = &glyph;
+            inSpaceRun = false;
         }
         if (!current.isEmpty())
             m_words.push_back(current);
@@ -173,6 +193,16 @@ public:
     }
 
 private:
+    // A space goes before a word that follows a space of its own item, lies
+    // more than lineWordGap to the right of the previous word, or starts left
+    // of the previous word's start (a row drawn right part first), unless the
+    // text so far ends with a space.
+    static bool spaceBetween(const Word& previous, const Word& word)
+    {
+        return word.afterOwnSpace || word.box.left - previous.box.right > lineWordGap
+               || word.box.left < previous.box.left;
+    }
+
     void finish()
     {
         if (m_words.empty())
@@ -180,19 +210,16 @@ private:
         TextLine line;
         line.key = m_key;
         Box bounds = m_words.front().box;
-        const Word* previous = nullptr;
         qsizetype length = 0;
         for (const Word& word : m_words)
             length += word.spacesBefore + (word.textEnd - word.textStart) + word.spacesAfter + 1;
         line.text.reserve(length);
-        line.words.reserve(qsizetype(m_words.size()));
+        const Word* previous = nullptr;
         for (const Word& word : m_words) {
-            if (previous && std::abs(word.box.left - previous->box.right) > lineWordGap && !line.text.endsWith(u' '))
+            if (previous && spaceBetween(*previous, word) && !line.text.endsWith(u' '))
                 line.text += u' ';
-            QString text = word.text(m_page.text);
-            line.text += text;
+            word.appendTo(line.text, m_page.text);
             bounds.unite(word.box);
-            line.words.append({visualOrder(std::move(text)), word.box.rect()});
             previous = &word;
         }
         line.text = visualOrder(std::move(line.text));
@@ -207,6 +234,22 @@ private:
     int m_key = 0;
 };
 
+// The integer part of a top, truncated toward zero. A top within rounding
+// error of a whole number counts as that number: 600-dpi content scaled by
+// 0.12 reaches 512 as 511.99999999999994. The tolerance lies far above the
+// error of the few products that form a top and far below the last digit that
+// content streams write, so no other key changes.
+int lineKey(double top)
+{
+    constexpr double wholeTolerance = 1e-9;
+    if (std::isnan(top))
+        return 0;
+    const double whole = std::round(top);
+    if (std::abs(top - whole) <= wholeTolerance)
+        top = whole;
+    return int(std::clamp(std::trunc(top), double(INT_MIN), double(INT_MAX)));
+}
+
 }  // namespace
 
 QList<TextLine> assembleLines(const PageText& page)
@@ -214,12 +257,10 @@ QList<TextLine> assembleLines(const PageText& page)
     LineBuilder lines(page);
     int currentKey = 0;
     for (const TextItem& item : page.items) {
-        const GlyphBox& first = page.glyphs[item.firstGlyph];
-        const bool pageFirst = item.firstGlyph == 0;
-        const bool pageLast = item.firstGlyph == page.glyphs.size() - 1;
-        if (pageFirst || pageLast || (item.textLength > 0 && first.key != currentKey)) {
-            lines.begin(first.key);
-            currentKey = first.key;
+        const int key = lineKey(page.glyphs[item.firstGlyph].top);
+        if (item.firstGlyph == 0 || (item.textLength > 0 && key != currentKey)) {
+            lines.begin(key);
+            currentKey = key;
         }
         lines.addItem(item);
     }

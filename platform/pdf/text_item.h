@@ -15,7 +15,6 @@ struct GlyphBox {
     double top = 0;
     double right = 0;
     double bottom = 0;
-    int key = 0;  // line key: integer part of top
 };
 
 // What one text-showing operator (Tj, ' or a whole TJ array) drew: a run of

@@ -9,20 +9,12 @@
 
 namespace pdf {
 
-// A word of a text line, its box in points with y growing downwards from the top
-// of the page.
-struct TextWord {
-    QString text;
-    QRectF box;
-};
-
 // One text line of a page: its text, as delivered to the field extraction, plus
 // geometry kept for diagnostics.
 struct TextLine {
     QString text;
     int key = 0;       // integer part of the first glyph's top
     QRectF bounds;     // union of the word boxes
-    QList<TextWord> words;
 };
 
 // Raised when the bytes cannot give text lines. The message is plain English for

@@ -18,10 +18,8 @@ using testsupport::PdfBuilder;
 
 namespace {
 
-// Every content below ends with this line. Its last glyph is the page's last
-// glyph, so the rows see the line rules without the last-glyph rule (which a
-// row of its own covers).
-const QByteArray footer = "\nBT /F1 10 Tf 1 0 0 1 72 40 Tm (end) Tj ET";
+// The most glyphs a page may draw.
+constexpr int glyphCap = 200'000;
 
 // Helvetica 10 pt: "Naam:" is 29.45 points wide, so drawn at x 72 it ends at 101.45.
 const QByteArray naamAt72 = "BT /F1 10 Tf 1 0 0 1 72 700 Tm (Naam:) Tj ";
@@ -31,6 +29,8 @@ PdfBuilder standardResources()
     PdfBuilder builder;
     builder.addStandardFont("F1", "Helvetica")
         .addUnicodeFont("F2", 500)
+        .addStandardFont("F3", "Times-Roman")
+        .addUnicodeFont("F4", 500, 0xFB)  // the ligatures U+FB00 to U+FBFF give no text
         .addOptionalContentGroup("OC1", false)
         .addForm("FmRes", {"BT /F1 10 Tf 0 0 Td (in form) Tj ET", {1, 0, 0, 1, 72, 650}, {0, 0, 595, 842}, true})
         .addForm("FmBare", {"BT /F1 10 Tf 0 0 Td (bare form) Tj ET", {1, 0, 0, 1, 72, 650}, {0, 0, 595, 842}, false})
@@ -111,7 +111,7 @@ void TestTextLineSource::lines_data()
     QTest::addColumn<QStringList>("expected");
 
     auto row = [](const char* name, const QByteArray& content, const QStringList& expected) {
-        QTest::newRow(name) << QByteArrayList{content + footer} << (expected + QStringList{QStringLiteral("end")});
+        QTest::newRow(name) << QByteArrayList{content} << expected;
     };
 
     // Drawing order and line keys.
@@ -127,23 +127,63 @@ void TestTextLineSource::lines_data()
         "BT /F1 10 Tf 1 0 0 1 72 700 Tm (A) Tj 1 0 0 1 72 600 Tm (B) Tj 1 0 0 1 200 700 Tm (C) Tj ET",
         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
 
+    // 600-dpi output: 0.12 x 2687 + 0.75 x 84 x 0.12 leaves a top of 512 exactly,
+    // which binary arithmetic makes 511.99999999999994.
+    row("a top whole in decimal keys as that whole number",
+        "q 0.12 0 0 0.12 0 0 cm BT /F1 84 Tf 600 2687 Td (Naam:) Tj ET Q BT /F1 10 Tf 200 322.5 Td (Jan) Tj ET",
+        {QStringLiteral("Naam: Jan")});
+    // Per-glyph producers draw every glyph with a Tj of its own.
+    row("the page's last glyph stays on its line", "BT /F1 10 Tf 72 700 Td (V) Tj (r) Tj (i) Tj (e) Tj (s) Tj ET",
+        {QStringLiteral("Vries")});
     row("an item without text begins no line",
         "BT /F1 10 Tf 72 700 Td (A) Tj 0 -100 Td (\\001) Tj 100 100 Td (B) Tj ET", {QStringLiteral("A B")});
     row("a line without words is left out", "BT /F1 10 Tf 72 700 Td (A) Tj 0 -100 Td (   ) Tj 0 -100 Td (B) Tj ET",
         {QStringLiteral("A"), QStringLiteral("B")});
 
-    // Gaps between items (one space over 1.0 point) and glyphs (a cut over 1.5).
+    // Gaps between items (one space over 1.0 point to the right, or on a jump
+    // back) and between glyphs (a cut over 1.5 points to the right).
     row("items 0.9 apart join", naamAt72 + "1 0 0 1 102.35 700 Tm (Jan) Tj ET", {QStringLiteral("Naam:Jan")});
     row("items 1.1 apart get a space", naamAt72 + "1 0 0 1 102.55 700 Tm (Jan) Tj ET", {QStringLiteral("Naam: Jan")});
+    // Times-Roman "V" is 7.22 points wide: the kerned "eldstraat" starts 1.11 inside it.
+    row("an item overlapping the one before joins it",
+        "BT /F3 10 Tf 72 700 Td (V) Tj 6.110 0 Td [(eldstraat 45)] TJ ET", {QStringLiteral("Veldstraat 45")});
+    // "e" of "Cafe" spans 87.56 to 93.12; the acute accent is drawn at 88.
+    row("an accent drawn over its letter joins it",
+        "BT /F1 10 Tf 1 0 0 1 72 700 Tm (Cafe) Tj 1 0 0 1 88 700 Tm (\264) Tj ET",
+        {QString::fromUtf8("Cafe\u00B4")});
+    row("a row drawn right part first gets a space",
+        "BT /F1 10 Tf 1 0 0 1 200 700 Tm (B) Tj 1 0 0 1 72 700 Tm (A) Tj ET", {QStringLiteral("B A")});
     row("glyphs 1.4 apart stay one word", "BT /F1 10 Tf 72 700 Td [(A) -140 (B)] TJ ET", {QStringLiteral("AB")});
     row("glyphs 1.6 apart are two words", "BT /F1 10 Tf 72 700 Td [(A) -160 (B)] TJ ET", {QStringLiteral("A B")});
+    row("Latin-1 glyphs 1.6 apart are two words", "BT /F1 10 Tf 72 700 Td [(\351) -160 (B)] TJ ET",
+        {QString::fromUtf8("\u00E9 B")});
+    row("kerned glyphs overlapping stay one word", "BT /F1 24 Tf 72 700 Td [(WA) 200 (VE)] TJ ET",
+        {QStringLiteral("WAVE")});
     row("no gap cut with a character above U+00FF",
         "BT /F2 10 Tf 72 700 Td [" + PdfBuilder::unicodeString(QString(QChar(0x141))) + " -160 <0042>] TJ ET",
         {QString(QChar(0x141)) + u'B'});
     row("character spacing widens the glyph gaps", "q BT /F1 10 Tf 2 Tc 72 700 Td (AB) Tj ET Q", {QStringLiteral("A B")});
+    row("negative character spacing keeps the word", "q BT /F1 10 Tf -2 Tc 72 700 Td (GSM) Tj ET Q",
+        {QStringLiteral("GSM")});
+    // The 5-point glyph U+FB03 lies between "o" and "ce" and gives no text.
+    row("a glyph without text keeps its place in the word",
+        "BT /F4 10 Tf 72 700 Td " + PdfBuilder::unicodeString(QString::fromUtf8("o\uFB03ce")) + " Tj ET",
+        {QStringLiteral("oce")});
+
+    // An item's own spaces: at least one stays between two words, however narrow.
     row("a run of spaces keeps one fewer", "BT /F1 10 Tf 72 700 Td (Jan  de   Vries) Tj ET",
         {QStringLiteral("Jan de  Vries")});
     row("a trailing space does not double", naamAt72 + "( ) Tj (Jan) Tj ET", {QStringLiteral("Naam: Jan")});
+    row("an own space of 0.97 points at 3.5 pt stays", "BT /F1 3.5 Tf 72 700 Td (Jan de Vries) Tj ET",
+        {QStringLiteral("Jan de Vries")});
+    row("an own space narrowed by negative word spacing stays",
+        "BT /F1 10 Tf -2 Tw 72 700 Td (GSM 0612345678) Tj ET", {QStringLiteral("GSM 0612345678")});
+    row("an own space narrowed by negative character spacing stays",
+        "BT /F1 10 Tf -1 Tc 72 700 Td (GSM 0612345678) Tj ET", {QStringLiteral("GSM 0612345678")});
+    row("an own space at 30 percent horizontal scaling stays", "BT /F1 10 Tf 30 Tz 72 700 Td (Jan de Vries) Tj ET",
+        {QStringLiteral("Jan de Vries")});
+    row("a run of narrow own spaces keeps one fewer", "BT /F1 3.5 Tf 72 700 Td (Jan  de) Tj ET",
+        {QStringLiteral("Jan de")});
 
     // Operators.
     row("TJ is one item", "BT /F1 10 Tf 72 700 Td [(Jan) -3000 (Vries)] TJ ET", {QStringLiteral("Jan Vries")});
@@ -185,14 +225,16 @@ void TestTextLineSource::lines_data()
     row("render mode 3 is read", "BT /F1 10 Tf 3 Tr 72 700 Td (invisible) Tj ET", {QStringLiteral("invisible")});
 
     // Right-to-left text in visual order.
-    row("right-to-left text in visual order",
-        "BT /F2 10 Tf 72 700 Td " + PdfBuilder::unicodeString(QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD")) + " Tj ET",
+    const QByteArray shalom = PdfBuilder::unicodeString(QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD"));
+    row("right-to-left text in visual order", "BT /F2 10 Tf 72 700 Td " + shalom + " Tj ET",
         {QString::fromUtf8("\u05DD\u05D5\u05DC\u05E9")});
+    row("mixed directions in visual order", "BT /F1 10 Tf 72 700 Td (ab) Tj ET BT /F2 10 Tf 100 700 Td " + shalom + " Tj ET",
+        {QString::fromUtf8("ab \u05DD\u05D5\u05DC\u05E9")});
 
-    // Rows without the footer.
-    QTest::newRow("an item starting at the page's last glyph begins a line")
-        << QByteArrayList{"BT /F1 10 Tf 72 700 Td (Jan Vrie) Tj (s) Tj ET"}
-        << QStringList{QStringLiteral("Jan Vrie"), QStringLiteral("s")};
+    // A page of exactly the glyph cap reads; one glyph more fails (see failures).
+    row("a page at the glyph cap reads", "BT /F1 1 Tf 72 700 Td (" + QByteArray(glyphCap, 'x') + ") Tj ET",
+        {QString(glyphCap, u'x')});
+
     QTest::newRow("content stream arrays are joined")
         << QByteArrayList{"BT /F1 10 Tf 72 700 Td", "(joined) Tj ET"} << QStringList{QStringLiteral("joined")};
     QTest::newRow("a page without text has no lines") << QByteArrayList{"0 0 m 100 100 l S"} << QStringList{};
@@ -237,6 +279,13 @@ void TestTextLineSource::lineGeometry_data()
     QTest::newRow("a mirrored matrix falls back to the font size")
         << none << 0 << QByteArray("-1 0 0 1 600 0 cm BT /F1 10 Tf 72 700 Td (A) Tj ET") << 134
         << QRectF(QPointF(528, 134.5), QPointF(534.67, 144.5));
+    // 600-dpi output: the top is 512 in decimal, 511.99999999999994 in binary.
+    QTest::newRow("a top whole in decimal keys as that number")
+        << none << 0 << QByteArray("0.12 0 0 0.12 0 0 cm BT /F1 84 Tf 600 2687 Td (A) Tj ET") << 512
+        << QRectF(QPointF(72, 512), QPointF(78.72, 522.08));
+    QTest::newRow("a top a ten-millionth below a whole number keeps its key")
+        << none << 0 << QByteArray("BT /F1 10 Tf 72 322.5000001 Td (A) Tj ET") << 511
+        << QRectF(QPointF(72, 512), QPointF(78.67, 522));
     QTest::newRow("a negative top truncates toward zero")
         << none << 0 << QByteArray("BT /F1 10 Tf 72 840 Td (A) Tj ET") << -5
         << QRectF(QPointF(72, -5.5), QPointF(78.67, 4.5));
@@ -353,6 +402,10 @@ void TestTextLineSource::failures_data()
         .addPage("BT /F1 10 Tf 72 700 Td (x) Tj ET");
     QTest::newRow("a font's character map beyond the cap") << maps.build() << tooMuch;
 
+    PdfBuilder glyphs = standardResources();
+    glyphs.addPage("BT /F1 1 Tf 72 700 Td (" + QByteArray(glyphCap + 1, 'x') + ") Tj ET");
+    QTest::newRow("one glyph beyond the cap") << glyphs.build() << tooMuch;
+
     PdfBuilder parts;
     PdfBuilder::Page page;
     page.contents = QByteArrayList(5000, "q Q");
@@ -429,8 +482,8 @@ void TestTextLineSource::popplerMessages_stayOffStderr()
 void TestTextLineSource::qpdfWriterLabel_readLineForLine()
 {
     // Qt writes every glyph with a Tj of its own and maps the space glyph to a
-    // tab: words must come from the gaps between items. The page's last glyph
-    // starts a line of its own.
+    // tab: words must come from the gaps between items, and the page's last
+    // glyph stays on its line.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("label.pdf"));
     {
@@ -447,8 +500,7 @@ void TestTextLineSource::qpdfWriterLabel_readLineForLine()
     }
     QCOMPARE(texts(readFirstPageLines(readFile(path))),
              (QStringList{QStringLiteral("Jan de Vries"), QStringLiteral("Kerkstraat 12a"),
-                          QStringLiteral("2000 Antwerpen"), QStringLiteral("Mobiel: 0470 12 34 5"),
-                          QStringLiteral("6")}));
+                          QStringLiteral("2000 Antwerpen"), QStringLiteral("Mobiel: 0470 12 34 56")}));
 }
 
 void TestTextLineSource::producerFixtures_data()

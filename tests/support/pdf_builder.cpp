@@ -68,19 +68,25 @@ QByteArray ref(int object)
     return QByteArray::number(object) + " 0 R";
 }
 
-// Identity ToUnicode map over the BMP: code XXYY shows U+XXYY. One range per high
-// byte, because a bfrange may not cross a change of its first byte.
-QByteArray identityToUnicode()
+// Identity ToUnicode map over the BMP: code XXYY shows U+XXYY, except the codes
+// of the high byte `unmapped`, which the map leaves out. One range per high byte,
+// because a bfrange may not cross a change of its first byte.
+QByteArray identityToUnicode(std::optional<int> unmapped)
 {
     QByteArray map =
         "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
         "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
         "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
-    for (int block = 0; block < 256; block += 100) {
-        const int count = std::min(100, 256 - block);
-        map += QByteArray::number(count) + " beginbfrange\n";
-        for (int high = block; high < block + count; ++high) {
+    QList<int> highBytes;
+    for (int high = 0; high < 256; ++high) {
+        if (high != unmapped)
+            highBytes.append(high);
+    }
+    for (qsizetype block = 0; block < highBytes.size(); block += 100) {
+        const QList<int> ranges = highBytes.mid(block, 100);
+        map += QByteArray::number(ranges.size()) + " beginbfrange\n";
+        for (int high : ranges) {
             const QByteArray h = QByteArray::number(high, 16).rightJustified(2, '0').toUpper();
             map += '<' + h + "00> <" + h + "FF> <" + h + "00>\n";
         }
@@ -155,20 +161,20 @@ private:
 
 PdfBuilder& PdfBuilder::addStandardFont(const QByteArray& name, const QByteArray& baseFont)
 {
-    m_fonts.append({name, baseFont, false, 0, {}});
+    m_fonts.append({name, baseFont, false, 0, {}, {}});
     return *this;
 }
 
-PdfBuilder& PdfBuilder::addUnicodeFont(const QByteArray& name, int width)
+PdfBuilder& PdfBuilder::addUnicodeFont(const QByteArray& name, int width, std::optional<int> unmappedBlock)
 {
-    m_fonts.append({name, "Helvetica", true, width, {}});
+    m_fonts.append({name, "Helvetica", true, width, {}, unmappedBlock});
     return *this;
 }
 
 PdfBuilder& PdfBuilder::addStandardFontWithToUnicode(const QByteArray& name, const QByteArray& baseFont,
                                                      const QByteArray& entries, const QByteArray& data)
 {
-    m_fonts.append({name, baseFont, false, 0, std::make_pair(entries, data)});
+    m_fonts.append({name, baseFont, false, 0, std::make_pair(entries, data), {}});
     return *this;
 }
 
@@ -251,7 +257,7 @@ QByteArray PdfBuilder::build() const
         w.set(descriptor, "<< /Type /FontDescriptor /FontName /" + font.baseFont
                               + " /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900"
                                 " /Descent -200 /CapHeight 700 /StemV 80 >>");
-        w.setStream(toUnicode, {}, identityToUnicode());
+        w.setStream(toUnicode, {}, identityToUnicode(font.unmappedBlock));
     }
 
     QByteArray xobjectDict;

@@ -50,8 +50,10 @@ public:
     // A Type0 font with Identity-H encoding: two-byte codes equal to the UTF-16
     // code unit they show (see unicodeString), a ToUnicode map covering the whole
     // BMP and a constant glyph width of `width` / 1000 em. No font program is
-    // embedded; the reader never needs one for text.
-    PdfBuilder& addUnicodeFont(const QByteArray& name, int width = 500);
+    // embedded; the reader never needs one for text. The codes XX00 to XXFF of
+    // the high byte `unmappedBlock` are left out of the map: they draw glyphs
+    // that give no text, like a ligature a producer forgot to map.
+    PdfBuilder& addUnicodeFont(const QByteArray& name, int width = 500, std::optional<int> unmappedBlock = {});
     // A standard font as above whose ToUnicode entry is a stream of `data`
     // under the extra dictionary entries `entries`, taken as given.
     PdfBuilder& addStandardFontWithToUnicode(const QByteArray& name, const QByteArray& baseFont,
@@ -87,6 +89,7 @@ private:
         bool unicode = false;
         int width = 500;
         std::optional<std::pair<QByteArray, QByteArray>> toUnicode;  // entries, data
+        std::optional<int> unmappedBlock;
     };
     struct FormEntry {
         QByteArray name;

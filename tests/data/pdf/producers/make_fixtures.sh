@@ -3,9 +3,6 @@
 # python3-reportlab python3-cairo libreoffice-writer-nogui chromium fonts-dejavu-core.
 # The tests read the committed PDFs; this script only documents how they were made.
 # NAME.txt holds the lines as printed on the page; check new output against it.
-# The chromium*.txt files differ in one place: Chromium draws every glyph with a
-# Tj of its own, so the page's last glyph starts an item and with it a line of
-# its own.
 set -euo pipefail
 cd "$(dirname "$0")"
 work=$(mktemp -d)
