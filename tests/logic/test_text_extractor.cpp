@@ -272,6 +272,49 @@ private slots:
 
     // From here on the real files: bytes -> text lines -> rows.
 
+    // Labels printed by other producers (tests/data/pdf/producers), copied to a
+    // file name of their layout and read from the file. Each field is compared, so a line rule that
+    // moves a space or a line shows as the field it spoils.
+    void producerLabels_giveRows_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("row");
+
+        const QString standard = QStringLiteral("order.pdf");
+        const QString kv = QStringLiteral("kv_order.pdf");
+        const QString groffStandardRow = QStringLiteral(
+            "1001;Quorvel;Vries;Jan de;NL;Veldstraat;45;;2312 AV;Leiden;jan.de.vries@example.nl;06-12345678;3085;;;;");
+        const QString groffKvRow = QStringLiteral(
+            "1001;Kelvaro;Wouwe;Piet;BE;Vaartstraat;7;;2000;Antwerpen;piet.vanwouwe@example.be;+32 470 12 34 56;6350;;;;");
+        const QString marieRow = QStringLiteral("1001;Kelvaro;Dubois;Marie-Claire;BE;Kerkstraat;12a;;2000;Antwerpen;"
+                                                "marie.dubois@example.be;+32 470 12 34 56;6350;;;;");
+        // Kerned pairs drawn overlapping, as items of their own or inside one.
+        for (const char* producer : {"groff_gropdf", "groff_ps2pdf"}) {
+            const QString name = QString::fromLatin1(producer);
+            QTest::addRow("%s, standard", producer) << name + QStringLiteral("_standard") << standard << groffStandardRow;
+            QTest::addRow("%s, kv", producer) << name + QStringLiteral("_kv") << kv << groffKvRow;
+        }
+        // Every glyph its own item: the page's last glyph must stay on its line.
+        QTest::newRow("qpdfwriter, standard") << QStringLiteral("qpdfwriter_standard") << standard << groffStandardRow;
+        QTest::newRow("qpdfwriter, kv") << QStringLiteral("qpdfwriter_kv") << kv << groffKvRow;
+        QTest::newRow("chromium, kv") << QStringLiteral("chromium") << kv << marieRow;
+        for (const char* producer : {"cairo", "libreoffice", "reportlab_helvetica", "reportlab_ttf"})
+            QTest::addRow("%s, kv", producer) << QString::fromLatin1(producer) << kv << marieRow;
+    }
+
+    void producerLabels_giveRows()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, fileName);
+        QFETCH(QString, row);
+        QFile fixtureFile(QStringLiteral(QUORVEL_PDF_DATA_DIR "/producers/") + fixture + QStringLiteral(".pdf"));
+        QVERIFY(fixtureFile.open(QIODevice::ReadOnly));
+        const FileRef file = writeBytes(fileName, fixtureFile.readAll());
+        const QString csv = TextExtractor({file}, QStringLiteral("1001")).doProcess();
+        QCOMPARE(csv.section(u'\n', 1).split(u';'), row.split(u';'));
+    }
+
     void doProcess_rowsInListOrder()
     {
         const FileRef z = writePdf(QStringLiteral("z.pdf"), standardLabel);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the label fixtures printed by other producers. Needs (Debian):
-# python3-reportlab python3-cairo libreoffice-writer-nogui chromium fonts-dejavu-core.
+# python3-reportlab python3-cairo libreoffice-writer-nogui chromium fonts-dejavu-core
+# groff ghostscript qt6-base-dev g++ pkg-config.
 # The tests read the committed PDFs; this script only documents how they were made.
 # NAME.txt holds the lines as printed on the page; check new output against it.
 set -euo pipefail
@@ -108,4 +109,41 @@ c.save()
 PY
 for name in libreoffice_fields chromium_fields reportlab_fields; do
   [[ -f "$name.txt" ]] || for field in "${fields[@]}"; do echo "${field%%|*} ${field#*|}"; done > "$name.txt"
+done
+
+# Two labels, one per layout, with the pairs that typesetters kern ("Ve", "AV",
+# "Va", "Wo"), through groff (its own PDF output, and PostScript through
+# Ghostscript) and through QPdfWriter, which draws every glyph with its own Tj.
+standard_label=(
+  "Order 8812 M 06-12345678"
+  "Verzending"
+  "jan.de.vries@example.nl"
+  "Veldstraat 45"
+  "2312 AV Leiden"
+  "Nederland"
+  "Jan de Vries"
+)
+kv_label=(
+  "Piet Van Wouwe"
+  "Bestelling 2024-0815"
+  "Antwerpen"
+  "Vaartstraat 7 2000 Antwerpen België"
+  "Mobiel: +32 470 12 34 56"
+  "E-mail: piet.vanwouwe@example.be"
+  "Levering: standaard, 2 pakketten"
+)
+printf '%s\n' "${standard_label[@]}" > "$work/standard.txt"
+printf '%s\n' "${kv_label[@]}" > "$work/kv.txt"
+g++ -std=c++20 -fPIC $(pkg-config --cflags Qt6Gui) qpdfwriter_label.cpp $(pkg-config --libs Qt6Gui) \
+  -o "$work/qpdfwriter_label"
+for layout in standard kv; do
+  # Times-Roman 11 on 16 points, one output line per input line.
+  { echo '.ps 11'; echo '.vs 16'; echo '.nf'; sed 's/^[.'"'"']/\\\&&/' "$work/$layout.txt"; } > "$work/$layout.tr"
+  groff -K utf8 -Tpdf -P-pa4 "$work/$layout.tr" > "groff_gropdf_$layout.pdf"
+  groff -K utf8 -Tps -P-pa4 "$work/$layout.tr" > "$work/$layout.ps"
+  ps2pdf "$work/$layout.ps" "groff_ps2pdf_$layout.pdf"
+  QT_QPA_PLATFORM=offscreen "$work/qpdfwriter_label" "$work/$layout.txt" "qpdfwriter_$layout.pdf"
+  for name in groff_gropdf groff_ps2pdf qpdfwriter; do
+    [[ -f "${name}_$layout.txt" ]] || cp "$work/$layout.txt" "${name}_$layout.txt"
+  done
 done
