@@ -237,8 +237,9 @@ private:
 // The integer part of a top, truncated toward zero. A top within rounding
 // error of a whole number counts as that number: 600-dpi content scaled by
 // 0.12 reaches 512 as 511.99999999999994. The tolerance lies far above the
-// error of the few products that form a top and far below the last digit that
-// content streams write, so no other key changes.
+// error of the few products that form a top and below the digits producers
+// write, so no other key changes: a top a ten-millionth short of a whole
+// number keeps the key below.
 int lineKey(double top)
 {
     constexpr double wholeTolerance = 1e-9;
