@@ -55,11 +55,13 @@ bool executableWasDeleted()
 QString executableFilePath()
 {
 #ifdef Q_OS_LINUX
-    const QString path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return path.isEmpty() && executableWasDeleted() ? startedFromFilePath() : path;
-#else
-    return QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    // Already link-free, where /proc is mounted.
+    if (QFileInfo::exists(QStringLiteral("/proc/self/exe"))) {
+        const QString path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        return path.isEmpty() && executableWasDeleted() ? startedFromFilePath() : path;
+    }
 #endif
+    return QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
 }
 
 }  // namespace
