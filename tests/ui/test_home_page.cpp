@@ -280,6 +280,9 @@ private slots:
         QTest::addColumn<QString>("messageStart");  // <downloads> stands for the folder's path
         QTest::newRow("no PDF") << QStringLiteral("bad.pdf") << QByteArray("not a PDF at all") << QStringLiteral("ok")
                                 << QStringLiteral("bad.pdf: ");
+        QTest::newRow("control characters in the name shown escaped")
+            << QStringLiteral("bad\x1b[1m\n.pdf") << QByteArray("not a PDF at all") << QStringLiteral("ok")
+            << QStringLiteral("bad\\x1b[1m\\n.pdf: ");
         QTest::newRow("too few lines")
             << QStringLiteral("short.pdf")
             << testsupport::PdfBuilder::labelPdf({QStringLiteral("only"), QStringLiteral("two")}) << QStringLiteral("ok")
