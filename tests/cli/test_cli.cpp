@@ -41,8 +41,8 @@ struct Run {
 };
 
 struct RunOptions {
-    QString standardOutputFile;  // where standard output goes instead of a pipe
-    QString home;                // HOME instead of the fixture folder
+    QString standardOutputFile;
+    QString home;  // HOME instead of the fixture folder
     std::function<void()> inChild;  // runs in the child between fork and exec
 };
 
@@ -115,7 +115,13 @@ private:
     QString home() const { return m_dir->path(); }
     QString downloads() const { return home() + QStringLiteral("/Downloads"); }
 
-    Run run(const QStringList& arguments, const RunOptions& options = {})
+    // standardOutputFile: where the tool's standard output goes instead of a pipe.
+    Run run(const QStringList& arguments, const QString& standardOutputFile = QString())
+    {
+        return run(arguments, standardOutputTo(standardOutputFile));
+    }
+
+    Run run(const QStringList& arguments, const RunOptions& options)
     {
         QProcess process;
         if (!options.standardOutputFile.isEmpty())
@@ -259,7 +265,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, standardOutputFile);
         QFETCH(QString, message);
-        const Run r = run(arguments, standardOutputTo(standardOutputFile));
+        const Run r = run(arguments, standardOutputFile);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(QString::fromUtf8(r.err).startsWith(message), r.err.constData());
         QCOMPARE(r.out, QByteArray());
@@ -325,7 +331,7 @@ private slots:
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full on this system to make standard output fail");
         const QString path = home() + QStringLiteral("/out.csv");
-        const Run r = run({QStringLiteral("-o"), path, QStringLiteral("order.pdf")}, standardOutputTo(QStringLiteral("/dev/full")));
+        const Run r = run({QStringLiteral("-o"), path, QStringLiteral("order.pdf")}, QStringLiteral("/dev/full"));
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err, (u"quorvel-csv: " + path + u": the CSV was written, but \"Generated:\" cannot be printed\n").toUtf8());
         QCOMPARE(contentOf(path), csv({withReference(standardRowUtf8, QString())}));
