@@ -8,6 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 using testsupport::PdfBuilder;
 using namespace LabelFixtures;
 
@@ -33,6 +39,51 @@ struct Run {
     QByteArray out;
     QByteArray err;
 };
+
+struct RunOptions {
+    QString standardOutputFile;
+    QString home;  // HOME instead of the fixture folder
+    std::function<void()> inChild;  // runs in the child between fork and exec
+};
+
+RunOptions standardOutputTo(const QString& file)
+{
+    RunOptions options;
+    options.standardOutputFile = file;
+    return options;
+}
+
+RunOptions withHome(const QString& home)
+{
+    RunOptions options;
+    options.home = home;
+    return options;
+}
+
+// The child's files may grow to limit bytes; a write beyond fails with EFBIG, as on
+// a full disk, instead of the signal that would end the process.
+std::function<void()> withFileSizeLimit(rlim_t limit)
+{
+    return [limit] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit fileSize{};
+        ::getrlimit(RLIMIT_FSIZE, &fileSize);
+        fileSize.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+    };
+}
+
+// Root writes through any permission bits: the child runs as "nobody" then.
+std::function<void()> asUserWithoutPrivileges()
+{
+    if (::geteuid() != 0)
+        return {};
+    return [] {
+        constexpr uid_t nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+            ::_exit(99);
+    };
+}
 
 QByteArray contentOf(const QString& path)
 {
@@ -67,11 +118,18 @@ private:
     // standardOutputFile: where the tool's standard output goes instead of a pipe.
     Run run(const QStringList& arguments, const QString& standardOutputFile = QString())
     {
+        return run(arguments, standardOutputTo(standardOutputFile));
+    }
+
+    Run run(const QStringList& arguments, const RunOptions& options)
+    {
         QProcess process;
-        if (!standardOutputFile.isEmpty())
-            process.setStandardOutputFile(standardOutputFile);
+        if (!options.standardOutputFile.isEmpty())
+            process.setStandardOutputFile(options.standardOutputFile);
+        if (options.inChild)
+            process.setChildProcessModifier(options.inChild);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home());
+        environment.insert(QStringLiteral("HOME"), options.home.isEmpty() ? home() : options.home);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(home());
         process.start(QStringLiteral(QUORVEL_CSV_BINARY), arguments);
@@ -193,7 +251,7 @@ private slots:
         const QString noFolder = QStringLiteral("no-such-folder/out.csv");
         QTest::newRow("-o into a missing folder")
             << QStringList{QStringLiteral("-o"), noFolder, QStringLiteral("order.pdf")} << QString()
-            << u"quorvel-csv: " + noFolder + u" cannot be written: ";
+            << u"quorvel-csv: " + noFolder + u": this file cannot be written: the folder does not exist\n";
         if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
             QTest::newRow("-o - into a full device")
                 << QStringList{QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("order.pdf")}
@@ -212,6 +270,133 @@ private slots:
         QVERIFY2(QString::fromUtf8(r.err).startsWith(message), r.err.constData());
         QCOMPARE(r.out, QByteArray());
         QVERIFY(!QFileInfo::exists(home() + QStringLiteral("/no-such-folder")));
+    }
+
+    // A write that fails for real, at its start or part-way, leaves the earlier file
+    // byte for byte and nothing beside it, prints no "Generated:" and says why.
+    void failedWriteKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<int>("fileSizeLimit");  // -1: none
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::addColumn<QString>("reason");
+        const QString full = QStringLiteral("the disk is full");
+        QTest::newRow("full before the first byte") << 0 << false << full;
+        QTest::newRow("full after 4 kB") << 4096 << false << full;
+        QTest::newRow("full after 8 kB") << 8192 << false << full;
+        QTest::newRow("read-only folder") << -1 << true << QStringLiteral("permission denied");
+    }
+
+    void failedWriteKeepsTheEarlierFile()
+    {
+        QFETCH(int, fileSizeLimit);
+        QFETCH(bool, readOnlyFolder);
+        QFETCH(QString, reason);
+        const QString folder = home() + QStringLiteral("/out");
+        const QString path = folder + QStringLiteral("/batch.csv");
+        QVERIFY(QDir(home()).mkdir(QStringLiteral("out")));
+        const QByteArray earlier = "the earlier CSV, kept byte for byte\n";
+        write(path, earlier);
+        // A CSV past every limit of the table, yet small enough to sit whole in the
+        // write buffer of the file saver, where a failed write once went unnoticed.
+        constexpr qsizetype rows = 120;
+        const QStringList arguments = QStringList{QStringLiteral("-o"), path} + QStringList(rows, QStringLiteral("order.pdf"));
+        const qsizetype size = csv(QStringList(rows, standardRowUtf8)).size();
+        QVERIFY2(size > 8192 + 1024 && size < 16384, qPrintable(QString::number(size)));
+
+        RunOptions options;
+        if (fileSizeLimit >= 0)
+            options.inChild = withFileSizeLimit(rlim_t(fileSizeLimit));
+        if (readOnlyFolder) {
+            options.inChild = asUserWithoutPrivileges();
+            const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                | QFile::ReadOther | QFile::ExeOther;
+            QVERIFY(QFile::setPermissions(folder, readOnly));
+            QVERIFY(QFile::setPermissions(home(), readOnly | QFile::WriteOwner));  // a child as "nobody" reads the PDFs
+        }
+        const Run r = run(arguments, options);
+        if (readOnlyFolder && r.exitCode == 99 && r.err.isEmpty())
+            QSKIP("running as root, and the child cannot switch to the user nobody, for whom the folder is read-only");
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);  // for the clean-up
+        QCOMPARE(r.err, (u"quorvel-csv: " + path + u": this file cannot be written: " + reason + u'\n').toUtf8());
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QByteArray());
+        QCOMPARE(contentOf(path), earlier);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("batch.csv")});
+    }
+
+    // The file is written; only the line that says so is lost.
+    void unprintedGeneratedLineIsAFailureThatSaysTheFileIsWritten()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full on this system to make standard output fail");
+        const QString path = home() + QStringLiteral("/out.csv");
+        const Run r = run({QStringLiteral("-o"), path, QStringLiteral("order.pdf")}, QStringLiteral("/dev/full"));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, (u"quorvel-csv: " + path + u": the CSV was written, but \"Generated:\" cannot be printed\n").toUtf8());
+        QCOMPARE(contentOf(path), csv({withReference(standardRowUtf8, QString())}));
+    }
+
+    // With an output given, the tool reads no standard folder: a HOME without
+    // Documents and Downloads gives the same bytes and gets nothing created in it.
+    void outputNeedsNoStandardFolders()
+    {
+        const QStringList pdfs{QStringLiteral("kv_8812.pdf"), QStringLiteral("order.pdf")};
+        const Run withFullHome = run(QStringList{QStringLiteral("-o"), QStringLiteral("-")} + pdfs);
+        QCOMPARE(withFullHome.exitCode, 0);
+
+        const QTemporaryDir bareHome;
+        const Run toStandardOutput = run(QStringList{QStringLiteral("-o"), QStringLiteral("-")} + pdfs, withHome(bareHome.path()));
+        QCOMPARE(toStandardOutput.err, QByteArray());
+        QCOMPARE(toStandardOutput.exitCode, 0);
+        QCOMPARE(toStandardOutput.out, withFullHome.out);
+
+        const QString path = home() + QStringLiteral("/out.csv");
+        const Run toPath = run(QStringList{QStringLiteral("-o"), path} + pdfs, withHome(bareHome.path()));
+        QCOMPARE(toPath.err, QByteArray());
+        QCOMPARE(toPath.exitCode, 0);
+        QCOMPARE(contentOf(path), withFullHome.out);
+        QCOMPARE(QDir(bareHome.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+        // The Downloads default still needs the standard folders.
+        const Run toDownloads = run(pdfs, withHome(bareHome.path()));
+        QCOMPARE(toDownloads.exitCode, 1);
+        QCOMPARE(toDownloads.err, (u"quorvel-csv: Unhandled resolver for 'documents' folder in " + bareHome.path() + u".\n").toUtf8());
+    }
+
+    // Typed control characters never reach a file name, and a message shows them
+    // escaped: one line, no terminal sequence.
+    void controlCharactersAreReplacedInNamesAndEscapedInMessages()
+    {
+        const QString reference = QStringLiteral("../R\n1\x1b[2J");
+        const Run r = run({QStringLiteral("-r"), reference, QStringLiteral("order.pdf")});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.exitCode, 0);
+        const QStringList written = QDir(downloads()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(written.size(), 1);
+        QVERIFY2(written.first().startsWith(QStringLiteral("_._R_1_[2J_quorvel_")), qPrintable(written.first()));
+        QCOMPARE(r.out, (u"Generated: " + downloads() + u'/' + written.first() + u'\n').toUtf8());
+        QCOMPARE(contentOf(downloads() + u'/' + written.first()),
+                 csv({withReference(standardRowUtf8, u'"' + reference + u'"')}));
+
+        const QString badName = QStringLiteral("bad\x1b[31m\n\t.pdf");
+        write(home() + u'/' + badName, "not a PDF");
+        const QByteArray escapedName = "bad\\x1b[31m\\n\\t.pdf: ";
+        for (const QStringList& arguments : {QStringList{QStringLiteral("-o"), QStringLiteral("-"), badName},
+                                             QStringList{QStringLiteral("--lines"), badName}}) {
+            const Run failed = run(arguments);
+            QCOMPARE(failed.exitCode, 1);
+            QVERIFY2(failed.err.startsWith(QByteArray(QByteArray("quorvel-csv: ") + escapedName)), failed.err.constData());
+            QCOMPARE(failed.err.count('\n'), 1);
+            QVERIFY(failed.err.endsWith('\n'));
+            QVERIFY(!failed.err.contains('\x1b') && !failed.err.contains('\t'));
+        }
+
+        const QString newlineOutput = home() + QStringLiteral("/a\nb.csv");
+        const Run given = run({QStringLiteral("-o"), newlineOutput, QStringLiteral("order.pdf")});
+        QCOMPARE(given.exitCode, 0);
+        QCOMPARE(given.out, (u"Generated: " + home() + u"/a\\nb.csv\n").toUtf8());
+        QVERIFY(QFile::exists(newlineOutput));
     }
 
     void missingDownloadsFailsBeforeAnyPdfIsRead()

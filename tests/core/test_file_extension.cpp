@@ -30,6 +30,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, expected);
         QCOMPARE(FileExtension::getName(FileRef(path)), expected);
+        QCOMPARE(FileExtension::nameOf(FileRef(path)), expected);
     }
 
     void getPathSeparator_data()
@@ -66,11 +67,14 @@ private slots:
         QCOMPARE(FileExtension::withParent(FileRef(file), FolderRef(folder)).path(), expected);
     }
 
-    // Path operations resolve the standard folders first, and retry after a failure.
+    // Path operations resolve the standard folders first, and retry after a failure;
+    // nameOf alone needs none and creates nothing.
     void firstUseResolvesStandardFolders()
     {
         TempHome home(false);
         const FileRef file(QStringLiteral("/a/b.pdf"));
+        QCOMPARE(FileExtension::nameOf(file), QStringLiteral("b.pdf"));
+        QVERIFY(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         const QString expected = u"Unhandled resolver for 'documents' folder in " + home.path() + u'.';
         try {
             FileExtension::getName(file);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QTest>
 
 #include <stdexcept>
@@ -160,6 +161,53 @@ private slots:
         QVERIFY2(error.contains(home.path() + u"/.fonts"), qPrintable(error));
         QVERIFY(blocker.remove());
         QCOMPARE(resolveError(), QString());  // no instance was kept: it retries
+    }
+
+    // An upgrade while the program runs: its file is replaced or removed, and the
+    // kernel's link to it then names no file. The folder is found all the same.
+    void executableFolderAfterItsFileIsReplaced_data()
+    {
+        QTest::addColumn<QString>("change");  // what happens to the file while it runs
+        QTest::addColumn<bool>("startedThroughLink");  // through a link to its folder
+        QTest::newRow("untouched") << QStringLiteral("none") << false;
+        QTest::newRow("replaced") << QStringLiteral("replaced") << false;
+        QTest::newRow("removed") << QStringLiteral("removed") << false;
+        QTest::newRow("replaced, started through a link") << QStringLiteral("replaced") << true;
+        QTest::newRow("removed, started through a link") << QStringLiteral("removed") << true;
+        QTest::newRow("removed with its folder") << QStringLiteral("folder removed") << false;
+    }
+    void executableFolderAfterItsFileIsReplaced()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, startedThroughLink);
+        TempHome home;  // the child inherits HOME
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("bin"));
+        const QString program = folder + QStringLiteral("/probe");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bin")));
+        QVERIFY(QFile::copy(QStringLiteral(EXECUTABLE_FOLDER_PROBE), program));
+        QVERIFY(QFile::link(folder, dir.filePath(QStringLiteral("link"))));
+        const QString expected = QFileInfo(folder).canonicalFilePath();
+
+        QProcess process;
+        process.start(startedThroughLink ? dir.filePath(QStringLiteral("link/probe")) : program, QStringList());
+        QVERIFY(process.waitForStarted());
+        if (change != u"none")
+            QVERIFY(QFile::remove(program));
+        if (change == u"replaced")
+            QVERIFY(QFile::copy(QStringLiteral(EXECUTABLE_FOLDER_PROBE), program));
+        if (change == u"folder removed")
+            QVERIFY(QDir(folder).removeRecursively());
+        process.write("\n");
+        QVERIFY(process.waitForFinished());
+
+        if (change == u"folder removed") {
+            QCOMPARE(process.readAllStandardError(), QByteArray("Unhandled resolver for 'executable' folder."));
+            QCOMPARE(process.exitCode(), 1);
+        } else {
+            QCOMPARE(process.readAllStandardError(), QByteArray());
+            QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), expected);
+        }
     }
 
 private:

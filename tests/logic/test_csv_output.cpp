@@ -36,7 +36,17 @@ private slots:
         QTest::newRow("percent and letters outside ASCII kept")
             << QStringLiteral("%41-ü") << march5 << QStringLiteral("%41-ü_quorvel_5-3-2024.csv");
         QTest::newRow("separators and NUL replaced")
-            << (QStringLiteral("../a\\b") + QChar(0) + u'c') << march5 << QStringLiteral(".._a_b_c_quorvel_5-3-2024.csv");
+            << (QStringLiteral("a/b\\c") + QChar(0) + u'd') << march5 << QStringLiteral("a_b_c_d_quorvel_5-3-2024.csv");
+        QTest::newRow("control characters replaced")
+            << QStringLiteral("1\n2\r3\t4\x1b[0m\x01\x1f\x7f" "5") << march5
+            << QStringLiteral("1_2_3_4_[0m___5_quorvel_5-3-2024.csv");
+        QTest::newRow("characters beside the control range kept")
+            << QStringLiteral(" ~\u0080\u00a0") << march5 << QStringLiteral(" ~\u0080\u00a0_quorvel_5-3-2024.csv");
+        QTest::newRow("leading dot never hides the file")
+            << QStringLiteral(".1001") << march5 << QStringLiteral("_1001_quorvel_5-3-2024.csv");
+        QTest::newRow("parent folder neither chosen nor hidden")
+            << QStringLiteral("../x") << march5 << QStringLiteral("_._x_quorvel_5-3-2024.csv");
+        QTest::newRow("dot after the start kept") << QStringLiteral("a.b.") << march5 << QStringLiteral("a.b._quorvel_5-3-2024.csv");
     }
 
     void fileName()
@@ -72,18 +82,40 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.csv")});
     }
 
+    // Failures that need no limits or privileges; a full disk and a read-only folder
+    // are made for real in the command-line tests.
+    void writeCsv_failureNamesTheFileAndLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << QStringLiteral("missing/out.csv") << QStringLiteral("the folder does not exist");
+        QTest::newRow("a file where the folder should be")
+            << QStringLiteral("taken/out.csv") << QStringLiteral("the folder does not exist");
+        QTest::newRow("a folder of the file's name") << QStringLiteral("folder") << QStringLiteral("a folder has that name");
+        QTest::newRow("name with a newline")
+            << QStringLiteral("missing\n/out.csv") << QStringLiteral("the folder does not exist");
+    }
+
     void writeCsv_failureNamesTheFileAndLeavesNothing()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("missing/out.csv"));
+        QFile taken(dir.filePath(QStringLiteral("taken")));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        const QString path = dir.filePath(name);
         try {
             CsvOutput::writeCsv(FileRef(path), QStringLiteral("x"));
             QFAIL("no error");
         } catch (const std::runtime_error& e) {
-            const QString message = QString::fromUtf8(e.what());
-            QVERIFY2(message.startsWith(path + u" cannot be written: ") && !message.endsWith(u": "), qPrintable(message));
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QString(path).replace(u'\n', QStringLiteral("\\n")) + u": this file cannot be written: " + reason);
         }
-        QVERIFY(QDir(dir.path()).isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("folder"), QStringLiteral("taken")}));
+        QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
     }
 };
 

@@ -227,7 +227,7 @@ private slots:
             << QStringLiteral("kv_8812.pdf: no four-digit postcode in the address on line 4 (\"Kerkstraat 12 Antwerpen\")");
         QTest::newRow("kv, address of two words")
             << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat 12\t2000"))
-            << QStringLiteral("kv_8812.pdf: fewer than 3 words in the address on line 4 (\"Kerkstraat 12\t2000\")");
+            << QStringLiteral("kv_8812.pdf: fewer than 3 words in the address on line 4 (\"Kerkstraat 12\\t2000\")");
         QTest::newRow("long line shortened in the message")
             << kv << with(kvLabel, 4, QString(100, u'x'))
             << u"kv_8812.pdf: no \"Mobiel: \" on line 5 (\"" + QString(80, u'x') + u"\u2026\")";

@@ -8,9 +8,38 @@
 #include <QTest>
 #include <QUrl>
 
+#include <csignal>
 #include <memory>
+#include <optional>
+
+#include <sys/resource.h>
 
 namespace {
+
+// While it lives, a write that would grow a file of this process fails as on a full
+// disk (the file-size limit at 0, its signal ignored).
+class NoFileMayGrow {
+public:
+    NoFileMayGrow()
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit none = m_previous;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoFileMayGrow()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    NoFileMayGrow(const NoFileMayGrow&) = delete;
+    NoFileMayGrow& operator=(const NoFileMayGrow&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
 
 QString readText(const QString& path)
 {
@@ -221,6 +250,7 @@ private slots:
         QTest::newRow("percent escape kept literally") << QStringLiteral("%41") << QStringLiteral("%41_quorvel_5-3-2024.csv");
         QTest::newRow("letter outside ASCII") << QStringLiteral("ü") << QStringLiteral("ü_quorvel_5-3-2024.csv");
         QTest::newRow("empty") << QString() << QStringLiteral("_quorvel_5-3-2024.csv");
+        QTest::newRow("leading dot") << QStringLiteral("../x") << QStringLiteral("_._x_quorvel_5-3-2024.csv");
     }
     void referenceNeverChoosesTheFolder()
     {
@@ -245,10 +275,14 @@ private slots:
     {
         QTest::addColumn<QString>("badFile");  // empty: none
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("downloads");  // "ok", "missing", or "blocked" by a folder of the CSV's name
+        // "ok", "missing", "blocked" by a folder of the CSV's name, or "full": no file may grow
+        QTest::addColumn<QString>("downloads");
         QTest::addColumn<QString>("messageStart");  // <downloads> stands for the folder's path
         QTest::newRow("no PDF") << QStringLiteral("bad.pdf") << QByteArray("not a PDF at all") << QStringLiteral("ok")
                                 << QStringLiteral("bad.pdf: ");
+        QTest::newRow("control characters in the name shown escaped")
+            << QStringLiteral("bad\x1b[1m\n.pdf") << QByteArray("not a PDF at all") << QStringLiteral("ok")
+            << QStringLiteral("bad\\x1b[1m\\n.pdf: ");
         QTest::newRow("too few lines")
             << QStringLiteral("short.pdf")
             << testsupport::PdfBuilder::labelPdf({QStringLiteral("only"), QStringLiteral("two")}) << QStringLiteral("ok")
@@ -256,7 +290,11 @@ private slots:
         QTest::newRow("no Downloads folder") << QString() << QByteArray() << QStringLiteral("missing")
                                              << QStringLiteral("Unhandled resolver for 'downloads' folder.");
         QTest::newRow("CSV cannot be written") << QString() << QByteArray() << QStringLiteral("blocked")
-                                               << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv cannot be written");
+                                               << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot "
+                                                                 "be written: a folder has that name");
+        QTest::newRow("disk full") << QString() << QByteArray() << QStringLiteral("full")
+                                   << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: "
+                                                     "the disk is full");
     }
     void failedRunTellsAndWritesNothing()
     {
@@ -277,7 +315,12 @@ private slots:
         const QString names = m_app->fileNames()->text();
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u'^' + QRegularExpression::escape(messageStart)));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        {
+            std::optional<NoFileMayGrow> full;
+            if (downloads == QStringLiteral("full"))
+                full.emplace();
+            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        }
 
         QVERIFY(m_app->noticeBar()->isVisible());
         QVERIFY(shownOnRed(m_app->noticeText()));

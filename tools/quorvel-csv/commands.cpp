@@ -3,6 +3,7 @@
 #include "console.h"
 #include "csv_output.h"
 #include "file_bytes.h"
+#include "file_message.h"
 #include "text_extractor.h"
 #include "text_line_source.h"
 
@@ -36,8 +37,12 @@ ExitCode runCsv(const CommandLine& command)
         const FileRef outputFile = command.output ? FileRef(*command.output)
                                                   : CsvOutput::getOutputFile(command.reference, QDate::currentDate());
         CsvOutput::writeCsv(outputFile, TextExtractor(files, command.reference).doProcess());
-        Console::writeOut((u"Generated: " + outputFile.path() + u'\n').toUtf8());
-        return exitSuccess;
+        if (Console::writeOut((u"Generated: " + FileMessage::escaped(outputFile.path()) + u'\n').toUtf8()))
+            return exitSuccess;
+        // Exit 1 for the missing line, but without hiding that the file was replaced.
+        Console::writeError(FileMessage::about(outputFile.path(),
+                                               QStringLiteral("the CSV was written, but \"Generated:\" cannot be printed")));
+        return exitFailure;
     } catch (const std::exception& e) {
         Console::writeError(QString::fromUtf8(e.what()));
         return exitFailure;
@@ -56,7 +61,7 @@ ExitCode runLines(const QStringList& files)
             if (writeToStandardOutput(text, QStringLiteral("the lines")) != exitSuccess)
                 return exitFailure;
         } catch (const std::runtime_error& e) {  // PdfError and read errors: plain words without the name
-            Console::writeError(path + u": " + QString::fromUtf8(e.what()));
+            Console::writeError(FileMessage::about(path, QString::fromUtf8(e.what())));
             result = exitFailure;
         }
     }

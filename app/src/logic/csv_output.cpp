@@ -1,21 +1,79 @@
 #include "csv_output.h"
 
 #include "extensions/file_extension.h"
+#include "file_message.h"
 #include "filesystem/zq_paths.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace CsvOutput {
+
+namespace {
+
+// Separators would choose the folder; control characters (a typed newline, a pasted
+// escape) would break listings over lines or run in a terminal.
+bool isReplacedInName(QChar c)
+{
+    return c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+// The reason in words the operator can act on. A missing folder or a folder of the
+// file's name is told by looking, since Qt's own checks report those without an
+// errno; otherwise error, the errno of the failed step, tells.
+QString failureReason(const FileRef& file, int error)
+{
+    const QFileInfo info(file.path());
+    if (!info.absoluteDir().exists())
+        return QStringLiteral("the folder does not exist");
+    if (info.isDir())
+        return QStringLiteral("a folder has that name");
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:  // over the file-size limit: to the writer, the same as a full disk
+        return QStringLiteral("the disk is full");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permission denied");
+    case EROFS:
+        return QStringLiteral("the disk is read-only");
+    default:
+        break;
+    }
+    if (error == 0)
+        return QStringLiteral("not all of it reached the disk");
+    const QString text = QString::fromLocal8Bit(std::strerror(error));
+    return text.left(1).toLower() + text.mid(1);
+}
+
+// Throws with the reason; the saver's destructor then removes its temporary file,
+// so the earlier file stays as it was and nothing else is left behind.
+[[noreturn]] void fail(QSaveFile& out, const FileRef& file, int error)
+{
+    out.cancelWriting();
+    const QString message = FileMessage::about(file.path(), u"this file cannot be written: " + failureReason(file, error));
+    throw std::runtime_error(message.toStdString());
+}
+
+}  // namespace
 
 QString fileName(const QString& orderReferentie, QDate date)
 {
     QString reference = orderReferentie;
     for (QChar& c : reference) {
-        if (c == u'/' || c == u'\\' || c == QChar(0))
+        if (isReplacedInName(c))
             c = u'_';
     }
+    if (reference.startsWith(u'.'))  // else the file would be hidden
+        reference[0] = u'_';
     return reference + u"_quorvel_" + QString::number(date.day()) + u'-' + QString::number(date.month()) + u'-'
         + QString::number(date.year()) + u".csv";
 }
@@ -27,12 +85,27 @@ FileRef getOutputFile(const QString& orderReferentie, QDate date)
 
 void writeCsv(const FileRef& file, const QString& csvText)
 {
-    QSaveFile out(file.path());
     const QByteArray bytes = csvText.toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        const QString message = file.path() + u" cannot be written: " + out.errorString();
-        throw std::runtime_error(message.toStdString());
-    }
+    QSaveFile out(file.path());
+    // Unbuffered, so that every write reports its own failure: QSaveFile's commit
+    // does not notice a failed flush of its buffer and would replace the earlier
+    // file with a cut-off one.
+    errno = 0;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(out, file, errno);
+    errno = 0;
+    if (out.write(bytes) != bytes.size() || out.error() != QFileDevice::NoError)
+        fail(out, file, errno);
+    // Some file systems (quotas, network shares) report a full disk only when the
+    // data goes to the disk; the size is what the disk really holds.
+    errno = 0;
+    if (::fsync(out.handle()) != 0)
+        fail(out, file, errno);
+    if (out.size() != bytes.size())
+        fail(out, file, 0);
+    errno = 0;
+    if (!out.commit())
+        fail(out, file, errno);
 }
 
 }  // namespace CsvOutput

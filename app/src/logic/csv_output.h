@@ -11,7 +11,9 @@ namespace CsvOutput {
 
 // reference + "_quorvel_" + day-month-year without leading zeros + ".csv", e.g.
 // "1001_quorvel_5-3-2024.csv". The reference is kept as typed (spaces, empty text),
-// except that "/", "\" and NUL become "_": typed text must not choose the folder.
+// except that "/", "\" and the control characters (U+0000 to U+001F, U+007F) become
+// "_", and so does a leading ".": typed text must not choose the folder, break the
+// name over lines or hide the file.
 QString fileName(const QString& orderReferentie, QDate date);
 
 // fileName(...) in the Downloads folder of ZQPaths, joined with withParent. Touches
@@ -20,8 +22,12 @@ QString fileName(const QString& orderReferentie, QDate date);
 FileRef getOutputFile(const QString& orderReferentie, QDate date);
 
 // Writes the text as UTF-8 without byte-order mark, replacing the file atomically:
-// on failure the file is as it was before (absent, or with its earlier content).
-// Throws std::runtime_error whose UTF-8 message names the file and the reason.
+// every step (open, write, sync to disk, rename) is checked, and on failure the file
+// is as it was before (absent, or with its earlier content) and no temporary file
+// is left. Throws std::runtime_error with a one-line UTF-8 message, e.g.
+// "/home/u/out.csv: this file cannot be written: the disk is full" (also "permission
+// denied", "the folder does not exist", "the disk is read-only", "a folder has that
+// name").
 void writeCsv(const FileRef& file, const QString& csvText);
 
 }  // namespace CsvOutput

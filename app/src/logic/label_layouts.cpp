@@ -3,6 +3,7 @@
 #include "constants/zq_regexes.h"
 #include "extensions/string_extension.h"
 #include "extraction_error.h"
+#include "file_message.h"
 
 #include <unicode/ustring.h>
 
@@ -34,7 +35,7 @@ QString lineRef(const QStringList& lines, qsizetype index)
 
 [[noreturn]] void fail(const QString& fileName, const QString& what)
 {
-    throw ExtractionError(fileName + u": " + what);
+    throw ExtractionError(FileMessage::about(fileName, what));
 }
 
 // Lower-casing that is the same in every locale and applies Unicode's context rule

@@ -4,6 +4,7 @@
 #include "extensions/file_extension.h"
 #include "extensions/string_extension.h"
 #include "file_bytes.h"
+#include "file_message.h"
 #include "label_layouts.h"
 #include "text_line_source.h"
 
@@ -23,7 +24,7 @@ QString TextExtractor::doProcess() const
 
 QString TextExtractor::doExtractTextFromPdf(const FileRef& file) const
 {
-    const QString fileName = FileExtension::getName(file);
+    const QString fileName = FileExtension::nameOf(file);
     QStringList texts;
     try {
         const QList<pdf::TextLine> lines = pdf::readFirstPageLines(getDocumentData(file));
@@ -31,7 +32,7 @@ QString TextExtractor::doExtractTextFromPdf(const FileRef& file) const
         for (const pdf::TextLine& line : lines)
             texts << line.text;
     } catch (const std::runtime_error& e) {  // PdfError and read errors: plain words without the name
-        throw ExtractionError(fileName + u": " + QString::fromUtf8(e.what()));
+        throw ExtractionError(FileMessage::about(fileName, QString::fromUtf8(e.what())));
     }
     return getRow(fileName, texts, m_orderReferentie);
 }
@@ -48,8 +49,8 @@ QString TextExtractor::getRow(const QString& fileName, const QStringList& lines,
         const QString count = lines.isEmpty() ? QStringLiteral("no text lines")
             : lines.size() == 1               ? QStringLiteral("1 text line")
                                               : QString::number(lines.size()) + u" text lines";
-        throw ExtractionError(fileName + u": page 1 has " + count + u"; at least "
-                              + QString::number(minimumLineCount) + u" are needed");
+        throw ExtractionError(FileMessage::about(
+            fileName, u"page 1 has " + count + u"; at least " + QString::number(minimumLineCount) + u" are needed"));
     }
 
     LabelFields f;

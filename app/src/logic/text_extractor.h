@@ -20,9 +20,9 @@ public:
 
     // The whole CSV text: header and rows joined with line feeds, no line feed after
     // the last line. Synchronous. Throws ExtractionError for the first file that gives
-    // no row; files after it are not read and no partial text is returned. Also passes
-    // on what the first use of the standard folders throws (file names are taken with
-    // FileExtension::getName).
+    // no row; files after it are not read and no partial text is returned. Needs no
+    // standard folders: file names are taken with FileExtension::nameOf, so that the
+    // command-line tool can write to a path it was given where HOME has none.
     QString doProcess() const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "common/zq_restart_widget.h"
 #include "csv_output.h"
+#include "file_message.h"
 #include "file_open_dialog.h"
 #include "navigation/navigator_key.h"
 #include "notice_bar.h"
@@ -246,9 +247,10 @@ void MyHomePage::doWriteCsv(const FileRef& outputFile, const QString& csvText)
     NoticeBar* bar = NoticeBar::of(this);
     if (!bar)
         return;
-    // The path as written: the notice shows, and its click opens, that very file.
+    // The path as written: the notice shows it (control characters escaped), and its
+    // click opens that very file.
     const QString path = outputFile.path();
-    bar->showNotice({u"Generated: " + path, kNoticeDisplayTime, NoticeKind::Info, [this, path] {
+    bar->showNotice({u"Generated: " + FileMessage::escaped(path), kNoticeDisplayTime, NoticeKind::Info, [this, path] {
                          doRun([path] { ZQFileOpen::open(path).then([](ZQFileOpenResult) { hideCurrentNotice(); }); });
                      }});
 }

@@ -6,16 +6,16 @@
 
 namespace FileExtension {
 
-QString pathSeparator()
+namespace {
+
+QString platformSeparator()
 {
-    ZQPaths::instance();
     return QString(QDir::separator());
 }
 
-QString getPathSeparator(const FileRef& file)
+QString separatorOf(const QString& path)
 {
-    const QString sep = pathSeparator();
-    const QString& path = file.path();
+    const QString sep = platformSeparator();
     if (path.contains(u'\\') && sep != u"\\")
         return QStringLiteral("\\");
     if (path.contains(u'/') && sep != u"/")
@@ -23,9 +23,29 @@ QString getPathSeparator(const FileRef& file)
     return sep;
 }
 
+}  // namespace
+
+QString pathSeparator()
+{
+    ZQPaths::instance();
+    return platformSeparator();
+}
+
+QString getPathSeparator(const FileRef& file)
+{
+    ZQPaths::instance();
+    return separatorOf(file.path());
+}
+
 QString getName(const FileRef& file)
 {
-    const QString sep = getPathSeparator(file);
+    ZQPaths::instance();
+    return nameOf(file);
+}
+
+QString nameOf(const FileRef& file)
+{
+    const QString sep = separatorOf(file.path());
     const QString& path = file.path();
     const qsizetype last = path.lastIndexOf(sep);
     return last < 0 ? path : path.sliced(last + sep.size());

@@ -4,14 +4,19 @@
 
 #include <QString>
 
-// Path operations on file references. Every one of them first obtains the ZQPaths
-// instance (through pathSeparator), so the first call in a process resolves the
-// standard folders and can throw what that resolution throws.
+// Path operations on file references. Every one of them but nameOf first obtains
+// the ZQPaths instance, so the first call in a process resolves the standard
+// folders and can throw what that resolution throws.
 namespace FileExtension {
 
 // The last piece of the path split at getPathSeparator(file); empty for a path
 // that ends in the separator.
 QString getName(const FileRef& file);
+
+// What getName gives, without obtaining the ZQPaths instance: for code that must
+// also run where the standard folders are missing (reading PDF files for the
+// command-line tool). Never throws.
+QString nameOf(const FileRef& file);
 
 // A separator foreign to the platform that occurs in the path wins, the backslash
 // tested first; otherwise the platform's own.

@@ -6,6 +6,13 @@
 
 #include <stdexcept>
 
+#ifdef Q_OS_LINUX
+#include <climits>
+
+#include <sys/auxv.h>
+#include <unistd.h>
+#endif
+
 // Silent unless switched on, e.g. QT_LOGGING_RULES="ZQPaths.debug=true".
 Q_LOGGING_CATEGORY(lcZQPaths, "ZQPaths", QtWarningMsg)
 
@@ -18,13 +25,43 @@ bool folderExists(const QString& path)
     return QFileInfo(path).isDir();  // follows links; a regular file is no folder
 }
 
+#ifdef Q_OS_LINUX
+// The program file the process was started from (execve's file name), links
+// resolved: the file that is there now, or where it was removed, its folder.
+QString startedFromFilePath()
+{
+    const auto* name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (!name)
+        return {};
+    const QFileInfo start(QFile::decodeName(name));
+    const QString file = start.canonicalFilePath();
+    if (!file.isEmpty())
+        return file;
+    const QString folder = QFileInfo(start.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + u'/' + start.fileName();
+}
+
+// The kernel's link to the running program ends in " (deleted)" once its file was
+// replaced or removed (an upgrade while the window is open); it then resolves to
+// nothing.
+bool executableWasDeleted()
+{
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", target, sizeof target);
+    return length > 0 && QByteArrayView(target, length).endsWith(" (deleted)");
+}
+#endif
+
 QString executableFilePath()
 {
-    // Linux: /proc/self/exe is already link-free. Elsewhere Qt asks the platform.
-    const QString path = QFileInfo::exists(QStringLiteral("/proc/self/exe"))
-        ? QStringLiteral("/proc/self/exe")
-        : QCoreApplication::applicationFilePath();
-    return QFileInfo(path).canonicalFilePath();
+#ifdef Q_OS_LINUX
+    // Already link-free, where /proc is mounted.
+    if (QFileInfo::exists(QStringLiteral("/proc/self/exe"))) {
+        const QString path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        return path.isEmpty() && executableWasDeleted() ? startedFromFilePath() : path;
+    }
+#endif
+    return QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
 }
 
 }  // namespace

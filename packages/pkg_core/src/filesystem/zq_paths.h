@@ -13,6 +13,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcZQPaths)
 // instance(). Resolution throws std::runtime_error when Documents, Downloads or the
 // executable's folder is missing, or when ".fonts" cannot be created; a failed
 // resolution keeps no instance, so the next access tries again from the start.
+// The executable's folder is found also when the program's file was replaced or
+// removed while it runs: then from the path the process was started from.
 // Not thread-safe: all accesses come from the UI thread (or the tool's one thread).
 class ZQPaths {
 public:
