@@ -8,7 +8,7 @@
 
 namespace pdf {
 
-const char* const tooMuchContentMessage = "the first page of this PDF holds more content than can be read.";
+const ZQFailureText tooMuchContent{QT_TRANSLATE_NOOP("ZQFailure", "the first page of this PDF holds more content than can be read.")};
 
 bool decodesToPixels(Stream* stream)
 {
@@ -41,7 +41,7 @@ qsizetype readDecoded(Stream* stream, qsizetype limit, Take take)
         size += n;
         if (size > limit) {
             stream->close();
-            throw PdfError(tooMuchContentMessage);
+            throw PdfError(tooMuchContent);
         }
         take(reinterpret_cast<const char*>(buffer), n);
     }
@@ -73,7 +73,7 @@ QByteArray decodePageContent(Page* page, qsizetype limit)
         // Each part costs a decoder of its own, however small the part.
         constexpr int maxParts = 4096;
         if (contents.arrayGetLength() > maxParts)
-            throw PdfError(tooMuchContentMessage);
+            throw PdfError(tooMuchContent);
         for (int i = 0; i < contents.arrayGetLength(); ++i) {
             Object part = contents.arrayGet(i);
             if (part.isStream()) {

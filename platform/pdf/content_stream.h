@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/zq_failure.h"
+
 #include <QByteArray>
 
 class Page;
@@ -12,8 +14,8 @@ namespace pdf {
 // content from costing more than about a second.
 inline constexpr qsizetype maxContentBytes = 8 * 1024 * 1024;
 
-// The PdfError message of every cap on a page's content.
-extern const char* const tooMuchContentMessage;
+// The PdfError of every cap on a page's content.
+extern const ZQFailureText tooMuchContent;
 
 // Whether the stream's filters decode it into pixels (JBIG2, JPEG, JPEG 2000,
 // CCITT fax). Such a stream holds no operators, character maps or font

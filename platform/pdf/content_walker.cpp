@@ -310,7 +310,7 @@ private:
     {
         m_contentLeft -= bytes;
         if (m_contentLeft < 0)
-            throw PdfError(tooMuchContentMessage);
+            throw PdfError(tooMuchContent);
     }
 
     void walk(QByteArrayView content, Resources* resources, GraphicsState state, int depth,
@@ -498,7 +498,7 @@ private:
             if (used <= 0)
                 break;
             if (--m_glyphsLeft < 0)
-                throw PdfError(tooMuchContentMessage);
+                throw PdfError(tooMuchContent);
 
             // The glyph in default user space; the text rise plays no part.
             const Matrix m = textMatrix * state.ctm;
@@ -540,7 +540,7 @@ private:
                 loaded = it->second;
             } else {
                 if (!entry.isNull() && ++m_fontLoads > maxFontLoads)
-                    throw PdfError(tooMuchContentMessage);
+                    throw PdfError(tooMuchContent);
                 const Object dict = entry.fetch(m_xref);
                 if (dict.isDict())
                     loaded = makeFont(name, ref, dict.getDict());

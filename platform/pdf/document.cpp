@@ -46,8 +46,8 @@ Document::Document(const QByteArray& bytes) : m_bytes(bytes)
     if (m_doc->isOk())
         return;
     if (m_doc->getErrorCode() == errEncrypted)
-        throw PdfError("this PDF is protected by a password.");
-    throw PdfError("this file is not a readable PDF document.");
+        throw PdfError({QT_TRANSLATE_NOOP("ZQFailure", "this PDF is protected by a password.")});
+    throw PdfError({QT_TRANSLATE_NOOP("ZQFailure", "this file is not a readable PDF document.")});
 }
 
 Document::~Document() = default;
@@ -56,7 +56,7 @@ Page* Document::firstPage()
 {
     Page* page = m_doc->getNumPages() > 0 ? m_doc->getPage(1) : nullptr;
     if (!page)
-        throw PdfError("this PDF has no pages.");
+        throw PdfError({QT_TRANSLATE_NOOP("ZQFailure", "this PDF has no pages.")});
     return page;
 }
 

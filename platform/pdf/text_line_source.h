@@ -1,11 +1,11 @@
 #pragma once
 
+#include "errors/zq_failure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
 #include <QString>
-
-#include <stdexcept>
 
 namespace pdf {
 
@@ -20,9 +20,9 @@ struct TextLine {
 // Raised when the bytes cannot give text lines. The message is plain English for
 // a warehouse operator; it does not name the file and starts in lower case, since
 // the caller puts the file's name in front ("scan.pdf: this PDF has no pages.").
-class PdfError : public std::runtime_error {
+class PdfError : public ZQFailure {
 public:
-    using std::runtime_error::runtime_error;
+    using ZQFailure::ZQFailure;
 };
 
 // Opens a document from the file's complete bytes with the empty password and

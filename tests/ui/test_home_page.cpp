@@ -277,24 +277,36 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         // "ok", "missing", "blocked" by a folder of the CSV's name, or "full": no file may grow
         QTest::addColumn<QString>("downloads");
-        QTest::addColumn<QString>("messageStart");  // <downloads> stands for the folder's path
+        // <home> and <downloads> stand for the folders' paths.
+        QTest::addColumn<QString>("messageStart");  // on the console, English
+        QTest::addColumn<QString>("notice");        // for the operator, Dutch
         QTest::newRow("no PDF") << QStringLiteral("bad.pdf") << QByteArray("not a PDF at all") << QStringLiteral("ok")
-                                << QStringLiteral("bad.pdf: ");
+                                << QStringLiteral("bad.pdf: this file is not a readable PDF document.")
+                                << QStringLiteral("bad.pdf: dit is geen leesbare PDF: kies het juiste bestand.");
         QTest::newRow("control characters in the name shown escaped")
             << QStringLiteral("bad\x1b[1m\n.pdf") << QByteArray("not a PDF at all") << QStringLiteral("ok")
-            << QStringLiteral("bad\\x1b[1m\\n.pdf: ");
+            << QStringLiteral("bad\\x1b[1m\\n.pdf: ")
+            << QStringLiteral("bad\\x1b[1m\\n.pdf: dit is geen leesbare PDF: kies het juiste bestand.");
         QTest::newRow("too few lines")
             << QStringLiteral("short.pdf")
             << testsupport::PdfBuilder::labelPdf({QStringLiteral("only"), QStringLiteral("two")}) << QStringLiteral("ok")
-            << QStringLiteral("short.pdf: ");
-        QTest::newRow("no Downloads folder") << QString() << QByteArray() << QStringLiteral("missing")
-                                             << QStringLiteral("Unhandled resolver for 'downloads' folder.");
-        QTest::newRow("CSV cannot be written") << QString() << QByteArray() << QStringLiteral("blocked")
-                                               << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot "
-                                                                 "be written: a folder has that name");
-        QTest::newRow("disk full") << QString() << QByteArray() << QStringLiteral("full")
-                                   << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: "
-                                                     "the disk is full");
+            << QStringLiteral("short.pdf: page 1 has 2 text lines; at least 7 are needed")
+            << QStringLiteral("short.pdf: pagina 1 heeft 2 tekstregels, een orderlabel heeft er minstens 7: kies het juiste"
+                              " bestand.");
+        QTest::newRow("no Downloads folder")
+            << QString() << QByteArray() << QStringLiteral("missing")
+            << QStringLiteral("Unhandled resolver for 'downloads' folder.")
+            << QStringLiteral("De map Downloads ontbreekt in <home>: maak hem aan en probeer opnieuw.");
+        QTest::newRow("CSV cannot be written")
+            << QString() << QByteArray() << QStringLiteral("blocked")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: a folder has that name")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: dit bestand kan niet worden opgeslagen: er staat al"
+                              " een map met deze naam. Geef een andere referentie, of hernoem of verwijder die map.");
+        QTest::newRow("disk full")
+            << QString() << QByteArray() << QStringLiteral("full")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: the disk is full")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: dit bestand kan niet worden opgeslagen: de schijf is"
+                              " vol. Maak ruimte vrij en probeer opnieuw.");
     }
     void failedRunTellsAndWritesNothing()
     {
@@ -302,7 +314,11 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, downloads);
         QFETCH(QString, messageStart);
-        messageStart.replace(QStringLiteral("<downloads>"), m_app->downloads());
+        QFETCH(QString, notice);
+        for (QString* text : {&messageStart, &notice}) {
+            text->replace(QStringLiteral("<downloads>"), m_app->downloads());
+            text->replace(QStringLiteral("<home>"), m_app->home.path());
+        }
         QStringList paths{m_app->writeLabel(QStringLiteral("1001.pdf"))};
         if (!badFile.isEmpty())
             paths << m_app->writeFile(badFile, bytes);
@@ -324,8 +340,7 @@ private slots:
 
         QVERIFY(m_app->noticeBar()->isVisible());
         QVERIFY(shownOnRed(m_app->noticeText()));
-        QVERIFY2(m_app->noticeBar()->currentText().startsWith(u"Fout: " + messageStart),
-                 qPrintable(m_app->noticeBar()->currentText()));
+        QCOMPARE(m_app->noticeBar()->currentText(), notice);
         QVERIFY(entries(m_app->downloads()).isEmpty());
         QCOMPARE(m_app->fileNames()->text(), names);
         QCOMPARE(m_app->field()->text(), QStringLiteral("1001"));

@@ -1,10 +1,14 @@
 #include "my_app.h"
 
+#include "drop_highlight.h"
+#include "window_translation.h"
 #include "navigation/navigator_key.h"
 #include "notice_bar.h"
 #include "pages/my_home_page.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPalette>
@@ -39,7 +43,10 @@ MyApp::MyApp(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("myApp"));
-    setWindowTitle(QStringLiteral("QUORVEL - maak CSV file"));
+    // Before any text is made: every text of the window below is translated.
+    if (!WindowTranslation::ensureInstalled())
+        qWarning("The Dutch translation of the window cannot be loaded; it shows English texts.");
+    setWindowTitle(tr("QUORVEL - make CSV file"));
     // Qt's own texts (context menus, dialogs) stay English; the screen's are Dutch.
     setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     // For the whole application, not the frame alone: menus and dialogs are windows
@@ -65,17 +72,32 @@ MyApp::MyApp(QWidget* parent)
     layout->addWidget(navigator, 1);
 
     new NoticeBar(this);
+    m_dropHighlight = new DropHighlight(this);
 }
 
-// The page decides what a drop means; the frame only widens the area. Called
-// directly: an event sent to the page would travel back up to the frame.
+QSize MyApp::sizeHint() const
+{
+    return QSize(960, 640).expandedTo(minimumSizeHint());
+}
+
+// The page decides what a drop means; the frame only widens the area and shows
+// that a drop would be taken. Called directly: an event sent to the page would
+// travel back up to the frame.
 void MyApp::dragEnterEvent(QDragEnterEvent* event)
 {
     m_homePage->dragEnterEvent(event);
+    if (event->isAccepted())
+        m_dropHighlight->showFor(int(MyHomePage::droppedPdfPaths(event->mimeData()).size()));
+}
+
+void MyApp::dragLeaveEvent(QDragLeaveEvent*)
+{
+    m_dropHighlight->hide();
 }
 
 void MyApp::dropEvent(QDropEvent* event)
 {
+    m_dropHighlight->hide();
     m_homePage->dropEvent(event);
 }
 

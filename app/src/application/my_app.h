@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class DropHighlight;
 class MyHomePage;
 
 // The application frame: window title, light theme with the blue accent, the green
@@ -14,15 +15,18 @@ class MyApp : public QWidget {
 public:
     explicit MyApp(QWidget* parent = nullptr);
 
-    // Room for the reference field between its 250-pixel insets.
-    QSize sizeHint() const override { return {960, 640}; }
+    // The size the window opens at: room for the reference field with its whole
+    // hint between its 250-pixel insets.
+    QSize sizeHint() const override;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     QWidget* buildTopBar();
 
     MyHomePage* m_homePage;
+    DropHighlight* m_dropHighlight;
 };

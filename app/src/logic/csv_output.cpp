@@ -1,5 +1,6 @@
 #include "csv_output.h"
 
+#include "errors/zq_failure.h"
 #include "extensions/file_extension.h"
 #include "file_message.h"
 #include "filesystem/zq_paths.h"
@@ -10,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 
 #include <unistd.h>
 
@@ -28,30 +28,30 @@ bool isReplacedInName(QChar c)
 // The reason in words the operator can act on. A missing folder or a folder of the
 // file's name is told by looking, since Qt's own checks report those without an
 // errno; otherwise error, the errno of the failed step, tells.
-QString failureReason(const FileRef& file, int error)
+ZQFailure failureReason(const FileRef& file, int error)
 {
     const QFileInfo info(file.path());
     if (!info.absoluteDir().exists())
-        return QStringLiteral("the folder does not exist");
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the folder does not exist")});
     if (info.isDir())
-        return QStringLiteral("a folder has that name");
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: a folder has that name")});
     switch (error) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:  // over the file-size limit: to the writer, the same as a full disk
-        return QStringLiteral("the disk is full");
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the disk is full")});
     case EACCES:
     case EPERM:
-        return QStringLiteral("permission denied");
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: permission denied")});
     case EROFS:
-        return QStringLiteral("the disk is read-only");
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the disk is read-only")});
     default:
         break;
     }
     if (error == 0)
-        return QStringLiteral("not all of it reached the disk");
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: not all of it reached the disk")});
     const QString text = QString::fromLocal8Bit(std::strerror(error));
-    return text.left(1).toLower() + text.mid(1);
+    return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: %1")}, {text.left(1).toLower() + text.mid(1)});
 }
 
 // Throws with the reason; the saver's destructor then removes its temporary file,
@@ -59,8 +59,7 @@ QString failureReason(const FileRef& file, int error)
 [[noreturn]] void fail(QSaveFile& out, const FileRef& file, int error)
 {
     out.cancelWriting();
-    const QString message = FileMessage::about(file.path(), u"this file cannot be written: " + failureReason(file, error));
-    throw std::runtime_error(message.toStdString());
+    throw FileMessage::failureAbout(file.path(), failureReason(file, error));
 }
 
 }  // namespace

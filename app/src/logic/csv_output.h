@@ -18,13 +18,13 @@ QString fileName(const QString& orderReferentie, QDate date);
 
 // fileName(...) in the Downloads folder of ZQPaths, joined with withParent. Touches
 // nothing on disk, but the first use of ZQPaths in a process resolves the standard
-// folders and throws std::runtime_error when that fails.
+// folders and throws ZQFailure when that fails.
 FileRef getOutputFile(const QString& orderReferentie, QDate date);
 
 // Writes the text as UTF-8 without byte-order mark, replacing the file atomically:
 // every step (open, write, sync to disk, rename) is checked, and on failure the file
 // is as it was before (absent, or with its earlier content) and no temporary file
-// is left. Throws std::runtime_error with a one-line UTF-8 message, e.g.
+// is left. Throws ZQFailure with a one-line UTF-8 message, e.g.
 // "/home/u/out.csv: this file cannot be written: the disk is full" (also "permission
 // denied", "the folder does not exist", "the disk is read-only", "a folder has that
 // name").

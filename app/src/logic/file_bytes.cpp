@@ -1,18 +1,26 @@
 #include "file_bytes.h"
 
+#include "errors/zq_failure.h"
+
 #include <QFile>
 #include <QFileInfo>
-
-#include <stdexcept>
 
 namespace FileBytes {
 
 namespace {
 
-[[noreturn]] void fail(const QString& reason)
+const ZQFailureText unreadable{QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be read: %1")};
+
+// Why the file could not be opened or read. The English text is the system's
+// message whatever the cause; the kinds let a translation tell the operator what
+// to do about each.
+[[noreturn]] void failToOpen(const QFileInfo& info, const QString& reason)
 {
-    const QString message = u"this file cannot be read: " + reason;
-    throw std::runtime_error(message.toStdString());
+    if (!info.exists())
+        throw ZQFailure(QT_TRANSLATE_NOOP3("ZQFailure", "this file cannot be read: %1", "the file is missing"), {reason});
+    if (!info.isReadable())
+        throw ZQFailure(QT_TRANSLATE_NOOP3("ZQFailure", "this file cannot be read: %1", "no permission to read"), {reason});
+    throw ZQFailure(unreadable, {reason});
 }
 
 }  // namespace
@@ -20,16 +28,22 @@ namespace {
 QByteArray read(const QString& path)
 {
     const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        fail(info.isDir() ? QStringLiteral("it is a folder") : QStringLiteral("it is not a regular file"));
+    if (info.exists() && !info.isFile()) {
+        if (info.isDir())
+            throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be read: it is a folder")});
+        throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be read: it is not a regular file")});
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(file.errorString());
-    if (file.size() > maxSize)
-        fail(u"it is larger than " + QString::number(maxSize / (1024 * 1024)) + u" MB, far more than an order document");
+        failToOpen(info, file.errorString());
+    if (file.size() > maxSize) {
+        throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure",
+                                           "this file cannot be read: it is larger than %1 MB, far more than an order document")},
+                        {QString::number(maxSize / (1024 * 1024))});
+    }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        fail(file.errorString());
+        throw ZQFailure(unreadable, {file.errorString()});
     return bytes;
 }
 

@@ -10,7 +10,7 @@ namespace FileBytes {
 inline constexpr qint64 maxSize = 100 * 1024 * 1024;
 
 // The complete content of a regular file of at most maxSize bytes. Throws
-// std::runtime_error with the reason in plain words, e.g. "this file cannot be read:
+// ZQFailure with the reason in plain words, e.g. "this file cannot be read:
 // No such file or directory"; the message does not name the file (the caller does).
 // Devices and pipes are refused, so that reading always ends.
 QByteArray read(const QString& path);

@@ -28,4 +28,9 @@ QString about(const QString& name, const QString& reason)
     return escaped(name + u": " + reason);
 }
 
+ZQFailure failureAbout(const QString& name, const ZQFailure& reason)
+{
+    return ZQFailure(name, reason, about(name, QString::fromUtf8(reason.what())));
+}
+
 }  // namespace FileMessage

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/zq_failure.h"
+
 #include <QString>
 
 // The one form of every message about a file: "name: reason", on one line.
@@ -13,5 +15,8 @@ QString escaped(const QString& text);
 
 // "name: reason", escaped. name is a file's name or path, as the user knows it.
 QString about(const QString& name, const QString& reason);
+
+// The failure `reason` about the file `name`, its message told by about().
+ZQFailure failureAbout(const QString& name, const ZQFailure& reason);
 
 }  // namespace FileMessage

@@ -3,7 +3,6 @@
 #include "constants/zq_regexes.h"
 #include "extensions/string_extension.h"
 #include "extraction_error.h"
-#include "file_message.h"
 
 #include <unicode/ustring.h>
 
@@ -21,21 +20,17 @@ QStringList words(const QString& text)
     return text.split(u' ');  // empty pieces count: a double space gives an empty word
 }
 
-// "line 6 ("Mobiel 0612")": 1-based as the operator counts the lines of the page,
-// with the text so that the message can be checked against the label.
-QString lineRef(const QStringList& lines, qsizetype index)
+// A failure on one line, told as `line 6 ("Mobiel 0612")`: the arguments are the
+// line's number, 1-based as the operator counts the lines of the page, and its
+// text, so that the message can be checked against the label.
+[[noreturn]] void fail(const QString& fileName, ZQFailureText what, const QStringList& lines, qsizetype index)
 {
     constexpr qsizetype shown = 80;
     const QString& text = lines.at(index);
     // The cut keeps a surrogate pair whole: half of one is no character in UTF-8.
     const qsizetype cut = text.size() > shown && text.at(shown - 1).isHighSurrogate() ? shown - 1 : shown;
     const QString quoted = text.size() > shown ? text.first(cut) + u'\x2026' : text;
-    return u"line " + QString::number(index + 1) + u" (\"" + quoted + u"\")";
-}
-
-[[noreturn]] void fail(const QString& fileName, const QString& what)
-{
-    throw ExtractionError(FileMessage::about(fileName, what));
+    throw ExtractionError(fileName, ZQFailure(what, {QString::number(index + 1), quoted}));
 }
 
 // Lower-casing that is the same in every locale and applies Unicode's context rule
@@ -87,12 +82,13 @@ Address kvAddress(const QString& fileName, const QStringList& lines, qsizetype i
     const qsizetype m = a.indexOf(reStreetEnd);
     const qsizetype p = a.indexOf(rePostcode);
     if (p < 0)
-        fail(fileName, u"no four-digit postcode in the address on " + lineRef(lines, index));
+        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "no four-digit postcode in the address on line %1 (\"%2\")")}, lines, index);
     if (p < m + 2)
-        fail(fileName, u"no house number before the four-digit postcode in the address on " + lineRef(lines, index));
+        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "no house number before the four-digit postcode in the address on line %1 (\"%2\")")},
+             lines, index);
     const QStringList parts = words(a);
     if (parts.size() < 3)
-        fail(fileName, u"fewer than 3 words in the address on " + lineRef(lines, index));
+        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "fewer than 3 words in the address on line %1 (\"%2\")")}, lines, index);
     return {getRange(a, 0, m + 1), StringExtension::trim(getRange(a, m + 2, p)), parts.at(parts.size() - 3)};
 }
 
@@ -111,7 +107,7 @@ LabelFields standardFields(const QString& fileName, const QStringList& lines, qs
     f.email = lines.at(2);
     const std::optional<QString> mobile = pieceAfter(lowerCase(lines.at(0)), QStringLiteral("m "));
     if (!mobile)
-        fail(fileName, u"no \"m \" or \"M \" before the mobile number on " + lineRef(lines, 0));
+        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "no \"m \" or \"M \" before the mobile number on line %1 (\"%2\")")}, lines, 0);
     f.mobileNumber = *mobile;
     f.street = street.first(street.size() - 1).join(u' ');
     f.houseNo = StringExtension::trim(street.last());
@@ -139,11 +135,11 @@ LabelFields kvFields(const QString& fileName, const QStringList& lines)
     f.surname = name.last();
     const std::optional<QString> email = pieceAfter(lines.at(emailLine), QStringLiteral(" "));
     if (!email)
-        fail(fileName, u"no space before the e-mail address on " + lineRef(lines, emailLine));
+        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "no space before the e-mail address on line %1 (\"%2\")")}, lines, emailLine);
     f.email = *email;
     const std::optional<QString> mobile = pieceAfter(lines.at(mobileLine), QStringLiteral("Mobiel: "));
     if (!mobile)
-        fail(fileName, u"no \"Mobiel: \" on " + lineRef(lines, mobileLine));
+        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "no \"Mobiel: \" on line %1 (\"%2\")")}, lines, mobileLine);
     f.mobileNumber = *mobile;
     const Address address = kvAddress(fileName, lines, addressLine);
     f.street = address.street;

@@ -4,7 +4,6 @@
 #include "extensions/file_extension.h"
 #include "extensions/string_extension.h"
 #include "file_bytes.h"
-#include "file_message.h"
 #include "label_layouts.h"
 #include "text_line_source.h"
 
@@ -32,7 +31,7 @@ QString TextExtractor::doExtractTextFromPdf(const FileRef& file) const
         for (const pdf::TextLine& line : lines)
             texts << line.text;
     } catch (const std::runtime_error& e) {  // PdfError and read errors: plain words without the name
-        throw ExtractionError(FileMessage::about(fileName, QString::fromUtf8(e.what())));
+        throw ExtractionError(fileName, ZQFailure::of(e));
     }
     return getRow(fileName, texts, m_orderReferentie);
 }
@@ -46,11 +45,12 @@ QString TextExtractor::getRow(const QString& fileName, const QStringList& lines,
 {
     using namespace LabelLayouts;
     if (lines.size() < minimumLineCount) {
-        const QString count = lines.isEmpty() ? QStringLiteral("no text lines")
-            : lines.size() == 1               ? QStringLiteral("1 text line")
-                                              : QString::number(lines.size()) + u" text lines";
-        throw ExtractionError(FileMessage::about(
-            fileName, u"page 1 has " + count + u"; at least " + QString::number(minimumLineCount) + u" are needed"));
+        const ZQFailureText text = lines.isEmpty()
+            ? ZQFailureText{QT_TRANSLATE_NOOP("ZQFailure", "page 1 has no text lines; at least %2 are needed")}
+            : lines.size() == 1 ? ZQFailureText{QT_TRANSLATE_NOOP("ZQFailure", "page 1 has 1 text line; at least %2 are needed")}
+                                : ZQFailureText{QT_TRANSLATE_NOOP("ZQFailure", "page 1 has %1 text lines; at least %2 are needed")};
+        throw ExtractionError(fileName,
+                              ZQFailure(text, {QString::number(lines.size()), QString::number(minimumLineCount)}));
     }
 
     LabelFields f;

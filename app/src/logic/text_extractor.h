@@ -30,7 +30,7 @@ private:
     // the lines with getRow. Throws ExtractionError naming the file.
     QString doExtractTextFromPdf(const FileRef& file) const;
 
-    // The file's complete content. Throws std::runtime_error saying why it cannot be
+    // The file's complete content. Throws ZQFailure saying why it cannot be
     // read (without the file's name, which the caller adds).
     static QByteArray getDocumentData(const FileRef& file);
 

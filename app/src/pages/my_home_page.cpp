@@ -1,8 +1,10 @@
 #include "my_home_page.h"
 
+#include "common/zq_filled_button.h"
 #include "common/zq_restart_widget.h"
 #include "csv_output.h"
 #include "file_message.h"
+#include "failure_text.h"
 #include "file_open_dialog.h"
 #include "navigation/navigator_key.h"
 #include "notice_bar.h"
@@ -30,6 +32,11 @@ using namespace std::chrono_literals;
 constexpr auto kNoticeDisplayTime = 240s;
 constexpr int kFieldInsetSides = 250;
 constexpr int kFieldInsetAbove = 16;
+// Between the field's edge and its text: the focused border and the padding of its
+// style sheet, and the margin QLineEdit keeps inside them.
+constexpr int kFieldTextInset = 2 + 11 + 2;
+const QColor kGreen(0x00, 0x8B, 0x2F);
+const QColor kRed(0xF4, 0x43, 0x36);
 
 std::function<QDate()>& todayOverride()
 {
@@ -37,15 +44,10 @@ std::function<QDate()>& todayOverride()
     return today;
 }
 
-QPushButton* filledButton(const QString& text, const QString& objectName, const QString& color, QWidget* parent)
+QPushButton* filledButton(const QString& text, const QString& objectName, QColor fill, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new ZQFilledButton(text, fill, parent);
     button->setObjectName(objectName);
-    button->setCursor(Qt::PointingHandCursor);
-    // Flat, the same fill in every state.
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: ") + color
-        + QStringLiteral("; color: white; border: none; border-radius: 4px; padding: 0 16px;"
-                         " min-height: 36px; min-width: 64px; font-weight: 500; }"));
     return button;
 }
 
@@ -53,16 +55,6 @@ QPushButton* filledButton(const QString& text, const QString& objectName, const 
 QString nameOf(const FileRef& file)
 {
     return file.path().mid(file.path().lastIndexOf(u'/') + 1);
-}
-
-QStringList localPdfPaths(const QMimeData* data)
-{
-    QStringList paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1StringView(".pdf"), Qt::CaseInsensitive))
-            paths << url.toLocalFile();
-    }
-    return paths;
 }
 
 void printChoice(const QStringList& paths)
@@ -84,9 +76,11 @@ MyHomePage::MyHomePage(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("myHomePage"));
-    // Keeps the reference field usable between its insets.
-    setMinimumWidth(2 * kFieldInsetSides + 140);
     m_column = buildColumn();
+    // No text is ever cut: the field shows its whole hint between its insets, and
+    // the column fits with the lower buttons and a file name shown.
+    setMinimumSize(2 * kFieldInsetSides + m_referenceField->minimumWidth(),
+                   m_column->sizeHint().height() + m_fileNames->fontMetrics().height());
     rebuild();
 }
 
@@ -102,11 +96,14 @@ QWidget* MyHomePage::buildColumn()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    layout->addWidget(new QLabel(QStringLiteral("Referentie"), column), 0, Qt::AlignHCenter);
+    auto* label = new QLabel(tr("Reference"), column);
+    layout->addWidget(label, 0, Qt::AlignHCenter);
 
     m_referenceField = new QLineEdit(column);
     m_referenceField->setObjectName(QStringLiteral("orderReferentie"));
-    m_referenceField->setPlaceholderText(QStringLiteral("Voor referentie geef het ordernummer op..."));
+    m_referenceField->setAccessibleName(label->text());
+    label->setBuddy(m_referenceField);
+    m_referenceField->setPlaceholderText(tr("For reference, enter the order number..."));
     m_referenceField->setMaxLength(std::numeric_limits<int>::max());  // Qt's default stops at 32767
     // Files dropped over the field belong to the window's drop, which chooses them;
     // the field would paste their paths into the reference instead.
@@ -117,6 +114,9 @@ QWidget* MyHomePage::buildColumn()
         " padding: 14px 12px; font-size: 16px; }"
         "QLineEdit:hover { border-color: rgba(0, 0, 0, 222); }"
         "QLineEdit:focus { border: 2px solid #2196F3; padding: 13px 11px; }"));
+    m_referenceField->ensurePolished();  // the style sheet's font, for the width of the hint
+    m_referenceField->setMinimumWidth(m_referenceField->fontMetrics().horizontalAdvance(m_referenceField->placeholderText())
+                                      + 2 * kFieldTextInset + 1);  // + 1: the cursor
     connect(m_referenceField, &QLineEdit::textChanged, this, &MyHomePage::ON_OrderReferentieChanged);
     auto* fieldRow = new QHBoxLayout;
     fieldRow->setContentsMargins(kFieldInsetSides, kFieldInsetAbove, kFieldInsetSides, kFieldInsetAbove);
@@ -124,8 +124,7 @@ QWidget* MyHomePage::buildColumn()
     layout->addLayout(fieldRow);
 
     layout->addSpacing(35);
-    auto* pickButton = filledButton(QStringLiteral("Kies de PDFjes"), QStringLiteral("pickPdfFiles"),
-                                    QStringLiteral("#008B2F"), column);
+    auto* pickButton = filledButton(tr("Choose the PDFs"), QStringLiteral("pickPdfFiles"), kGreen, column);
     connect(pickButton, &QPushButton::clicked, this, &MyHomePage::doPickPdfFiles);
     layout->addWidget(pickButton, 0, Qt::AlignHCenter);
 
@@ -133,19 +132,26 @@ QWidget* MyHomePage::buildColumn()
     m_fileNames = new QLabel(column);
     m_fileNames->setObjectName(QStringLiteral("pdfFileNames"));
     m_fileNames->setTextFormat(Qt::PlainText);
+    m_fileNames->setAccessibleName(tr("Chosen PDF files"));
+    // Reachable with Tab, to be read out and copied.
+    m_fileNames->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(m_fileNames, 0, Qt::AlignHCenter);
 
     layout->addSpacing(35);
-    m_processButton = filledButton(QStringLiteral("Maak de CSV file"), QStringLiteral("process"),
-                                   QStringLiteral("#008B2F"), column);
+    m_processButton = filledButton(tr("Make the CSV file"), QStringLiteral("process"), kGreen, column);
     connect(m_processButton, &QPushButton::clicked, this, &MyHomePage::ON_Process);
     layout->addWidget(m_processButton, 0, Qt::AlignHCenter);
 
     layout->addSpacing(35);
-    m_clearButton = filledButton(QStringLiteral("Clear de app!"), QStringLiteral("clearApp"),
-                                 QStringLiteral("#F44336"), column);
+    m_clearButton = filledButton(tr("Clear the app!"), QStringLiteral("clearApp"), kRed, column);
     connect(m_clearButton, &QPushButton::clicked, this, [this] { ZQRestartWidget::restartApp(this); });
     layout->addWidget(m_clearButton, 0, Qt::AlignHCenter);
+
+    // The keyboard's way down the column, whatever order the items were made in.
+    QWidget::setTabOrder(m_referenceField, pickButton);
+    QWidget::setTabOrder(pickButton, m_fileNames);
+    QWidget::setTabOrder(m_fileNames, m_processButton);
+    QWidget::setTabOrder(m_processButton, m_clearButton);
     return column;
 }
 
@@ -208,15 +214,25 @@ void MyHomePage::doReplacePdfFiles(const QStringList& paths)
     rebuild();
 }
 
+QStringList MyHomePage::droppedPdfPaths(const QMimeData* data)
+{
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1StringView(".pdf"), Qt::CaseInsensitive))
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
 void MyHomePage::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!localPdfPaths(event->mimeData()).isEmpty())
+    if (!droppedPdfPaths(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void MyHomePage::dropEvent(QDropEvent* event)
 {
-    const QStringList paths = localPdfPaths(event->mimeData());
+    const QStringList paths = droppedPdfPaths(event->mimeData());
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();
@@ -248,7 +264,7 @@ void MyHomePage::doWriteCsv(const FileRef& outputFile, const QString& csvText)
     if (!bar)
         return;
     // The path as written: the notice shows it (control characters escaped), and its
-    // click opens that very file.
+    // click opens that very file. "Generated: " is kept in every language.
     const QString path = outputFile.path();
     bar->showNotice({u"Generated: " + FileMessage::escaped(path), kNoticeDisplayTime, NoticeKind::Info, [this, path] {
                          doRun([path] { ZQFileOpen::open(path).then([](ZQFileOpenResult) { hideCurrentNotice(); }); });
@@ -261,9 +277,10 @@ void MyHomePage::doRun(const std::function<void()>& action)
     try {
         action();
     } catch (const std::exception& error) {
-        const QString message = QString::fromUtf8(error.what());
-        qWarning().noquote() << message;
-        if (NoticeBar* bar = NoticeBar::of(this))
-            bar->showNotice({u"Fout: " + message, kNoticeDisplayTime, NoticeKind::Error, [bar] { bar->hideCurrent(); }});
+        qWarning().noquote() << QString::fromUtf8(error.what());
+        if (NoticeBar* bar = NoticeBar::of(this)) {
+            bar->showNotice({FailureText::forOperator(error), kNoticeDisplayTime, NoticeKind::Error,
+                             [bar] { bar->hideCurrent(); }});
+        }
     }
 }

@@ -11,14 +11,15 @@
 
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPushButton;
 
 // The one screen: the order reference, the chosen PDF files, and the buttons that
 // choose files, run the CSV and restart the application. Its state (chosen files,
 // reference) lives until the next restart, which replaces the whole screen.
 //
-// Every action catches failures at its edge: the error goes to the console and to
-// a red "Fout: " notice; the screen's state stays as it was.
+// Every action catches failures at its edge: the English error goes to the console,
+// the operator reads it in Dutch in a red notice; the screen's state stays as it was.
 class MyHomePage : public QWidget {
     Q_OBJECT
 
@@ -34,6 +35,8 @@ public:
     // choice in the dialog does; a drag without one is refused.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The paths a drop of `data` would choose, in the dropped order.
+    static QStringList droppedPdfPaths(const QMimeData* data);
 
 protected:
     bool event(QEvent* event) override;

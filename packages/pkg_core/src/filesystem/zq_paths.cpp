@@ -1,10 +1,10 @@
 #include "zq_paths.h"
 
+#include "errors/zq_failure.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
-#include <stdexcept>
 
 #ifdef Q_OS_LINUX
 #include <climits>
@@ -115,8 +115,7 @@ void ZQPaths::initDocuments()
 {
     const QString path = joinHome(QStringLiteral("Documents"));
     if (!folderExists(path)) {
-        throw std::runtime_error(
-            QString(u"Unhandled resolver for 'documents' folder in " + home().path() + u'.').toStdString());
+        throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "Unhandled resolver for 'documents' folder in %1.")}, {home().path()});
     }
     m_documents.set(FolderRef(path));
     qCDebug(lcZQPaths).noquote() << u"documents: " + path;
@@ -126,7 +125,8 @@ void ZQPaths::initDownloads()
 {
     const QString path = joinHome(QStringLiteral("Downloads"));
     if (!folderExists(path))
-        throw std::runtime_error("Unhandled resolver for 'downloads' folder.");
+        // The home folder is for translations, which can say where the folder is missing.
+        throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "Unhandled resolver for 'downloads' folder.")}, {home().path()});
     m_downloads.set(FolderRef(path));
     qCDebug(lcZQPaths).noquote() << u"downloads: " + path;
 }
@@ -136,7 +136,7 @@ void ZQPaths::initFonts()
     const QString path = joinHome(QStringLiteral(".fonts"));
     m_fonts.set(FolderRef(path));
     if (!folderExists(path) && !QDir().mkdir(path))
-        throw std::runtime_error(QString(u"Cannot create the folder " + path + u'.').toStdString());
+        throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "Cannot create the folder %1.")}, {path});
     qCDebug(lcZQPaths).noquote() << u"fonts: " + path;
 }
 
@@ -145,7 +145,7 @@ void ZQPaths::initExecutable()
     const QString file = executableFilePath();
     const QString parent = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
     if (parent.isEmpty() || !folderExists(parent))
-        throw std::runtime_error("Unhandled resolver for 'executable' folder.");
+        throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "Unhandled resolver for 'executable' folder.")});
     m_executable.set(FolderRef(parent));
     qCDebug(lcZQPaths).noquote() << u"executable: " + parent;
 }

@@ -10,7 +10,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lcZQPaths)
 
 // The user's standard folders, resolved once per process at the first access of
-// instance(). Resolution throws std::runtime_error when Documents, Downloads or the
+// instance(). Resolution throws ZQFailure when Documents, Downloads or the
 // executable's folder is missing, or when ".fonts" cannot be created; a failed
 // resolution keeps no instance, so the next access tries again from the start.
 // The executable's folder is found also when the program's file was replaced or

@@ -1,0 +1,178 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="nl_NL" sourcelanguage="en_US">
+<context>
+    <name>DropHighlight</name>
+    <message numerus="yes">
+        <source>Release to choose %n PDF file(s)</source>
+        <translation>
+            <numerusform>Laat los om deze PDF te kiezen</numerusform>
+            <numerusform>Laat los om deze PDF&apos;s te kiezen</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MyApp</name>
+    <message>
+        <source>QUORVEL - make CSV file</source>
+        <translation>QUORVEL - maak CSV file</translation>
+    </message>
+</context>
+<context>
+    <name>MyHomePage</name>
+    <message>
+        <source>Reference</source>
+        <translation>Referentie</translation>
+    </message>
+    <message>
+        <source>For reference, enter the order number...</source>
+        <translation>Voor referentie geef het ordernummer op...</translation>
+    </message>
+    <message>
+        <source>Choose the PDFs</source>
+        <translation>Kies de PDFjes</translation>
+    </message>
+    <message>
+        <source>Chosen PDF files</source>
+        <translation>Gekozen PDF-bestanden</translation>
+    </message>
+    <message>
+        <source>Make the CSV file</source>
+        <translation>Maak de CSV file</translation>
+    </message>
+    <message>
+        <source>Clear the app!</source>
+        <translation>Clear de app!</translation>
+    </message>
+</context>
+<context>
+    <name>ZQFailure</name>
+    <message>
+        <source>this file cannot be read: %1</source>
+        <translation>dit bestand kan niet worden gelezen: kies het opnieuw, of kopieer het eerst naar een map op deze computer.</translation>
+    </message>
+    <message>
+        <source>this file cannot be read: %1</source>
+        <comment>the file is missing</comment>
+        <translation>dit bestand bestaat niet meer, het is verplaatst of verwijderd: kies het opnieuw.</translation>
+    </message>
+    <message>
+        <source>this file cannot be read: %1</source>
+        <comment>no permission to read</comment>
+        <translation>u mag dit bestand niet lezen: vraag toegang, of kopieer het naar een map van uzelf en kies het daar.</translation>
+    </message>
+    <message>
+        <source>this file cannot be read: it is a folder</source>
+        <translation>dit is een map, geen PDF-bestand: kies de PDF-bestanden in die map.</translation>
+    </message>
+    <message>
+        <source>this file cannot be read: it is not a regular file</source>
+        <translation>dit is geen gewoon bestand: kies een PDF-bestand.</translation>
+    </message>
+    <message>
+        <source>this file cannot be read: it is larger than %1 MB, far more than an order document</source>
+        <translation>dit bestand is groter dan %1 MB, veel groter dan een orderlabel: kies het juiste PDF-bestand.</translation>
+    </message>
+    <message>
+        <source>no four-digit postcode in the address on line %1 (&quot;%2&quot;)</source>
+        <translation>het adres op regel %1 (&quot;%2&quot;) heeft geen postcode van vier cijfers: controleer het label.</translation>
+    </message>
+    <message>
+        <source>no house number before the four-digit postcode in the address on line %1 (&quot;%2&quot;)</source>
+        <translation>het adres op regel %1 (&quot;%2&quot;) heeft geen huisnummer voor de postcode: controleer het label.</translation>
+    </message>
+    <message>
+        <source>fewer than 3 words in the address on line %1 (&quot;%2&quot;)</source>
+        <translation>het adres op regel %1 (&quot;%2&quot;) heeft minder dan 3 woorden: controleer het label.</translation>
+    </message>
+    <message>
+        <source>no &quot;m &quot; or &quot;M &quot; before the mobile number on line %1 (&quot;%2&quot;)</source>
+        <translation>op regel %1 (&quot;%2&quot;) staat geen &quot;m &quot; of &quot;M &quot; voor het mobiele nummer: controleer het label. Is het een label van Kelvaro? Dan begint de bestandsnaam met kv_.</translation>
+    </message>
+    <message>
+        <source>no space before the e-mail address on line %1 (&quot;%2&quot;)</source>
+        <translation>op regel %1 (&quot;%2&quot;) staat geen spatie voor het e-mailadres: controleer het label.</translation>
+    </message>
+    <message>
+        <source>no &quot;Mobiel: &quot; on line %1 (&quot;%2&quot;)</source>
+        <translation>op regel %1 (&quot;%2&quot;) staat geen &quot;Mobiel: &quot;: controleer het label. Is het geen label van Kelvaro? Dan hoort de bestandsnaam niet met kv_ te beginnen.</translation>
+    </message>
+    <message>
+        <source>page 1 has no text lines; at least %2 are needed</source>
+        <translation>pagina 1 heeft geen tekstregels, een orderlabel heeft er minstens %2: kies het juiste bestand. Een gescande PDF is niet te lezen.</translation>
+    </message>
+    <message>
+        <source>page 1 has 1 text line; at least %2 are needed</source>
+        <translation>pagina 1 heeft 1 tekstregel, een orderlabel heeft er minstens %2: kies het juiste bestand.</translation>
+    </message>
+    <message>
+        <source>page 1 has %1 text lines; at least %2 are needed</source>
+        <translation>pagina 1 heeft %1 tekstregels, een orderlabel heeft er minstens %2: kies het juiste bestand.</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <comment>an unexpected failure</comment>
+        <translation>Er ging iets onverwachts mis (%1). Probeer het opnieuw; gaat het weer mis, geef deze melding dan door.</translation>
+    </message>
+    <message>
+        <source>Unhandled resolver for &apos;documents&apos; folder in %1.</source>
+        <translation>De map Documents ontbreekt in %1: maak hem aan en probeer opnieuw.</translation>
+    </message>
+    <message>
+        <source>Unhandled resolver for &apos;downloads&apos; folder.</source>
+        <translation>De map Downloads ontbreekt in %1: maak hem aan en probeer opnieuw.</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder %1.</source>
+        <translation>De map %1 kan niet worden aangemaakt: maak hem zelf aan en probeer opnieuw.</translation>
+    </message>
+    <message>
+        <source>Unhandled resolver for &apos;executable&apos; folder.</source>
+        <translation>De map van het programma is niet te vinden: start QUORVEL opnieuw.</translation>
+    </message>
+    <message>
+        <source>the first page of this PDF holds more content than can be read.</source>
+        <translation>de eerste pagina van deze PDF bevat veel meer dan een orderlabel en kan niet worden gelezen: kies het juiste bestand.</translation>
+    </message>
+    <message>
+        <source>this PDF is protected by a password.</source>
+        <translation>deze PDF is beveiligd met een wachtwoord: bewaar hem zonder wachtwoord en kies hem opnieuw.</translation>
+    </message>
+    <message>
+        <source>this file is not a readable PDF document.</source>
+        <translation>dit is geen leesbare PDF: kies het juiste bestand.</translation>
+    </message>
+    <message>
+        <source>this PDF has no pages.</source>
+        <translation>deze PDF heeft geen pagina&apos;s: kies het juiste bestand.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: the folder does not exist</source>
+        <translation>dit bestand kan niet worden opgeslagen: de map bestaat niet. Maak hem aan en probeer opnieuw.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: a folder has that name</source>
+        <translation>dit bestand kan niet worden opgeslagen: er staat al een map met deze naam. Geef een andere referentie, of hernoem of verwijder die map.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: the disk is full</source>
+        <translation>dit bestand kan niet worden opgeslagen: de schijf is vol. Maak ruimte vrij en probeer opnieuw.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: permission denied</source>
+        <translation>dit bestand kan niet worden opgeslagen: u mag in deze map niet schrijven. Vraag toegang en probeer opnieuw.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: the disk is read-only</source>
+        <translation>dit bestand kan niet worden opgeslagen: op deze schijf kan niet worden geschreven. Maak hem beschrijfbaar en probeer opnieuw.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: not all of it reached the disk</source>
+        <translation>dit bestand kan niet worden opgeslagen: niet alles kwam op de schijf. Controleer of er ruimte is en probeer opnieuw.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: %1</source>
+        <translation>dit bestand kan niet worden opgeslagen (%1). Probeer het opnieuw.</translation>
+    </message>
+</context>
+</TS>

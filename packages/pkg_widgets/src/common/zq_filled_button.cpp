@@ -1,0 +1,57 @@
+#include "zq_filled_button.h"
+
+#include "zq_focus_ring.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int kHeight = 36;
+constexpr int kMinimumWidth = 64;
+constexpr int kPaddingSides = 16;
+constexpr qreal kRadius = 4;
+const QColor kFocusRingColour(0x21, 0x96, 0xF3);  // the theme's blue accent
+
+}  // namespace
+
+ZQFilledButton::ZQFilledButton(const QString& text, QColor fill, QWidget* parent)
+    : QPushButton(text, parent)
+    , m_fill(fill)
+{
+    setCursor(Qt::PointingHandCursor);
+    QFont labelFont = font();
+    labelFont.setWeight(QFont::Medium);
+    setFont(labelFont);
+    new ZQFocusRing(this, kFocusRingColour);
+}
+
+QSize ZQFilledButton::sizeHint() const
+{
+    const int labelWidth = fontMetrics().horizontalAdvance(text());
+    return {qMax(kMinimumWidth, labelWidth + 2 * kPaddingSides), qMax(kHeight, fontMetrics().height())};
+}
+
+// Drawn here rather than by the style: styles lighten or outline a pressed or
+// focused button, which would change the given fill.
+void ZQFilledButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_fill);
+    painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void ZQFilledButton::keyPressEvent(QKeyEvent* event)
+{
+    // QPushButton takes Enter only as a dialog's default button; here it presses.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) 
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
