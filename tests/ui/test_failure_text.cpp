@@ -1,0 +1,253 @@
+// Every failure the window can show, raised by the code that raises it, and the
+// Dutch the operator reads for it, from the translation the build compiled into the
+// window. A failure without Dutch shows its English template and fails its row.
+#include "csv_output.h"
+#include "errors/zq_failure.h"
+#include "file_bytes.h"
+#include "file_message.h"
+#include "home_fixture.h"
+#include "label_fixtures.h"
+#include "label_layouts.h"
+#include "pages/failure_text.h"
+#include "pdf_builder.h"
+#include "text_extractor.h"
+#include "application/window_translation.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using testsupport::PdfBuilder;
+using Failure = std::shared_ptr<const std::exception>;
+Q_DECLARE_METATYPE(Failure)
+
+namespace {
+
+Failure raised(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const ZQFailure& failure) {
+        return std::make_shared<ZQFailure>(failure);
+    } catch (const std::runtime_error& error) {
+        return std::make_shared<std::runtime_error>(error);
+    }
+    return nullptr;
+}
+
+// A failure made here rather than by its code, for causes a test cannot bring
+// about (the tests run as a user who may read every file).
+Failure made(ZQFailureText text, const QStringList& arguments, const QString& fileName = {})
+{
+    const ZQFailure failure(text, arguments);
+    return std::make_shared<ZQFailure>(fileName.isEmpty() ? failure : FileMessage::failureAbout(fileName, failure));
+}
+
+}  // namespace
+
+class TestFailureText : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_files;
+    std::unique_ptr<TempHome> m_home;  // a run resolves the standard folders
+
+    // The first failure of a run over one file with these bytes.
+    Failure runOver(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(m_files.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write a fixture");
+        file.close();
+        return raised([&] { TextExtractor({FileRef(file.fileName())}, QStringLiteral("1001")).doProcess(); });
+    }
+    Failure runOverPath(const QString& path)
+    {
+        return raised([&] { TextExtractor({FileRef(path)}, QStringLiteral("1001")).doProcess(); });
+    }
+    static Failure kvLabelWith(qsizetype index, const QString& line)
+    {
+        return raised([&] {
+            LabelLayouts::kvFields(QStringLiteral("kv_8812.pdf"), LabelFixtures::with(LabelFixtures::kvLabel, index, line));
+        });
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(WindowTranslation::ensureInstalled()); }
+
+    void dutchForEveryFailure_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("dutch");  // <files> stands for the folder of the files
+
+        {
+            TempHome home(false);
+            home.mkdir(QStringLiteral("Downloads"));
+            QTest::newRow("no Documents folder")
+                << raised([] { ZQPaths::instance(); })
+                << u"De map Documents ontbreekt in " + home.path() + u": maak hem aan en probeer opnieuw.";
+        }
+        {
+            TempHome home(false);
+            home.mkdir(QStringLiteral("Documents"));
+            QTest::newRow("no Downloads folder")
+                << raised([] { ZQPaths::instance(); })
+                << u"De map Downloads ontbreekt in " + home.path() + u": maak hem aan en probeer opnieuw.";
+        }
+        {
+            TempHome home;
+            QFile(home.path() + QStringLiteral("/.fonts")).open(QIODevice::WriteOnly);  // a file in the folder's place
+            QTest::newRow(".fonts cannot be made")
+                << raised([] { ZQPaths::instance(); })
+                << u"De map " + home.path() + u"/.fonts kan niet worden aangemaakt: maak hem zelf aan en probeer opnieuw.";
+        }
+        m_home = std::make_unique<TempHome>();
+        QTest::newRow("no folder of the program")
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "Unhandled resolver for 'executable' folder.")}, {})
+            << QStringLiteral("De map van het programma is niet te vinden: start QUORVEL opnieuw.");
+
+        const auto writeCsv = [this](const QString& name) {
+            return raised([&] { CsvOutput::writeCsv(FileRef(m_files.filePath(name)), QStringLiteral("x")); });
+        };
+        QDir(m_files.path()).mkdir(QStringLiteral("1001.csv"));
+        QTest::newRow("CSV over a folder") << writeCsv(QStringLiteral("1001.csv"))
+                                           << QStringLiteral("<files>/1001.csv: dit bestand kan niet worden opgeslagen: er"
+                                                             " staat al een map met deze naam. Geef een andere referentie,"
+                                                             " of hernoem of verwijder die map.");
+        QTest::newRow("CSV in a missing folder")
+            << writeCsv(QStringLiteral("weg/1001.csv"))
+            << QStringLiteral("<files>/weg/1001.csv: dit bestand kan niet worden opgeslagen: de map bestaat niet. Maak hem"
+                              " aan en probeer opnieuw.");
+        const QString csv = QStringLiteral("/d/1001.csv");
+        QTest::newRow("disk full")
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the disk is full")}, {}, csv)
+            << QStringLiteral("/d/1001.csv: dit bestand kan niet worden opgeslagen: de schijf is vol. Maak ruimte vrij en"
+                              " probeer opnieuw.");
+        QTest::newRow("no permission to write")
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: permission denied")}, {}, csv)
+            << QStringLiteral("/d/1001.csv: dit bestand kan niet worden opgeslagen: u mag in deze map niet schrijven. Vraag"
+                              " toegang en probeer opnieuw.");
+        QTest::newRow("read-only disk")
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the disk is read-only")}, {}, csv)
+            << QStringLiteral("/d/1001.csv: dit bestand kan niet worden opgeslagen: op deze schijf kan niet worden"
+                              " geschreven. Maak hem beschrijfbaar en probeer opnieuw.");
+        QTest::newRow("not all on the disk")
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: not all of it reached the disk")}, {}, csv)
+            << QStringLiteral("/d/1001.csv: dit bestand kan niet worden opgeslagen: niet alles kwam op de schijf. Controleer"
+                              " of er ruimte is en probeer opnieuw.");
+        QTest::newRow("CSV unwritable otherwise")
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: %1")}, {QStringLiteral("input/output error")},
+                    csv)
+            << QStringLiteral("/d/1001.csv: dit bestand kan niet worden opgeslagen (input/output error). Probeer het"
+                              " opnieuw.");
+
+        QTest::newRow("file gone") << runOverPath(m_files.filePath(QStringLiteral("weg.pdf")))
+                                   << QStringLiteral("weg.pdf: dit bestand bestaat niet meer, het is verplaatst of"
+                                                     " verwijderd: kies het opnieuw.");
+        QTest::newRow("no permission to read")
+            << made(QT_TRANSLATE_NOOP3("ZQFailure", "this file cannot be read: %1", "no permission to read"),
+                    {QStringLiteral("Permission denied")}, QStringLiteral("geheim.pdf"))
+            << QStringLiteral("geheim.pdf: u mag dit bestand niet lezen: vraag toegang, of kopieer het naar een map van"
+                              " uzelf en kies het daar.");
+        QTest::newRow("file unreadable otherwise")
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be read: %1")}, {QStringLiteral("Input/output error")},
+                    QStringLiteral("usb.pdf"))
+            << QStringLiteral("usb.pdf: dit bestand kan niet worden gelezen: kies het opnieuw, of kopieer het eerst naar"
+                              " een map op deze computer.");
+        QDir(m_files.path()).mkdir(QStringLiteral("map.pdf"));
+        QTest::newRow("a folder") << runOverPath(m_files.filePath(QStringLiteral("map.pdf")))
+                                  << QStringLiteral("map.pdf: dit is een map, geen PDF-bestand: kies de PDF-bestanden in"
+                                                    " die map.");
+        QTest::newRow("not a regular file") << runOverPath(QStringLiteral("/dev/null"))
+                                            << QStringLiteral("null: dit is geen gewoon bestand: kies een PDF-bestand.");
+        {
+            QFile huge(m_files.filePath(QStringLiteral("groot.pdf")));
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(FileBytes::maxSize + 1));  // sparse: no real bytes
+        }
+        QTest::newRow("too large") << runOverPath(m_files.filePath(QStringLiteral("groot.pdf")))
+                                   << QStringLiteral("groot.pdf: dit bestand is groter dan 100 MB, veel groter dan een"
+                                                     " orderlabel: kies het juiste PDF-bestand.");
+
+        QTest::newRow("not a PDF") << runOver(QStringLiteral("scan.pdf"), "not a PDF")
+                                   << QStringLiteral("scan.pdf: dit is geen leesbare PDF: kies het juiste bestand.");
+        PdfBuilder locked;
+        locked.addStandardFont("F1", "Helvetica").addPage("BT /F1 10 Tf 72 700 Td (x) Tj ET").setEncryption("geheim", "baas");
+        QTest::newRow("password") << runOver(QStringLiteral("slot.pdf"), locked.build())
+                                  << QStringLiteral("slot.pdf: deze PDF is beveiligd met een wachtwoord: bewaar hem zonder"
+                                                    " wachtwoord en kies hem opnieuw.");
+        QTest::newRow("no pages") << runOver(QStringLiteral("leeg.pdf"), PdfBuilder().build())
+                                  << QStringLiteral("leeg.pdf: deze PDF heeft geen pagina's: kies het juiste bestand.");
+        PdfBuilder::Page parts;
+        parts.contents = QByteArrayList(5000, "q Q");
+        QTest::newRow("too much content") << runOver(QStringLiteral("bom.pdf"), PdfBuilder().addPage(parts).build())
+                                          << QStringLiteral("bom.pdf: de eerste pagina van deze PDF bevat veel meer dan een"
+                                                            " orderlabel en kan niet worden gelezen: kies het juiste bestand.");
+
+        QTest::newRow("no text lines") << runOver(QStringLiteral("0.pdf"), PdfBuilder::labelPdf({}))
+                                       << QStringLiteral("0.pdf: pagina 1 heeft geen tekstregels, een orderlabel heeft er"
+                                                         " minstens 7: kies het juiste bestand. Een gescande PDF is niet"
+                                                         " te lezen.");
+        QTest::newRow("1 text line") << runOver(QStringLiteral("1.pdf"), PdfBuilder::labelPdf({QStringLiteral("a")}))
+                                     << QStringLiteral("1.pdf: pagina 1 heeft 1 tekstregel, een orderlabel heeft er minstens"
+                                                       " 7: kies het juiste bestand.");
+        QTest::newRow("6 text lines")
+            << runOver(QStringLiteral("6.pdf"), PdfBuilder::labelPdf(LabelFixtures::standardLabel.first(6)))
+            << QStringLiteral("6.pdf: pagina 1 heeft 6 tekstregels, een orderlabel heeft er minstens 7: kies het juiste"
+                              " bestand.");
+
+        QTest::newRow("standard, no m before the mobile")
+            << raised([] {
+                   LabelLayouts::standardFields(QStringLiteral("8812.pdf"),
+                                                LabelFixtures::with(LabelFixtures::standardLabel, 0, QStringLiteral("Order 8812")), 0);
+               })
+            << QStringLiteral("8812.pdf: op regel 1 (\"Order 8812\") staat geen \"m \" of \"M \" voor het mobiele nummer:"
+                              " controleer het label. Is het een label van Kelvaro? Dan begint de bestandsnaam met kv_.");
+        QTest::newRow("kv, no Mobiel:")
+            << kvLabelWith(4, QStringLiteral("Tel 0470"))
+            << QStringLiteral("kv_8812.pdf: op regel 5 (\"Tel 0470\") staat geen \"Mobiel: \": controleer het label. Is het"
+                              " geen label van Kelvaro? Dan hoort de bestandsnaam niet met kv_ te beginnen.");
+        QTest::newRow("kv, no space before the e-mail")
+            << kvLabelWith(5, QStringLiteral("E-mail:piet@example.be"))
+            << QStringLiteral("kv_8812.pdf: op regel 6 (\"E-mail:piet@example.be\") staat geen spatie voor het e-mailadres:"
+                              " controleer het label.");
+        QTest::newRow("kv, no postcode")
+            << kvLabelWith(3, QStringLiteral("Kerkstraat 12 Antwerpen"))
+            << QStringLiteral("kv_8812.pdf: het adres op regel 4 (\"Kerkstraat 12 Antwerpen\") heeft geen postcode van vier"
+                              " cijfers: controleer het label.");
+        QTest::newRow("kv, no house number")
+            << kvLabelWith(3, QStringLiteral("Kerkstraat 2000 Antwerpen"))
+            << QStringLiteral("kv_8812.pdf: het adres op regel 4 (\"Kerkstraat 2000 Antwerpen\") heeft geen huisnummer voor"
+                              " de postcode: controleer het label.");
+        QTest::newRow("kv, address of two words")
+            << kvLabelWith(3, QStringLiteral("Kerkstraat 12\t2000"))
+            << QStringLiteral("kv_8812.pdf: het adres op regel 4 (\"Kerkstraat 12\\t2000\") heeft minder dan 3 woorden:"
+                              " controleer het label.");
+
+        QTest::newRow("unexpected")
+            << raised([] { throw std::runtime_error("lower-casing failed: U_ILLEGAL_ARGUMENT_ERROR"); })
+            << QStringLiteral("Er ging iets onverwachts mis (lower-casing failed: U_ILLEGAL_ARGUMENT_ERROR). Probeer het"
+                              " opnieuw; gaat het weer mis, geef deze melding dan door.");
+    }
+    void dutchForEveryFailure()
+    {
+        QFETCH(Failure, failure);
+        QFETCH(QString, dutch);
+        QVERIFY2(failure, "nothing was raised");
+        dutch.replace(QStringLiteral("<files>"), m_files.path());
+        QCOMPARE(FailureText::forOperator(*failure), dutch);
+    }
+
+    // The console and the command-line tool keep the English: the translation is
+    // the window's alone.
+    void englishStaysInWhat()
+    {
+        m_home = std::make_unique<TempHome>();
+        const Failure failure = runOver(QStringLiteral("scan.pdf"), "not a PDF");
+        QCOMPARE(QString::fromUtf8(failure->what()), QStringLiteral("scan.pdf: this file is not a readable PDF document."));
+    }
+};
+
+QTEST_MAIN(TestFailureText)
+#include "test_failure_text.moc"
