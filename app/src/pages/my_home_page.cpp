@@ -135,6 +135,7 @@ QWidget* MyHomePage::buildColumn()
     m_fileNames->setAccessibleName(tr("Chosen PDF files"));
     // Reachable with Tab, to be read out and copied.
     m_fileNames->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_fileNames->setFocusPolicy(Qt::StrongFocus);
     layout->addWidget(m_fileNames, 0, Qt::AlignHCenter);
 
     layout->addSpacing(35);

@@ -1,0 +1,267 @@
+// The window as an operator meets it beyond its texts: the whole hint at every
+// size, buttons that keep their fill, a flow that needs no mouse, and the sign
+// that a drag of PDF files would be taken.
+#include "app_harness.h"
+#include "common/zq_filled_button.h"
+#include "common/zq_focus_ring.h"
+
+#include <QAccessible>
+#include <QMimeData>
+#include <QStyleOptionFrame>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+// The width QLineEdit gives its text (and its hint): the contents of its frame less
+// its text margins and the two pixels it keeps free on each side.
+int textWidthOf(QLineEdit* field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    return contents.marginsRemoved(field->textMargins()).width() - 2 * 2;
+}
+
+QString accessibleName(QWidget* widget)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// The box the label is drawn in, its full ascent and descent: its corners lie
+// clear of the glyphs, on whatever is behind the label.
+QRect labelBox(QPushButton* button)
+{
+    QRect box = button->fontMetrics().boundingRect(button->text());
+    box.moveCenter(button->rect().center());
+    return box;
+}
+
+QMimeData* urlsOf(const QStringList& paths)
+{
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    return data;
+}
+
+}  // namespace
+
+class TestWindowUsability : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<AppHarness> m_app;
+
+    QWidget* frame() const { return m_app->root.child(); }
+    QWidget* highlight() const { return m_app->find<QWidget>("dropHighlight"); }
+    ZQFocusRing* ringOf(QWidget* button) const
+    {
+        for (auto* ring : button->parentWidget()->findChildren<ZQFocusRing*>(Qt::FindDirectChildrenOnly)) {
+            if (ring->geometry().contains(button->geometry()))
+                return ring;
+        }
+        return nullptr;
+    }
+    void pressKey(Qt::Key key) const { QTest::keyClick(QApplication::focusWidget(), key); }
+
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<AppHarness>();
+        m_app->root.resize(m_app->root.sizeHint());  // as the program opens it
+        m_app->root.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m_app->root));
+    }
+    void cleanup() { m_app.reset(); }
+
+    void wholeHintAtEverySize_data()
+    {
+        QTest::addColumn<bool>("minimum");
+        QTest::newRow("default size") << false;
+        QTest::newRow("minimum size") << true;
+    }
+    void wholeHintAtEverySize()
+    {
+        QFETCH(bool, minimum);
+        m_app->choose(QStringList{QStringLiteral("/a/1001.pdf")});
+        if (minimum) {
+            m_app->root.resize(1, 1);  // held at the minimum
+            QCOMPARE(m_app->root.size(), m_app->root.minimumSizeHint());
+        }
+        QCoreApplication::processEvents();  // the posted layout request
+        QLineEdit* field = m_app->field();
+        for (const bool focused : {false, true}) {  // the focused border is thicker
+            if (focused)
+                field->setFocus(Qt::TabFocusReason);
+            const int hint = field->fontMetrics().horizontalAdvance(field->placeholderText());
+            QVERIFY2(hint <= textWidthOf(field), qPrintable(QStringLiteral("hint %1 px, room %2 px").arg(hint).arg(textWidthOf(field))));
+        }
+        // The field keeps its insets, every button its whole label, and the column
+        // fits below the top bar.
+        QCOMPARE(field->width(), m_app->root.width() - 500);
+        for (QPushButton* button : {m_app->pickButton(), m_app->processButton(), m_app->clearButton()})
+            QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(button->text()));
+        const QPoint bottom = m_app->clearButton()->mapTo(&m_app->root, QPoint(0, m_app->clearButton()->height()));
+        QVERIFY(bottom.y() <= m_app->root.height());
+    }
+
+    void buttonsKeepTheirFill_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("state");
+        for (const char* button : {"pickPdfFiles", "process", "clearApp"}) {
+            for (const char* state : {"focused", "pressed", "hovered", "disabled"})
+                QTest::addRow("%s %s", button, state) << QString::fromLatin1(button) << QString::fromLatin1(state);
+        }
+    }
+    void buttonsKeepTheirFill()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, state);
+        m_app->choose(QStringList{QStringLiteral("/a/1001.pdf")});
+        auto* target = m_app->root.findChild<ZQFilledButton*>(button);
+        QVERIFY(target);
+        m_app->field()->setFocus();
+        QCoreApplication::processEvents();
+        const QImage normal = target->grab().toImage();
+
+        if (state == u"focused") {  // by the keyboard, as styles mark it
+            for (int tab = 0; tab < 5 && !target->hasFocus(); ++tab)
+                pressKey(Qt::Key_Tab);
+            QVERIFY(target->hasFocus());
+        } else if (state == u"pressed") {  // by the mouse, which gives it the focus too
+            QTest::mousePress(target, Qt::LeftButton);
+            QVERIFY(target->isDown());
+        } else if (state == u"hovered") {
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)));
+            QCoreApplication::sendEvent(target, &enter);
+            target->setAttribute(Qt::WA_UnderMouse);
+        } else {
+            target->setEnabled(false);
+        }
+        const QImage shown = target->grab().toImage();
+        if (state == u"pressed")  // released outside: no click
+            QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(-10, -10));
+        const QRect box = labelBox(target);
+        for (const QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+            QCOMPARE(shown.pixelColor(corner), target->fill());
+        QVERIFY(shown == normal);
+    }
+
+    void focusRingOnlyForTheKeyboard()
+    {
+        QPushButton* pick = m_app->pickButton();
+        ZQFocusRing* ring = ringOf(pick);
+        QVERIFY(ring);
+        QVERIFY(!ring->isVisible());
+        m_app->field()->setFocus();
+        pressKey(Qt::Key_Tab);
+        QVERIFY(pick->hasFocus());
+        QVERIFY(ring->isVisible());
+        QCOMPARE(ring->geometry(), pick->geometry().adjusted(-4, -4, 4, 4));
+        // Drawn around the fill in the theme's blue, next to the button's edge.
+        const QImage column = pick->parentWidget()->grab(ring->geometry()).toImage();
+        QCOMPARE(column.pixelColor(column.width() / 2, 1), QColor(0x21, 0x96, 0xF3));
+
+        m_app->field()->setFocus();
+        QVERIFY(!ring->isVisible());
+        QTest::mouseClick(pick, Qt::LeftButton);
+        m_app->answer(std::nullopt);
+        QVERIFY(pick->hasFocus());
+        QVERIFY(!ring->isVisible());
+    }
+
+    void keyboardOnlyRun()
+    {
+        const QString first = m_app->writeLabel(QStringLiteral("1001.pdf"));
+        const QString second = m_app->writeLabel(QStringLiteral("kv_1002.pdf"), LabelFixtures::kvLabel);
+        // The field has the focus when the window opens: typing starts at once.
+        QCOMPARE(QApplication::focusWidget(), m_app->field());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1001"));
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_app->pickButton());
+        pressKey(Qt::Key_Space);
+        QVERIFY(m_app->dialogIsOpen());
+        m_app->answer(QStringList{first, second});
+        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("1001.pdf\nkv_1002.pdf"));
+
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_app->fileNames());
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_app->processButton());
+        pressKey(Qt::Key_Space);
+        const QString csv = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
+        QFile written(csv);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(written.readAll()),
+                 LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow + u'\n' + LabelFixtures::kvRow);
+        QCOMPARE(m_app->noticeBar()->currentText(), u"Generated: " + csv);
+
+        // Enter presses too: the last stop restarts the application.
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_app->clearButton());
+        QPointer<QWidget> oldFrame = frame();
+        pressKey(Qt::Key_Return);
+        QTRY_VERIFY(oldFrame.isNull());
+        QVERIFY(m_app->field()->text().isEmpty());
+    }
+
+    void everyControlHasAnAccessibleName()
+    {
+        m_app->choose(QStringList{QStringLiteral("/a/1001.pdf")});
+        QCOMPARE(accessibleName(m_app->field()), QStringLiteral("Referentie"));
+        QCOMPARE(accessibleName(m_app->pickButton()), QStringLiteral("Kies de PDFjes"));
+        QCOMPARE(accessibleName(m_app->fileNames()), QStringLiteral("Gekozen PDF-bestanden"));
+        QCOMPARE(accessibleName(m_app->processButton()), QStringLiteral("Maak de CSV file"));
+        QCOMPARE(accessibleName(m_app->clearButton()), QStringLiteral("Clear de app!"));
+    }
+
+    void dragShowsTheHighlight_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QString>("text");  // empty: no highlight
+        QTest::newRow("two PDFs") << QStringList{QStringLiteral("/in/a.pdf"), QStringLiteral("/in/b.PDF")}
+                                  << QStringLiteral("Laat los om deze PDF's te kiezen");
+        QTest::newRow("one PDF among other files") << QStringList{QStringLiteral("/in/notes.txt"), QStringLiteral("/in/a.pdf")}
+                                                   << QStringLiteral("Laat los om deze PDF te kiezen");
+        QTest::newRow("no PDF") << QStringList{QStringLiteral("/in/notes.txt")} << QString();
+    }
+    void dragShowsTheHighlight()
+    {
+        QFETCH(QStringList, paths);
+        QFETCH(QString, text);
+        const std::unique_ptr<QMimeData> data(urlsOf(paths));
+        const QPoint at = frame()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame(), &enter);
+        QCOMPARE(enter.isAccepted(), !text.isEmpty());
+        QCOMPARE(highlight()->isVisible(), !text.isEmpty());
+        if (text.isEmpty())
+            return;
+        QCOMPARE(m_app->find<QLabel>("dropHighlightText")->text(), text);
+        QCOMPARE(highlight()->geometry(), frame()->rect());
+        // No obstacle to the drop: the frame below it takes the drag's events.
+        QVERIFY(highlight()->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(frame(), &leave);
+        QVERIFY(!highlight()->isVisible());
+
+        QCoreApplication::sendEvent(frame(), &enter);
+        QVERIFY(highlight()->isVisible());
+        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame(), &drop);
+        QVERIFY(!highlight()->isVisible());
+        QVERIFY(m_app->fileNames()->text().contains(u"a.pdf"));
+    }
+};
+
+QTEST_MAIN(TestWindowUsability)
+#include "test_window_usability.moc"
