@@ -1,8 +1,10 @@
 // Renders the window headless into PNG files, one per state worth looking at:
-// start, files chosen, a success notice, an error notice. Run by scripts/screenshots.
+// start, files chosen, a success notice, an error notice, a button focused from
+// the keyboard, PDF files dragged over the window. Run by scripts/screenshots.
 #include "app_harness.h"
 
 #include <QApplication>
+#include <QMimeData>
 
 #include <cstdio>
 
@@ -55,5 +57,17 @@ int main(int argc, char** argv)
                            app.writeFile(QStringLiteral("scan.pdf"), QByteArray("not a PDF"))});
     app.processButton()->click();
     ok = ok && save(app, folder, QStringLiteral("4-error-notice.png"));
+    app.noticeBar()->hideCurrent();
+
+    // Tab from the reference field to the first button, as an operator does.
+    app.field()->setFocus();
+    QTest::keyClick(app.field(), Qt::Key_Tab);
+    ok = ok && save(app, folder, QStringLiteral("5-keyboard-focus.png"));
+
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(QStringLiteral("/in/1004.pdf")), QUrl::fromLocalFile(QStringLiteral("/in/1005.pdf"))});
+    QDragEnterEvent enter(app.root.rect().center(), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(app.root.child(), &enter);
+    ok = ok && save(app, folder, QStringLiteral("6-drag-highlight.png"));
     return ok ? 0 : 1;
 }

@@ -246,7 +246,8 @@ private slots:
         if (text.isEmpty())
             return;
         QCOMPARE(m_app->find<QLabel>("dropHighlightText")->text(), text);
-        QCOMPARE(highlight()->geometry(), frame()->rect());
+        QCOMPARE(highlight()->geometry(), highlight()->parentWidget()->rect());
+        QCOMPARE(highlight()->parentWidget(), m_app->find<QWidget>("navigator"));
         // No obstacle to the drop: the frame below it takes the drag's events.
         QVERIFY(highlight()->testAttribute(Qt::WA_TransparentForMouseEvents));
 

@@ -4,10 +4,10 @@
 
 class QLabel;
 
-// The sign that a drop would be taken: a green veil over the whole frame with a
-// dashed edge and, in the middle, "Laat los om deze PDF's te kiezen" (or "... deze
-// PDF ..." for one file). It covers its parent, takes no input (drag events pass
-// to the frame below it) and is hidden until showFor is called.
+// The sign that a drop would be taken: a green veil with a dashed edge and, in the
+// middle, "Laat los om deze PDF's te kiezen" (or "... deze PDF ..." for one file).
+// It covers its parent, takes no input (drag events pass to the widgets below it)
+// and is hidden until showFor is called.
 class DropHighlight : public QWidget {
     Q_OBJECT
 

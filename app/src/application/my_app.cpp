@@ -72,7 +72,8 @@ MyApp::MyApp(QWidget* parent)
     layout->addWidget(navigator, 1);
 
     new NoticeBar(this);
-    m_dropHighlight = new DropHighlight(this);
+    // Over the page, below the green top bar, where its green edge shows.
+    m_dropHighlight = new DropHighlight(navigator);
 }
 
 QSize MyApp::sizeHint() const
