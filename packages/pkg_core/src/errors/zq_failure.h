@@ -43,6 +43,7 @@ public:
     // argument that itself holds "%1" stays as it is. A number without an
     // argument stays too.
     static QString fill(QStringView text, const QStringList& arguments);
+
 private:
     ZQFailureText m_text;
     QStringList m_arguments;
