@@ -29,9 +29,9 @@ bool decodesToPixels(Stream* stream)
 namespace {
 
 // Hands the decoded stream to `take` chunk by chunk and returns its size.
-// Throws PdfError as soon as more than `limit` bytes came out.
+// Throws PdfError as soon as more than `maxBytes` bytes came out.
 template <typename Take>
-qsizetype readDecoded(Stream* stream, qsizetype limit, Take take)
+qsizetype readDecoded(Stream* stream, qsizetype maxBytes, Take take)
 {
     unsigned char buffer[16384];
     stream->reset();
@@ -39,7 +39,7 @@ qsizetype readDecoded(Stream* stream, qsizetype limit, Take take)
     int n = 0;
     while ((n = stream->doGetChars(int(sizeof buffer), buffer)) > 0) {
         size += n;
-        if (size > limit) {
+        if (size > maxBytes) {
             stream->close();
             throw PdfError(tooMuchContent);
         }
@@ -51,24 +51,24 @@ qsizetype readDecoded(Stream* stream, qsizetype limit, Take take)
 
 }  // namespace
 
-void appendDecoded(Stream* stream, QByteArray& out, qsizetype limit)
+void appendDecoded(Stream* stream, QByteArray& out, qsizetype maxBytes)
 {
     if (decodesToPixels(stream))
         return;
-    readDecoded(stream, limit - out.size(), [&out](const char* data, int size) { out.append(data, size); });
+    readDecoded(stream, maxBytes - out.size(), [&out](const char* data, int size) { out.append(data, size); });
 }
 
-qsizetype decodedSize(Stream* stream, qsizetype limit)
+qsizetype decodedSize(Stream* stream, qsizetype maxBytes)
 {
-    return readDecoded(stream, limit, [](const char*, int) {});
+    return readDecoded(stream, maxBytes, [](const char*, int) {});
 }
 
-QByteArray decodePageContent(Page* page, qsizetype limit)
+QByteArray decodePageContent(Page* page, qsizetype maxBytes)
 {
     QByteArray content;
     Object contents = page->getContents();
     if (contents.isStream()) {
-        appendDecoded(contents.getStream(), content, limit);
+        appendDecoded(contents.getStream(), content, maxBytes);
     } else if (contents.isArray()) {
         // Each part costs a decoder of its own, however small the part.
         constexpr int maxParts = 4096;
@@ -77,7 +77,7 @@ QByteArray decodePageContent(Page* page, qsizetype limit)
         for (int i = 0; i < contents.arrayGetLength(); ++i) {
             Object part = contents.arrayGet(i);
             if (part.isStream()) {
-                appendDecoded(part.getStream(), content, limit);
+                appendDecoded(part.getStream(), content, maxBytes);
                 content += '\n';  // streams join at token boundaries
             }
         }

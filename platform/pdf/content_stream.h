@@ -25,15 +25,15 @@ extern const ZQFailureText tooMuchContent;
 bool decodesToPixels(Stream* stream);
 
 // Appends the stream's decoded data to `out`; a stream that decodes to pixels
-// adds nothing. Throws PdfError when `out` would grow past `limit` bytes.
-void appendDecoded(Stream* stream, QByteArray& out, qsizetype limit);
+// adds nothing. Throws PdfError when `out` would grow past `maxBytes` bytes.
+void appendDecoded(Stream* stream, QByteArray& out, qsizetype maxBytes);
 
 // The size of the stream decoded, for a stream that does not decode to
-// pixels. Throws PdfError past `limit` bytes.
-qsizetype decodedSize(Stream* stream, qsizetype limit);
+// pixels. Throws PdfError past `maxBytes` bytes.
+qsizetype decodedSize(Stream* stream, qsizetype maxBytes);
 
 // The page's content streams decoded and joined (an array of streams reads as
-// one). Throws PdfError past `limit` bytes.
-QByteArray decodePageContent(Page* page, qsizetype limit);
+// one). Throws PdfError past `maxBytes` bytes.
+QByteArray decodePageContent(Page* page, qsizetype maxBytes);
 
 }  // namespace pdf

@@ -12,10 +12,10 @@ namespace pdf {
 // that carry their own Resources are entered at their place in the drawing
 // order; nothing is hidden by optional content, marked content or render mode.
 //
-// Bounded on any input: form nesting is limited and a form never enters
+// Bounded on any input: form nesting is capped and a form never enters
 // itself; the decoded content (with the character maps that fonts read), the
-// operands per operator and the glyphs are capped, and PdfError is thrown when
-// a page exceeds a cap.
+// operands per operator, the glyphs and the font loads are capped (see
+// walk_caps.h), and PdfError is thrown when a page exceeds a cap.
 PageText walkPageText(XRef* xref, Page* page);
 
 }  // namespace pdf
