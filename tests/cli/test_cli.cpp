@@ -174,6 +174,25 @@ private slots:
         QVERIFY(QDir(downloads()).isEmpty());
     }
 
+    void helpAndVersionSucceed_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("output");  // what standard output begins with
+        QTest::newRow("--help") << QStringLiteral("--help") << QByteArray("Usage: ");
+        QTest::newRow("-h") << QStringLiteral("-h") << QByteArray("Usage: ");
+        QTest::newRow("--version") << QStringLiteral("--version") << QByteArray("quorvel-csv ");
+    }
+
+    void helpAndVersionSucceed()
+    {
+        QFETCH(QString, option);
+        QFETCH(QByteArray, output);
+        const Run r = run({option});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.startsWith(output), r.out.constData());
+        QCOMPARE(r.err, QByteArray());
+    }
+
     void standardOutputIsTheCsvByteForByte()
     {
         const Run r = run({QStringLiteral("-r"), QStringLiteral("10;01"), QStringLiteral("-o"), QStringLiteral("-"),

@@ -100,6 +100,55 @@ private slots:
         QCOMPARE(ZQPaths::instance().downloads().path(), home.path() + u"/Downloads");
     }
 
+    // Documents and Downloads as something other than a plain folder: a link to a
+    // folder is followed, a regular file (or a link to one) is no folder.
+    void standardFolderKinds_data()
+    {
+        QTest::addColumn<QString>("documents");  // "folder", "file", "link to folder", "link to file"
+        QTest::addColumn<QString>("downloads");
+        QTest::addColumn<QString>("error");      // empty: resolves
+        const QString folder = QStringLiteral("folder");
+        const QString file = QStringLiteral("file");
+        const QString linkToFolder = QStringLiteral("link to folder");
+        const QString linkToFile = QStringLiteral("link to file");
+        const QString documentsError = QStringLiteral("Unhandled resolver for 'documents' folder in <home>.");
+        const QString downloadsError = QStringLiteral("Unhandled resolver for 'downloads' folder.");
+        QTest::newRow("Documents a regular file") << file << folder << documentsError;
+        QTest::newRow("Downloads a regular file") << folder << file << downloadsError;
+        QTest::newRow("Documents a link to a file") << linkToFile << folder << documentsError;
+        QTest::newRow("Downloads a link to a file") << folder << linkToFile << downloadsError;
+        QTest::newRow("both links to folders") << linkToFolder << linkToFolder << QString();
+    }
+    void standardFolderKinds()
+    {
+        QFETCH(QString, documents);
+        QFETCH(QString, downloads);
+        QFETCH(QString, error);
+        TempHome home(false);
+        QTemporaryDir elsewhere;
+        const auto make = [&](const QString& name, const QString& kind) {
+            const QString path = home.path() + u'/' + name;
+            const QString folderTarget = elsewhere.path() + u'/' + name;
+            const QString fileTarget = folderTarget + u".txt";
+            QVERIFY(QDir().mkpath(folderTarget));
+            QFile target(fileTarget);
+            QVERIFY(target.open(QIODevice::WriteOnly));
+            if (kind == u"folder")
+                QVERIFY(QDir().mkpath(path));
+            else if (kind == u"file")
+                QVERIFY(QFile::copy(fileTarget, path));
+            else
+                QVERIFY(QFile::link(kind == u"link to folder" ? folderTarget : fileTarget, path));
+        };
+        make(QStringLiteral("Documents"), documents);
+        make(QStringLiteral("Downloads"), downloads);
+        QCOMPARE(resolveError(), QString(error).replace(QStringLiteral("<home>"), home.path()));
+        if (error.isEmpty()) {
+            QCOMPARE(ZQPaths::instance().documents().path(), home.path() + u"/Documents");
+            QCOMPARE(ZQPaths::instance().downloads().path(), home.path() + u"/Downloads");
+        }
+    }
+
     void homeFallsBackToWorkingFolder_data()
     {
         QTest::addColumn<QString>("homeValue");  // "<unset>", "<file>", or a literal value

@@ -93,6 +93,13 @@ private slots:
         QTest::newRow("Antwerpen, is NL/3085")
             << std << with(standardLabel, 4, QStringLiteral("2000 Antwerpen,")) << ref
             << QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000;Antwerpen,;jan@example.nl;06-12345678;3085;;;;");
+        // Only the exact word "Antwerpen" is Antwerpen: a no-break space after it stays.
+        QTest::newRow("Antwerpen and a no-break space is NL/3085")
+            << std << with(standardLabel, 4, QStringLiteral("2000 Antwerpen\u00A0")) << ref
+            << QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000;Antwerpen\u00A0;jan@example.nl;06-12345678;3085;;;;");
+        QTest::newRow("e-mail taken as it stands, spaces included")
+            << std << with(standardLabel, 2, QStringLiteral(" jan@example.nl\t ")) << ref
+            << rowWith(standardRow, 11, QStringLiteral(" jan@example.nl\t "));
         QTest::newRow("trailing space in line 4: empty city")
             << std << with(standardLabel, 4, QStringLiteral("2000 Antwerpen ")) << ref
             << QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000 Antwerpen;;jan@example.nl;06-12345678;3085;;;;");
@@ -143,6 +150,12 @@ private slots:
         QTest::newRow("line feed in the reference is quoted")
             << std << standardLabel << QStringLiteral("10\r\n01")
             << rowWith(standardRow, 1, QStringLiteral("\"10\r\n01\""));
+        QTest::newRow("carriage return alone is quoted")
+            << std << with(standardLabel, 2, QStringLiteral("jan\rx@example.nl")) << ref
+            << rowWith(standardRow, 11, QStringLiteral("\"jan\rx@example.nl\""));
+        QTest::newRow("line feed alone is quoted")
+            << std << standardLabel << QStringLiteral("10\n01")
+            << rowWith(standardRow, 1, QStringLiteral("\"10\n01\""));
         QTest::newRow("empty reference")
             << std << standardLabel << QString() << standardRow.sliced(4);
 
@@ -168,6 +181,16 @@ private slots:
             << kv << with(kvLabel, 3, QStringLiteral("  Kerkstraat \t 12   2000 Antwerpen Belgie ")) << ref << kvRow;
         QTest::newRow("kv address: no-break space is white space")
             << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat\u00A012 2000 Antwerpen Belgie")) << ref << kvRow;
+        // The postcode is the third-last word wherever the four digits stand.
+        QTest::newRow("kv address: two-word street")
+            << kv << with(kvLabel, 3, QStringLiteral("Grote Kerkstraat 12 2000 Antwerpen Belgie")) << ref
+            << rowWith(kvRow, 6, QStringLiteral("Grote Kerkstraat"));
+        QTest::newRow("kv address: two-word city, postcode is the third-last word")
+            << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat 12 2000 Sint Niklaas Belgie")) << ref
+            << rowWith(kvRow, 9, QStringLiteral("Sint"));
+        QTest::newRow("kv address: no country, postcode is the third-last word")
+            << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat 12 2000 Antwerpen")) << ref
+            << rowWith(kvRow, 9, QStringLiteral("12"));
         QTest::newRow("kv address: no street match")
             << kv << with(kvLabel, 3, QStringLiteral("Kerkstraat, 2000 Antwerpen Belgie")) << ref
             << rowWith(rowWith(kvRow, 6, QString()), 7, QStringLiteral("erkstraat,"));

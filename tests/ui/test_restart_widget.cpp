@@ -43,6 +43,27 @@ private slots:
         QCOMPARE(root.windowTitle(), QStringLiteral("title 2"));
     }
 
+    // The new child never meets the old one: when the factory runs, the old child and
+    // everything below it are gone (nothing for findChild to find twice).
+    void oldChildGoneBeforeTheNewIsBuilt()
+    {
+        QPointer<QWidget> previous;
+        QList<bool> previousAlive;
+        QList<qsizetype> innersAlive;
+        ZQRestartWidget root([&](QWidget* parent) {
+            previousAlive << !previous.isNull();
+            innersAlive << parent->findChildren<QWidget*>(QStringLiteral("inner")).size();
+            int builds = 0;
+            previous = makeChild(parent, &builds);
+            return previous.data();
+        });
+        ZQRestartWidget::restartApp(root.child());
+        QTRY_COMPARE(previousAlive.size(), 2);
+        QCOMPARE(previousAlive, QList<bool>({false, false}));
+        QCOMPARE(innersAlive, QList<qsizetype>({0, 0}));
+        QCOMPARE(root.findChildren<QWidget*>(QStringLiteral("inner")).size(), 1);
+    }
+
     void restartsBeforeTheRebuildGiveOneRebuild()
     {
         int builds = 0;
