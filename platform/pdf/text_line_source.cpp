@@ -6,7 +6,7 @@
 
 namespace pdf {
 
-const char* const outOfMemoryMessage = "there was not enough memory to read this PDF.";
+const ZQFailureText outOfMemory{QT_TRANSLATE_NOOP("ZQFailure", "there was not enough memory to read this PDF.")};
 
 QList<TextLine> readFirstPageLines(const QByteArray& bytes)
 {
@@ -14,7 +14,7 @@ QList<TextLine> readFirstPageLines(const QByteArray& bytes)
         Document document(bytes);
         return assembleLines(walkPageText(document.xref(), document.firstPage()));
     } catch (const std::bad_alloc&) {  // the document is gone by now, and with it most of what it took
-        throw PdfError(outOfMemoryMessage);
+        throw PdfError(outOfMemory);
     }
 }
 

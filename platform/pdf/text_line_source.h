@@ -26,7 +26,7 @@ public:
 };
 
 // The PdfError message when an allocation fails while a PDF is read.
-extern const char* const outOfMemoryMessage;
+extern const ZQFailureText outOfMemory;
 
 // Opens a document from the file's complete bytes with the empty password and
 // returns the text lines of the page with index 0, in the order the line rules
@@ -34,7 +34,7 @@ extern const char* const outOfMemoryMessage;
 // PDF, the empty password is refused, the document has no page, or the page holds
 // more content than the caps allow (megabytes of content, hundreds of thousands
 // of glyphs: far beyond any label), the file is built so that opening it would
-// take too much memory, or memory runs out while reading (outOfMemoryMessage,
+// take too much memory, or memory runs out while reading (outOfMemory,
 // never std::bad_alloc). Safe on any input: bounded time and memory, no crash.
 QList<TextLine> readFirstPageLines(const QByteArray& bytes);
 
