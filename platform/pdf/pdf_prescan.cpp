@@ -15,13 +15,18 @@
 
 namespace pdf {
 
-const char* const tooCostlyStructureMessage = "this PDF is built in a way that would take too much memory to read.";
+const char* const tooCostlyStructureMessage = "this PDF is built in a way that would take too much memory or time to read.";
 
 namespace {
 
 // A predictor row is at most /Columns × 32 colours × 16 bits: 8 MB. Real
 // images stay far below 131,072 pixels a row.
 constexpr qint64 maxColumns = 1 << 17;
+
+// poppler's walk down the page tree checks each node against all above it, so
+// its time grows with the square of the depth: 100,000 nested nodes take
+// seconds. A 50,000-page document has a few thousand.
+constexpr qsizetype maxPageTreeNodes = 50000;
 
 // poppler keeps up to five parsed object streams at once, so five times the
 // cost of one stays well inside the memory a file may take.
@@ -190,36 +195,46 @@ void checkColumnsValue(Syntax syntax)
         fail();
 }
 
+// What the names of a file tell before it is parsed.
+struct NameCensus {
+    bool sawXRef = false;      // only then may a rebuilt cross-reference find object streams
+    qsizetype kidsNames = 0;   // one per page tree node, at least
+};
+
+// Counts the name /Kids; checks the value after /Columns.
+void takeName(const QByteArray& name, const Syntax& syntax, NameCensus& census)
+{
+    if (name == "Columns")
+        checkColumnsValue(syntax);
+    else if (name == "Kids" && ++census.kidsNames > maxPageTreeNodes)
+        fail();
+    else if (name == "XRef")
+        census.sawXRef = true;
+}
+
 // Every name in the raw bytes, stream data included (a stream dictionary lies
-// outside any other stream). Reports whether a name /XRef was seen: only then
-// may a rebuilt cross-reference find object streams.
-bool scanRawNames(const QByteArray& bytes)
+// outside any other stream).
+void scanRawNames(const QByteArray& bytes, NameCensus& census)
 {
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
-    bool sawXRefName = false;
     qsizetype pos = 0;
     while (const void* hit = std::memchr(data + pos, '/', size_t(size - pos))) {
         pos = static_cast<const char*>(hit) - data;
         Syntax syntax(data, size, pos);
         const char first = syntax.peek(1);
-        if (first != 'C' && first != 'X' && first != '#') {
+        if (first != 'C' && first != 'K' && first != 'X' && first != '#') {
             ++pos;
             continue;
         }
-        const QByteArray name = syntax.readName();
-        if (name == "Columns")
-            checkColumnsValue(syntax);
-        else if (name == "XRef")
-            sawXRefName = true;
+        takeName(syntax.readName(), syntax, census);
         pos = std::max(syntax.pos(), pos + 1);
     }
-    return sawXRefName;
 }
 
 // The heap poppler's parser takes for the objects of a decoded object stream,
 // estimated token by token on the generous side.
-qint64 parseCost(const QByteArray& decoded)
+qint64 parseCost(const QByteArray& decoded, NameCensus& census)
 {
     Syntax syntax(decoded.constData(), decoded.size());
     qint64 cost = 0;
@@ -249,8 +264,7 @@ qint64 parseCost(const QByteArray& decoded)
             break;
         case '/': {
             const QByteArray name = syntax.readName();
-            if (name == "Columns")
-                checkColumnsValue(syntax);
+            takeName(name, syntax, census);
             cost += slotCost + nameCost + name.size();
             break;
         }
@@ -289,7 +303,7 @@ Object objectAt(BaseStream* base, Goffset offset, XRef* xref)
 
 class ObjectStreamScan {
 public:
-    explicit ObjectStreamScan(BaseStream* base) : m_base(base) {}
+    ObjectStreamScan(BaseStream* base, NameCensus& census) : m_base(base), m_census(census) {}
 
     // Checks every object stream that the cross-reference's entries point into.
     void checkAll(XRef& xref)
@@ -306,15 +320,16 @@ public:
                 check(xref, streamNum);
             }
         }
-        m_checked.clear();
+        m_checked.clear();  // numbers of one cross-reference; offsets stay checked
     }
 
 private:
     void check(XRef& xref, int streamNum)
     {
         const XRefEntry* entry = xref.getEntry(streamNum, false);
-        if (entry->type != xrefEntryUncompressed)
-            return;  // never a stream: poppler finds no objects in it
+        if (entry->type != xrefEntryUncompressed || m_checkedOffsets.contains(entry->offset))
+            return;  // never a stream (poppler finds no objects in it), or the same bytes again
+        m_checkedOffsets.insert(entry->offset);
         // Without a cross-reference nothing indirect is resolved yet.
         const Object unresolved = objectAt(m_base, entry->offset, nullptr);
         if (!unresolved.isStream())
@@ -335,7 +350,7 @@ private:
         if (!stream.isStream())
             return;
         qint64 cost = count.isInt() ? qint64(std::max(count.getInt(), 0)) * objectEntryCost : 0;
-        cost += parseCost(decode(stream.getStream()));
+        cost += parseCost(decode(stream.getStream()), m_census);
         if (cost > maxObjectStreamCost)
             fail();
     }
@@ -359,7 +374,9 @@ private:
     }
 
     BaseStream* m_base;
+    NameCensus& m_census;
     QSet<int> m_checked;
+    QSet<Goffset> m_checkedOffsets;
     qsizetype m_decodedTotal = 0;
 };
 
@@ -381,16 +398,17 @@ Goffset startXrefOffset(const QByteArray& bytes)
 
 void prescanDocument(const QByteArray& bytes)
 {
-    const bool sawXRefName = scanRawNames(bytes);
+    NameCensus census;
+    scanRawNames(bytes, census);
     std::unique_ptr<BaseStream> base(new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull)));
-    ObjectStreamScan scan(base.get());
+    ObjectStreamScan scan(base.get(), census);
     {
         XRef xref(base.get(), startXrefOffset(bytes));
         scan.checkAll(xref);
     }
     // poppler rebuilds the cross-reference when the catalog cannot be read; the
     // rebuilt one takes its object streams from the streams named /XRef.
-    if (sawXRefName) {
+    if (census.sawXRef) {
         XRef rebuilt(base.get(), 0, 0, nullptr, true);
         scan.checkAll(rebuilt);
     }

@@ -13,7 +13,7 @@ using testsupport::PdfBuilder;
 
 namespace {
 
-const QByteArray tooCostly = "this PDF is built in a way that would take too much memory to read.";
+const QByteArray tooCostly = "this PDF is built in a way that would take too much memory or time to read.";
 const QByteArray outOfMemory = "there was not enough memory to read this PDF.";
 
 // The most memory that reading one file may take, resident.
@@ -84,6 +84,8 @@ private slots:
         QTest::newRow("predictor, columns alone") << predictorPdf("2147483000", 1, 1);
         QTest::newRow("predictor, escaped name") << predictorPdf("4194303", 32, 16).replace("/Columns", "/Col#75mns");
         QTest::newRow("predictor, indirect columns") << predictorPdf("6 0 R", 1, 8);
+        // poppler's walk down the page tree takes time with the square of its depth.
+        QTest::newRow("page tree 60,000 deep") << deepPageTreePdf(60000);
     }
     void costlyStructure_failsNamingTheFile()
     {
@@ -103,6 +105,7 @@ private slots:
         QTest::newRow("object stream without /Type") << objectStreamPdf({.typed = false});
         QTest::newRow("object stream with indirect /Length") << objectStreamPdf({.indirectLength = true});
         QTest::newRow("predictor of a plain row") << predictorPdf("42", 1, 8);
+        QTest::newRow("page tree 1,000 deep") << deepPageTreePdf(1000);
     }
     void compressedStructure_reads()
     {

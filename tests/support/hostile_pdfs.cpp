@@ -88,6 +88,28 @@ QByteArray objectStreamPdf(const ObjectStreamOptions& options)
     return pdf;
 }
 
+namespace {
+
+// Numbered from 1, with a classic cross-reference table; object 1 the catalog.
+QByteArray classicPdf(const QList<QByteArray>& bodies)
+{
+    QByteArray pdf = "%PDF-1.7\n";
+    QList<qint64> offsets;
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        offsets << pdf.size();
+        pdf += number(i + 1) + " 0 obj\n" + bodies.at(i) + "\nendobj\n";
+    }
+    const qint64 xrefOffset = pdf.size();
+    pdf += "xref\n0 " + number(bodies.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qint64 offset : offsets)
+        pdf += number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + number(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + number(xrefOffset)
+        + "\n%%EOF\n";
+    return pdf;
+}
+
+}  // namespace
+
 QByteArray predictorPdf(const QByteArray& columns, int colors, int bitsPerComponent)
 {
     // Predictor 12 rows start with their filter byte: 0, none.
@@ -102,19 +124,26 @@ QByteArray predictorPdf(const QByteArray& columns, int colors, int bitsPerCompon
         font,
         "64",
     };
-    QByteArray pdf = "%PDF-1.7\n";
-    QList<qint64> offsets;
-    for (qsizetype i = 0; i < bodies.size(); ++i) {
-        offsets << pdf.size();
-        pdf += number(i + 1) + " 0 obj\n" + bodies.at(i) + "\nendobj\n";
+    return classicPdf(bodies);
+}
+
+QByteArray deepPageTreePdf(int depth)
+{
+    // 1 catalog, 2 the page, 3 content, 4 font, 5 the root node, 6 and on the nodes below it.
+    QList<QByteArray> bodies{
+        "<< /Type /Catalog /Pages 5 0 R >>",
+        "<< /Type /Page /Parent " + number(4 + depth) + " 0 R /MediaBox [0 0 595 842] /Contents 3 0 R "
+            "/Resources << /Font << /F1 4 0 R >> >> >>",
+        "<< /Length " + number(pageText.size()) + " >>\nstream\n" + pageText + "\nendstream",
+        font,
+    };
+    for (int level = 0; level < depth; ++level) {
+        const int node = 5 + level;
+        const QByteArray kid = level + 1 < depth ? number(node + 1) + " 0 R" : QByteArray("2 0 R");
+        const QByteArray parent = level > 0 ? " /Parent " + number(node - 1) + " 0 R" : QByteArray();
+        bodies << "<< /Type /Pages /Kids [" + kid + "] /Count 1" + parent + " >>";
     }
-    const qint64 xrefOffset = pdf.size();
-    pdf += "xref\n0 " + number(bodies.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qint64 offset : offsets)
-        pdf += number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + number(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + number(xrefOffset)
-        + "\n%%EOF\n";
-    return pdf;
+    return classicPdf(bodies);
 }
 
 }  // namespace testsupport::HostilePdfs

@@ -24,6 +24,9 @@ QByteArray objectStreamPdf(const ObjectStreamOptions& options);
 // parameters, written as given (so "4194303" or "9 0 R" for /Columns).
 QByteArray predictorPdf(const QByteArray& columns, int colors, int bitsPerComponent);
 
+// The page under `depth` nested /Pages nodes, each with one kid.
+QByteArray deepPageTreePdf(int depth);
+
 }  // namespace HostilePdfs
 
 }  // namespace testsupport
