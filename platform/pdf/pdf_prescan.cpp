@@ -1,5 +1,6 @@
 #include "pdf_prescan.h"
 
+#include "pdf_chars.h"
 #include "text_line_source.h"
 
 #include <poppler/Object.h>
@@ -16,6 +17,8 @@
 namespace pdf {
 
 const char* const tooCostlyStructureMessage = "this PDF is built in a way that would take too much memory or time to read.";
+
+using namespace PdfChars;
 
 namespace {
 
@@ -49,32 +52,6 @@ constexpr qint64 objectEntryCost = 32;
 [[noreturn]] void fail()
 {
     throw PdfError(tooCostlyStructureMessage);
-}
-
-bool isWhite(char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-}
-
-bool isDelimiter(char c)
-{
-    return std::strchr("()<>[]{}/%", c) != nullptr && c != '\0';
-}
-
-bool isRegular(char c)
-{
-    return !isWhite(c) && !isDelimiter(c);
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // A cursor over PDF syntax, enough to tell tokens apart the way poppler's lexer
@@ -172,7 +149,7 @@ bool isInteger(QByteArrayView token)
     if (token.isEmpty())
         return false;
     for (const char c : token)
-        if (c < '0' || c > '9')
+        if (!isDigit(c))
             return false;
     return true;
 }
