@@ -16,7 +16,8 @@
 
 namespace pdf {
 
-const char* const tooCostlyStructureMessage = "this PDF is built in a way that would take too much memory or time to read.";
+const ZQFailureText tooCostlyStructure{
+    QT_TRANSLATE_NOOP("ZQFailure", "this PDF is built in a way that would take too much memory or time to read.")};
 
 using namespace PdfChars;
 
@@ -51,7 +52,7 @@ constexpr qint64 objectEntryCost = 32;
 
 [[noreturn]] void fail()
 {
-    throw PdfError(tooCostlyStructureMessage);
+    throw PdfError(tooCostlyStructure);
 }
 
 // A cursor over PDF syntax, enough to tell tokens apart the way poppler's lexer

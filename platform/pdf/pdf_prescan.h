@@ -1,12 +1,14 @@
 #pragma once
 
+#include "errors/zq_failure.h"
+
 #include <QByteArray>
 
 namespace pdf {
 
 // The PdfError message of every structure that would cost more memory or time
 // to open than one file may take.
-extern const char* const tooCostlyStructureMessage;
+extern const ZQFailureText tooCostlyStructure;
 
 // Checks, before poppler sees the bytes, the places where poppler's memory or
 // time grows with a number written in the file instead of the file's size:
@@ -18,7 +20,7 @@ extern const char* const tooCostlyStructureMessage;
 //   depth (the names /Kids are counted).
 // Each object stream the cross-reference names is decoded here with a cap and
 // its parse cost estimated token by token. Throws PdfError with
-// tooCostlyStructureMessage when a limit is passed or a value these checks need
+// tooCostlyStructure when a limit is passed or a value these checks need
 // is given indirectly. Costs one pass over the bytes and one decode of each
 // object stream.
 void prescanDocument(const QByteArray& bytes);
