@@ -135,6 +135,14 @@
         <translation>de eerste pagina van deze PDF bevat veel meer dan een orderlabel en kan niet worden gelezen: kies het juiste bestand.</translation>
     </message>
     <message>
+        <source>this PDF is built in a way that would take too much memory or time to read.</source>
+        <translation>deze PDF is zo opgebouwd dat lezen te veel geheugen of tijd zou kosten: kies het juiste bestand.</translation>
+    </message>
+    <message>
+        <source>there was not enough memory to read this PDF.</source>
+        <translation>er was niet genoeg geheugen om deze PDF te lezen: sluit andere programma's en probeer het opnieuw.</translation>
+    </message>
+    <message>
         <source>this PDF is protected by a password.</source>
         <translation>deze PDF is beveiligd met een wachtwoord: bewaar hem zonder wachtwoord en kies hem opnieuw.</translation>
     </message>

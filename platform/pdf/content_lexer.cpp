@@ -1,51 +1,12 @@
 #include "content_lexer.h"
 
-#include <array>
+#include "pdf_chars.h"
+
 #include <cmath>
 
 namespace pdf {
 
-namespace {
-
-// Character classes of PDF syntax, looked up once per byte.
-enum CharClass : unsigned char { Regular = 0, White = 1, Delimiter = 2 };
-
-constexpr auto charClasses = [] {
-    std::array<unsigned char, 256> classes{};
-    for (unsigned char c : {'\0', '\t', '\n', '\f', '\r', ' '})
-        classes[c] = White;
-    for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
-        classes[c] = Delimiter;
-    return classes;
-}();
-
-bool isWhite(char c)
-{
-    return charClasses[static_cast<unsigned char>(c)] == White;
-}
-
-bool isRegular(char c)
-{
-    return charClasses[static_cast<unsigned char>(c)] == Regular;
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
+using namespace PdfChars;
 
 ContentLexer::Token ContentLexer::next()
 {

@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include "pdf_prescan.h"
 #include "text_line_source.h"
 
 #include <QLoggingCategory>
@@ -41,6 +42,7 @@ void ensurePopplerReady()
 Document::Document(const QByteArray& bytes) : m_bytes(bytes)
 {
     ensurePopplerReady();
+    prescanDocument(m_bytes);
     auto* stream = new MemStream(m_bytes.constData(), 0, m_bytes.size(), Object(objNull));
     m_doc = std::make_unique<PDFDoc>(stream, std::optional<GooString>(), GooString(""));  // owns the stream
     if (m_doc->isOk())

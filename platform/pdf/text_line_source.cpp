@@ -6,10 +6,16 @@
 
 namespace pdf {
 
+const ZQFailureText outOfMemory{QT_TRANSLATE_NOOP("ZQFailure", "there was not enough memory to read this PDF.")};
+
 QList<TextLine> readFirstPageLines(const QByteArray& bytes)
 {
-    Document document(bytes);
-    return assembleLines(walkPageText(document.xref(), document.firstPage()));
+    try {
+        Document document(bytes);
+        return assembleLines(walkPageText(document.xref(), document.firstPage()));
+    } catch (const std::bad_alloc&) {  // the document is gone by now, and with it most of what it took
+        throw PdfError(outOfMemory);
+    }
 }
 
 }  // namespace pdf

@@ -25,13 +25,17 @@ public:
     using ZQFailure::ZQFailure;
 };
 
+// The PdfError message when an allocation fails while a PDF is read.
+extern const ZQFailureText outOfMemory;
+
 // Opens a document from the file's complete bytes with the empty password and
 // returns the text lines of the page with index 0, in the order the line rules
 // give. Later pages are never read. Throws PdfError when the bytes are no readable
 // PDF, the empty password is refused, the document has no page, or the page holds
 // more content than the caps allow (megabytes of content, hundreds of thousands
-// of glyphs: far beyond any label). Safe on any input: bounded time and memory,
-// no crash.
+// of glyphs: far beyond any label), the file is built so that opening it would
+// take too much memory, or memory runs out while reading (outOfMemory,
+// never std::bad_alloc). Safe on any input: bounded time and memory, no crash.
 QList<TextLine> readFirstPageLines(const QByteArray& bytes);
 
 }  // namespace pdf

@@ -63,6 +63,9 @@ ExitCode runLines(const QStringList& files)
         } catch (const std::runtime_error& e) {  // PdfError and read errors: plain words without the name
             Console::writeError(FileMessage::about(path, QString::fromUtf8(e.what())));
             result = exitFailure;
+        } catch (const std::bad_alloc&) {  // the file's bytes did not fit, or the lines; both are freed here
+            Console::writeError(FileMessage::about(path, QString::fromUtf8(pdf::PdfError(pdf::outOfMemory).what())));
+            result = exitFailure;
         }
     }
     return result;

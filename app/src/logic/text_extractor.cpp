@@ -32,6 +32,8 @@ QString TextExtractor::doExtractTextFromPdf(const FileRef& file) const
             texts << line.text;
     } catch (const std::runtime_error& e) {  // PdfError and read errors: plain words without the name
         throw ExtractionError(fileName, ZQFailure::of(e));
+    } catch (const std::bad_alloc&) {  // the file's bytes did not fit, or the lines; both are freed here
+        throw ExtractionError(fileName, pdf::PdfError(pdf::outOfMemory));
     }
     return getRow(fileName, texts, m_orderReferentie);
 }

@@ -1,0 +1,149 @@
+#include "hostile_pdfs.h"
+
+#include <QList>
+
+namespace testsupport::HostilePdfs {
+
+namespace {
+
+const QByteArray pageText = "BT /F1 10 Tf 72 700 Td (still here) Tj ET\n";
+const QByteArray font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+
+QByteArray number(qint64 value)
+{
+    return QByteArray::number(value);
+}
+
+// A zlib stream, as FlateDecode reads it (qCompress puts the length in front).
+QByteArray deflate(const QByteArray& data)
+{
+    return qCompress(data, 9).mid(4);
+}
+
+QByteArray bigEndian(qint64 value, int width)
+{
+    QByteArray bytes(width, '\0');
+    for (int i = width - 1; i >= 0; --i, value >>= 8)
+        bytes[i] = char(value & 0xff);
+    return bytes;
+}
+
+}  // namespace
+
+QByteArray objectStreamPdf(const ObjectStreamOptions& options)
+{
+    // Objects 1 to 3 (catalog, pages, page) and the bomb arrays from 8 on live in
+    // object stream 6; 4 (content), 5 (font) and 7 (the indirect length) do not.
+    QList<QByteArray> bodies{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+    };
+    QList<int> numbers{1, 2, 3};
+    QByteArray bomb = "[" + QByteArray(1000000, '[').replace('[', "[]") + "]";  // 2 MB
+    for (int i = 0; i < options.bombMegabytes / 2; ++i) {
+        bodies << bomb;
+        numbers << 8 + i;
+    }
+    QByteArray header;
+    QByteArray objects;
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        header += number(numbers.at(i)) + ' ' + number(objects.size()) + ' ';
+        objects += bodies.at(i) + '\n';
+    }
+    header += '\n';
+    const QByteArray packed = deflate(header + objects);
+
+    QByteArray pdf = "%PDF-1.7\n";
+    QList<qint64> offsets(8, 0);
+    offsets[4] = pdf.size();
+    pdf += "4 0 obj\n<< /Length " + number(pageText.size()) + " >>\nstream\n" + pageText + "\nendstream\nendobj\n";
+    offsets[5] = pdf.size();
+    pdf += "5 0 obj\n" + font + "\nendobj\n";
+    offsets[7] = pdf.size();
+    pdf += "7 0 obj\n" + number(packed.size()) + "\nendobj\n";
+    offsets[6] = pdf.size();
+    pdf += "6 0 obj\n<< " + QByteArray(options.typed ? "/Type /ObjStm " : "") + "/N " + number(numbers.size())
+        + " /First " + number(header.size()) + " /Length "
+        + (options.indirectLength ? QByteArray("7 0 R") : number(packed.size())) + " /Filter /FlateDecode >>\nstream\n"
+        + packed + "\nendstream\nendobj\n";
+
+    const int size = (numbers.last() > 7 ? numbers.last() : 7) + 2;
+    const int xrefNumber = size - 1;
+    const qint64 xrefOffset = pdf.size();
+    QByteArray rows;
+    for (int n = 0; n < size; ++n) {
+        const qsizetype inStream = numbers.indexOf(n);
+        if (n == 0)
+            rows += bigEndian(0, 5) + "\xff\xff";
+        else if (inStream >= 0)
+            rows += '\x02' + bigEndian(6, 4) + bigEndian(inStream, 2);
+        else
+            rows += '\x01' + bigEndian(n == xrefNumber ? xrefOffset : offsets.value(n), 4) + bigEndian(0, 2);
+    }
+    const QByteArray xref = deflate(rows);
+    pdf += number(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + number(size) + " /W [1 4 2] /Root 1 0 R /Length "
+        + number(xref.size()) + " /Filter /FlateDecode >>\nstream\n" + xref + "\nendstream\nendobj\n";
+    pdf += "startxref\n" + number(xrefOffset) + "\n%%EOF\n";
+    return pdf;
+}
+
+namespace {
+
+// Numbered from 1, with a classic cross-reference table; object 1 the catalog.
+QByteArray classicPdf(const QList<QByteArray>& bodies)
+{
+    QByteArray pdf = "%PDF-1.7\n";
+    QList<qint64> offsets;
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        offsets << pdf.size();
+        pdf += number(i + 1) + " 0 obj\n" + bodies.at(i) + "\nendobj\n";
+    }
+    const qint64 xrefOffset = pdf.size();
+    pdf += "xref\n0 " + number(bodies.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qint64 offset : offsets)
+        pdf += number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + number(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + number(xrefOffset)
+        + "\n%%EOF\n";
+    return pdf;
+}
+
+}  // namespace
+
+QByteArray predictorPdf(const QByteArray& columns, int colors, int bitsPerComponent)
+{
+    // Predictor 12 rows start with their filter byte: 0, none.
+    const QByteArray data = deflate('\0' + pageText);
+    const QList<QByteArray> bodies{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + number(data.size()) + " /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns " + columns
+            + " /Colors " + number(colors) + " /BitsPerComponent " + number(bitsPerComponent) + " >> >>\nstream\n" + data
+            + "\nendstream",
+        font,
+        "64",
+    };
+    return classicPdf(bodies);
+}
+
+QByteArray deepPageTreePdf(int depth)
+{
+    // 1 catalog, 2 the page, 3 content, 4 font, 5 the root node, 6 and on the nodes below it.
+    QList<QByteArray> bodies{
+        "<< /Type /Catalog /Pages 5 0 R >>",
+        "<< /Type /Page /Parent " + number(4 + depth) + " 0 R /MediaBox [0 0 595 842] /Contents 3 0 R "
+            "/Resources << /Font << /F1 4 0 R >> >> >>",
+        "<< /Length " + number(pageText.size()) + " >>\nstream\n" + pageText + "\nendstream",
+        font,
+    };
+    for (int level = 0; level < depth; ++level) {
+        const int node = 5 + level;
+        const QByteArray kid = level + 1 < depth ? number(node + 1) + " 0 R" : QByteArray("2 0 R");
+        const QByteArray parent = level > 0 ? " /Parent " + number(node - 1) + " 0 R" : QByteArray();
+        bodies << "<< /Type /Pages /Kids [" + kid + "] /Count 1" + parent + " >>";
+    }
+    return classicPdf(bodies);
+}
+
+}  // namespace testsupport::HostilePdfs

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace testsupport {
+
+// One-page PDFs whose page reads "still here", built to cost poppler memory out
+// of all proportion to their size. Made at test time: some decode to megabytes.
+namespace HostilePdfs {
+
+struct ObjectStreamOptions {
+    // Megabytes (decoded) of empty arrays "[][]..." stored beside the catalog,
+    // page tree and page; 0 gives a well-formed document with a compressed
+    // cross-reference, as modern producers write.
+    int bombMegabytes = 0;
+    // Without /Type /ObjStm: poppler reads the stream as one all the same.
+    bool typed = true;
+    // /Length as an indirect reference to an object outside the stream.
+    bool indirectLength = false;
+};
+QByteArray objectStreamPdf(const ObjectStreamOptions& options);
+
+// The page's content under a FlateDecode PNG predictor with these decode
+// parameters, written as given (so "4194303" or "9 0 R" for /Columns).
+QByteArray predictorPdf(const QByteArray& columns, int colors, int bitsPerComponent);
+
+// The page under `depth` nested /Pages nodes, each with one kid.
+QByteArray deepPageTreePdf(int depth);
+
+}  // namespace HostilePdfs
+
+}  // namespace testsupport
