@@ -1,5 +1,7 @@
 #include "text_extractor.h"
 
+#include "batch_error.h"
+
 #include "home_fixture.h"
 #include "label_fixtures.h"
 #include "pdf_builder.h"
@@ -40,8 +42,13 @@ private:
     {
         try {
             extractor.doProcess();
-        } catch (const ExtractionError& e) {
-            return QString::fromUtf8(e.what());
+        } catch (const BatchError& e) {
+            QStringList messages;
+            for (const FileCheck& failure : e.failures())
+                messages << failure.failureMessage();
+            if (messages.first() != QString::fromUtf8(e.what()))
+                return QStringLiteral("(what() is not the first failure)");
+            return messages.join(u'\n');
         }
         return QStringLiteral("(no error)");
     }
@@ -205,7 +212,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QString, reference);
         QFETCH(QString, row);
-        QCOMPARE(TextExtractor::getRow(fileName, lines, reference), row);
+        QCOMPARE(TextExtractor::getRow(TextExtractor::getFields(fileName, lines), reference), row);
     }
 
     void getRow_failures_data()
@@ -265,7 +272,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QString, message);
         try {
-            TextExtractor::getRow(fileName, lines, QStringLiteral("1001"));
+            TextExtractor::getFields(fileName, lines);
             QFAIL("no error");
         } catch (const ExtractionError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), message);
@@ -354,14 +361,14 @@ private slots:
         QCOMPARE(TextExtractor({}, QStringLiteral("1001")).doProcess(), csvHeader);
     }
 
-    void doProcess_firstFailingFileEndsTheRun()
+    void doProcess_everyFailingFileIsNamed()
     {
         const FileRef good = writePdf(QStringLiteral("a.pdf"), standardLabel);
         const FileRef short6 = writePdf(QStringLiteral("kv_b.pdf"), kvLabel.first(6));
         const FileRef missing(m_home->path() + QStringLiteral("/c.pdf"));
-        // The third file would fail too, with another message: it is never read.
-        QCOMPARE(errorOf(TextExtractor({good, short6, missing}, QString())),
-                 QStringLiteral("kv_b.pdf: page 1 has 6 text lines; at least 7 are needed"));
+        QCOMPARE(errorOf(TextExtractor({good, short6, missing, good}, QString())),
+                 QStringLiteral("kv_b.pdf: page 1 has 6 text lines; at least 7 are needed\n"
+                                "c.pdf: this file cannot be read: No such file or directory"));
     }
 
     void doProcess_unreadableFiles_data()

@@ -30,7 +30,11 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments)
                                     QStringLiteral("PATH"));
     const QCommandLineOption lines(QStringLiteral("lines"),
                                    QStringLiteral("Print the text lines of page 1 of each file, numbered from 0."));
-    parser.addOptions({reference, output, lines});
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("Print per file, in order: STATUS<TAB>FILE<TAB>TEXT, where STATUS is ok (TEXT:\n"
+                                                  "the recipient), warning (TEXT: the warnings) or error (TEXT: the reason).\n"
+                                                  "Writes no CSV. Exit status 1 when any file gives no row."));
+    parser.addOptions({reference, output, lines, check});
     parser.addPositionalArgument(QStringLiteral("PDF"), QStringLiteral("The PDF files, in row order."),
                                  QStringLiteral("PDF..."));
 
@@ -47,10 +51,12 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("no PDF files given."));
     if (parser.values(reference).size() > 1 || parser.values(output).size() > 1)
         return usageError(QStringLiteral("--reference and --output may each be given once."));
-    if (parser.isSet(lines)) {
+    if (parser.isSet(lines) && parser.isSet(check))
+        return usageError(QStringLiteral("--lines and --check cannot be combined."));
+    if (parser.isSet(lines) || parser.isSet(check)) {
         if (parser.isSet(reference) || parser.isSet(output))
-            return usageError(QStringLiteral("--lines does not take --reference or --output."));
-        result.mode = CommandLine::Mode::Lines;
+            return usageError(QStringLiteral("--lines and --check do not take --reference or --output."));
+        result.mode = parser.isSet(lines) ? CommandLine::Mode::Lines : CommandLine::Mode::Check;
         return result;
     }
     result.reference = parser.value(reference);

@@ -7,7 +7,7 @@
 
 // What one invocation asks for.
 struct CommandLine {
-    enum class Mode { Csv, Lines };
+    enum class Mode { Csv, Lines, Check };
 
     Mode mode = Mode::Csv;
     QString reference;              // empty when not given, like an empty reference field

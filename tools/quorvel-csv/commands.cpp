@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "batch_check.h"
+#include "batch_error.h"
 #include "console.h"
 #include "csv_output.h"
 #include "file_bytes.h"
@@ -13,6 +15,30 @@
 
 namespace {
 
+QList<FileRef> fileRefs(const QStringList& paths)
+{
+    QList<FileRef> files;
+    for (const QString& path : paths)
+        files << FileRef(path);
+    return files;
+}
+
+// A tab or line feed inside a path or text would break the line's three columns.
+QString checkLine(QStringView status, const FileRef& file, const QString& text)
+{
+    return status + u'\t' + FileMessage::escaped(file.path()) + u'\t' + FileMessage::escaped(text);
+}
+
+QString checkLine(const FileCheck& check)
+{
+    switch (check.status()) {
+    case FileCheck::Status::Ok: return checkLine(u"ok", check.file, LabelWarnings::recipient(*check.fields));
+    case FileCheck::Status::Warning: return checkLine(u"warning", check.file, check.warnings.join(u"; "));
+    case FileCheck::Status::Error: break;
+    }
+    return checkLine(u"error", check.file, check.failureReason());
+}
+
 ExitCode writeToStandardOutput(const QString& text, const QString& what)
 {
     if (Console::writeOut(text.toUtf8()))
@@ -25,9 +51,7 @@ ExitCode writeToStandardOutput(const QString& text, const QString& what)
 
 ExitCode runCsv(const CommandLine& command)
 {
-    QList<FileRef> files;
-    for (const QString& path : command.files)
-        files << FileRef(path);
+    const QList<FileRef> files = fileRefs(command.files);
     try {
         if (command.output == u"-") {
             const QString csv = TextExtractor(files, command.reference).doProcess();
@@ -43,10 +67,27 @@ ExitCode runCsv(const CommandLine& command)
         Console::writeError(FileMessage::about(outputFile.path(),
                                                QStringLiteral("the CSV was written, but \"Generated:\" cannot be printed")));
         return exitFailure;
+    } catch (const BatchError& e) {
+        for (const FileCheck& failure : e.failures())
+            Console::writeError(FileMessage::about(failure.file.path(), failure.failureReason()));
+        return exitFailure;
     } catch (const std::exception& e) {
         Console::writeError(QString::fromUtf8(e.what()));
         return exitFailure;
     }
+}
+
+ExitCode runCheck(const QStringList& paths)
+{
+    QString text;
+    bool anyFails = false;
+    for (const FileCheck& check : BatchCheck::checkAll(fileRefs(paths))) {
+        text += checkLine(check) + u'\n';
+        anyFails = anyFails || check.status() == FileCheck::Status::Error;
+    }
+    if (writeToStandardOutput(text, QStringLiteral("the check")) != exitSuccess)
+        return exitFailure;
+    return anyFails ? exitFailure : exitSuccess;
 }
 
 ExitCode runLines(const QStringList& files)

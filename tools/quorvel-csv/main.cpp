@@ -13,5 +13,10 @@ int main(int argc, char* argv[])
     const std::optional<CommandLine> command = parseCommandLine(QCoreApplication::arguments());
     if (!command)
         return exitUsage;
-    return command->mode == CommandLine::Mode::Lines ? runLines(command->files) : runCsv(*command);
+    switch (command->mode) {
+    case CommandLine::Mode::Lines: return runLines(command->files);
+    case CommandLine::Mode::Check: return runCheck(command->files);
+    case CommandLine::Mode::Csv: break;
+    }
+    return runCsv(*command);
 }

@@ -71,9 +71,22 @@ MyApp::MyApp(QWidget* parent)
     layout->addWidget(buildTopBar());
     layout->addWidget(navigator, 1);
 
-    new NoticeBar(this);
+    // The bar lies over the foot of the frame; while it shows, the page gives up
+    // that much height, so that it never covers a button.
+    m_noticeBar = new NoticeBar(this);
+    m_noticeBar->installEventFilter(this);
     // Over the page, below the green top bar, where its green edge shows.
     m_dropHighlight = new DropHighlight(navigator);
+}
+
+bool MyApp::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_noticeBar && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize)) {
+        const int covered = type != QEvent::Hide && m_noticeBar->isVisible() ? m_noticeBar->height() : 0;
+        layout()->setContentsMargins(0, 0, 0, covered);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize MyApp::sizeHint() const

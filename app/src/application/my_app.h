@@ -19,7 +19,11 @@ public:
     // hint between its 250-pixel insets.
     QSize sizeHint() const override;
 
+    // The one screen; main() hands it the files given on the command line.
+    MyHomePage* homePage() const { return m_homePage; }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -29,4 +33,5 @@ private:
 
     MyHomePage* m_homePage;
     DropHighlight* m_dropHighlight;
+    QWidget* m_noticeBar;
 };

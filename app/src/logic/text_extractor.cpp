@@ -1,7 +1,8 @@
 #include "text_extractor.h"
 
+#include "batch_check.h"
+#include "batch_error.h"
 #include "csv_text.h"
-#include "extensions/file_extension.h"
 #include "extensions/string_extension.h"
 #include "file_bytes.h"
 #include "label_layouts.h"
@@ -14,16 +15,27 @@ TextExtractor::TextExtractor(QList<FileRef> pdfFiles, QString orderReferentie)
 
 QString TextExtractor::doProcess() const
 {
+    return getCsvText(BatchCheck::checkAll(m_pdfFiles));
+}
+
+QString TextExtractor::getCsvText(const QList<FileCheck>& checks) const
+{
+    QList<FileCheck> failures;
     QStringList lines{CsvText::headerLine()};
-    lines.reserve(m_pdfFiles.size() + 1);
-    for (const FileRef& file : m_pdfFiles)
-        lines << doExtractTextFromPdf(file);  // a failure leaves the lines unjoined
+    lines.reserve(checks.size() + 1);
+    for (const FileCheck& check : checks) {
+        if (check.fields)
+            lines << getRow(*check.fields, m_orderReferentie);
+        else
+            failures << check;
+    }
+    if (!failures.isEmpty())
+        throw BatchError(std::move(failures));
     return lines.join(u'\n');
 }
 
-QString TextExtractor::doExtractTextFromPdf(const FileRef& file) const
+LabelLayouts::LabelFields TextExtractor::doExtractFieldsFromPdf(const FileRef& file, const QString& fileName)
 {
-    const QString fileName = FileExtension::nameOf(file);
     QStringList texts;
     try {
         const QList<pdf::TextLine> lines = pdf::readFirstPageLines(getDocumentData(file));
@@ -35,7 +47,7 @@ QString TextExtractor::doExtractTextFromPdf(const FileRef& file) const
     } catch (const std::bad_alloc&) {  // the file's bytes did not fit, or the lines; both are freed here
         throw ExtractionError(fileName, pdf::PdfError(pdf::outOfMemory));
     }
-    return getRow(fileName, texts, m_orderReferentie);
+    return getFields(fileName, texts);
 }
 
 QByteArray TextExtractor::getDocumentData(const FileRef& file)
@@ -43,7 +55,7 @@ QByteArray TextExtractor::getDocumentData(const FileRef& file)
     return FileBytes::read(file.path());
 }
 
-QString TextExtractor::getRow(const QString& fileName, const QStringList& lines, const QString& orderReferentie)
+LabelLayouts::LabelFields TextExtractor::getFields(const QString& fileName, const QStringList& lines)
 {
     using namespace LabelLayouts;
     if (lines.size() < minimumLineCount) {
@@ -55,19 +67,20 @@ QString TextExtractor::getRow(const QString& fileName, const QStringList& lines,
                               ZQFailure(text, {QString::number(lines.size()), QString::number(minimumLineCount)}));
     }
 
-    LabelFields f;
-    if (StringExtension::getRange(fileName, 0, 3) == u"kv_") {
-        f = kvFields(fileName, lines);
-    } else {
-        // The surname begins at the capital that the scan from position 1 found, so
-        // "Sara Smit" splits before "Smit"; a name without one is all surname.
-        const QString& nameLine = lines.at(6);
-        const QString capital = getFirstCapitalLetter(nameLine);
-        const qsizetype split = capital.size() == 1 ? nameLine.indexOf(capital, 1) : 0;
-        f = standardFields(fileName, lines, split);
-    }
-    return CsvText::row({orderReferentie, f.companyName, f.surname, f.firstName, f.countryCode, f.street,
-                         f.houseNo, QString(), f.postcode, f.city, f.email, f.mobileNumber, f.productCode});
+    if (StringExtension::getRange(fileName, 0, 3) == u"kv_")
+        return kvFields(fileName, lines);
+    // The surname begins at the capital that the scan from position 1 found, so
+    // "Sara Smit" splits before "Smit"; a name without one is all surname.
+    const QString& nameLine = lines.at(6);
+    const QString capital = getFirstCapitalLetter(nameLine);
+    const qsizetype split = capital.size() == 1 ? nameLine.indexOf(capital, 1) : 0;
+    return standardFields(fileName, lines, split);
+}
+
+QString TextExtractor::getRow(const LabelLayouts::LabelFields& f, const QString& orderReferentie)
+{
+    return CsvText::row({orderReferentie, f.companyName, f.surname, f.firstName, f.countryCode, f.street, f.houseNo,
+                         QString(), f.postcode, f.city, f.email, f.mobileNumber, f.productCode});
 }
 
 QString TextExtractor::getFirstCapitalLetter(const QString& text)

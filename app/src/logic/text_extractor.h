@@ -1,7 +1,9 @@
 #pragma once
 
 #include "extraction_error.h"
+#include "file_check.h"
 #include "filesystem/fs_refs.h"
+#include "label_layouts.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,25 +21,34 @@ public:
     TextExtractor(QList<FileRef> pdfFiles, QString orderReferentie);
 
     // The whole CSV text: header and rows joined with line feeds, no line feed after
-    // the last line. Synchronous. Throws ExtractionError for the first file that gives
-    // no row; files after it are not read and no partial text is returned. Needs no
-    // standard folders: file names are taken with FileExtension::nameOf, so that the
-    // command-line tool can write to a path it was given where HOME has none.
+    // the last line. Synchronous; every file is read, on all cores (BatchCheck). Throws
+    // BatchError naming every file that gives no row; no partial text is returned.
+    // Needs no standard folders: file names are taken with FileExtension::nameOf, so
+    // that the command-line tool can write to a path it was given where HOME has none.
     QString doProcess() const;
 
-private:
-    // The row of one file: reads it, asks the text-line source for page 1 and maps
-    // the lines with getRow. Throws ExtractionError naming the file.
-    QString doExtractTextFromPdf(const FileRef& file) const;
+    // The CSV text of these checks of pdfFiles (same files, same order). Throws
+    // BatchError when any of them gives no row; warnings do not count.
+    QString getCsvText(const QList<FileCheck>& checks) const;
 
+    // The fields of one file: reads it, asks the text-line source for page 1 and maps
+    // the lines with getFields; fileName (no folders) chooses the layout. Throws
+    // ExtractionError naming fileName. Shares nothing between calls, so files may be
+    // read on several threads at once.
+    static LabelLayouts::LabelFields doExtractFieldsFromPdf(const FileRef& file, const QString& fileName);
+
+private:
     // The file's complete content. Throws ZQFailure saying why it cannot be
     // read (without the file's name, which the caller adds).
     static QByteArray getDocumentData(const FileRef& file);
 
-    // The mapping of one file's text lines to its row; fileName (no folders) chooses
-    // the layout. Pure: no file, no PDF. Throws ExtractionError naming fileName when a
-    // line or a piece the layout needs is missing.
-    static QString getRow(const QString& fileName, const QStringList& lines, const QString& orderReferentie);
+    // The mapping of one file's text lines to its fields; fileName (no folders)
+    // chooses the layout. Pure: no file, no PDF. Throws ExtractionError naming
+    // fileName when a line or a piece the layout needs is missing.
+    static LabelLayouts::LabelFields getFields(const QString& fileName, const QStringList& lines);
+
+    // The row of the fields, with the order reference in front.
+    static QString getRow(const LabelLayouts::LabelFields& fields, const QString& orderReferentie);
 
     // The first ASCII capital letter at position 1 or later, as a one-character text;
     // "niks gevonden" when there is none. Position 0 is never looked at.

@@ -1,10 +1,14 @@
 #include "my_home_page.h"
 
+#include "batch_check.h"
+#include "batch_error.h"
 #include "common/zq_filled_button.h"
 #include "common/zq_restart_widget.h"
 #include "csv_output.h"
-#include "file_message.h"
+#include "extensions/file_extension.h"
 #include "failure_text.h"
+#include "file_check_list.h"
+#include "file_message.h"
 #include "file_open_dialog.h"
 #include "navigation/navigator_key.h"
 #include "notice_bar.h"
@@ -37,6 +41,7 @@ constexpr int kFieldInsetAbove = 16;
 constexpr int kFieldTextInset = 2 + 11 + 2;
 const QColor kGreen(0x00, 0x8B, 0x2F);
 const QColor kRed(0xF4, 0x43, 0x36);
+constexpr int kListMaxWidth = 720;
 
 std::function<QDate()>& todayOverride()
 {
@@ -51,10 +56,14 @@ QPushButton* filledButton(const QString& text, const QString& objectName, QColor
     return button;
 }
 
-// The part of the path behind its last "/", or the whole path.
-QString nameOf(const FileRef& file)
+QStringList pdfPaths(const QStringList& paths)
 {
-    return file.path().mid(file.path().lastIndexOf(u'/') + 1);
+    QStringList pdfs;
+    for (const QString& path : paths) {
+        if (path.endsWith(QLatin1StringView(".pdf"), Qt::CaseInsensitive))
+            pdfs << path;
+    }
+    return pdfs;
 }
 
 void printChoice(const QStringList& paths)
@@ -76,11 +85,10 @@ MyHomePage::MyHomePage(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("myHomePage"));
-    m_column = buildColumn();
-    // No text is ever cut: the field shows its whole hint between its insets, and
-    // the column fits with the lower buttons and a file name shown.
-    setMinimumSize(2 * kFieldInsetSides + m_referenceField->minimumWidth(),
-                   m_column->sizeHint().height() + m_fileNames->fontMetrics().height());
+    buildColumn();
+    // No text is ever cut: the field shows its whole hint between its insets. The
+    // height follows from the column, whose file list scrolls.
+    setMinimumWidth(2 * kFieldInsetSides + m_referenceField->minimumWidth());
     rebuild();
 }
 
@@ -89,12 +97,16 @@ void MyHomePage::setTodayForTesting(std::function<QDate()> today)
     todayOverride() = std::move(today);
 }
 
-QWidget* MyHomePage::buildColumn()
+// One column, centred by the stretches above and below it. Only the file list
+// gives up height when the window is short: it scrolls, and the buttons below it
+// stay in the window.
+void MyHomePage::buildColumn()
 {
-    auto* column = new QWidget(this);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* column = this;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 12, 0, 12);
     layout->setSpacing(0);
+    layout->addStretch(1);
 
     auto* label = new QLabel(tr("Reference"), column);
     layout->addWidget(label, 0, Qt::AlignHCenter);
@@ -129,14 +141,19 @@ QWidget* MyHomePage::buildColumn()
     layout->addWidget(pickButton, 0, Qt::AlignHCenter);
 
     layout->addSpacing(15);
-    m_fileNames = new QLabel(column);
+    m_checkSummary = new QLabel(column);
+    m_checkSummary->setObjectName(QStringLiteral("checkSummary"));
+    m_checkSummary->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_checkSummary, 0, Qt::AlignHCenter);
+    layout->addSpacing(6);
+    m_fileNames = new FileCheckList(column);
     m_fileNames->setObjectName(QStringLiteral("pdfFileNames"));
-    m_fileNames->setTextFormat(Qt::PlainText);
     m_fileNames->setAccessibleName(tr("Chosen PDF files"));
-    // Reachable with Tab, to be read out and copied.
-    m_fileNames->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_fileNames->setFocusPolicy(Qt::StrongFocus);
-    layout->addWidget(m_fileNames, 0, Qt::AlignHCenter);
+    m_fileNames->setMaximumWidth(kListMaxWidth);
+    auto* listRow = new QHBoxLayout;
+    listRow->setContentsMargins(16, 0, 16, 0);
+    listRow->addWidget(m_fileNames);
+    layout->addLayout(listRow);
 
     layout->addSpacing(35);
     m_processButton = filledButton(tr("Make the CSV file"), QStringLiteral("process"), kGreen, column);
@@ -153,37 +170,13 @@ QWidget* MyHomePage::buildColumn()
     QWidget::setTabOrder(pickButton, m_fileNames);
     QWidget::setTabOrder(m_fileNames, m_processButton);
     QWidget::setTabOrder(m_processButton, m_clearButton);
-    return column;
-}
-
-bool MyHomePage::event(QEvent* event)
-{
-    // The column is placed by hand, so its size changes arrive here.
-    if (event->type() == QEvent::LayoutRequest)
-        placeColumn();
-    return QWidget::event(event);
-}
-
-void MyHomePage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeColumn();
-}
-
-// Centred vertically while it fits; a taller column starts at the top and runs
-// over the bottom edge. No scrolling, and the window never grows for it.
-void MyHomePage::placeColumn()
-{
-    const int columnHeight = m_column->sizeHint().height();
-    m_column->setGeometry(0, qMax(0, (height() - columnHeight) / 2), width(), columnHeight);
+    layout->addStretch(1);
 }
 
 void MyHomePage::rebuild()
 {
-    QStringList names;
-    for (const FileRef& file : m_pdfFiles)
-        names << nameOf(file);
-    m_fileNames->setText(names.join(u'\n'));
+    m_checkSummary->setVisible(buttonsAreVisible());
+    m_fileNames->setVisible(buttonsAreVisible());
     m_processButton->setVisible(buttonsAreVisible());
     m_clearButton->setVisible(buttonsAreVisible());
 }
@@ -207,22 +200,72 @@ void MyHomePage::doPickPdfFiles()
     });
 }
 
+void MyHomePage::chooseFiles(const QStringList& paths)
+{
+    const QStringList pdfs = pdfPaths(paths);
+    if (pdfs.isEmpty())
+        return;
+    printChoice(pdfs);
+    doReplacePdfFiles(pdfs);
+}
+
 void MyHomePage::doReplacePdfFiles(const QStringList& paths)
 {
     m_pdfFiles.clear();
     for (const QString& path : paths)
         m_pdfFiles << FileRef(path);
     rebuild();
+    doCheckPdfFiles();
+}
+
+// Lists the files as waiting and checks them off the UI thread; each row shows
+// its outcome as soon as it and the rows above it are checked.
+void MyHomePage::doCheckPdfFiles()
+{
+    doCancelCheck();
+    QStringList names;
+    for (const FileRef& file : m_pdfFiles)
+        names << FileExtension::nameOf(file);
+    m_fileNames->showPending(names);
+    m_checkSummary->setText(tr("Checking\u2026 %1 of %2").arg(0).arg(m_pdfFiles.size()));
+    m_check = new BatchCheck(m_pdfFiles, this);
+    connect(m_check, &BatchCheck::fileChecked, this, &MyHomePage::ON_FileChecked);
+    connect(m_check, &BatchCheck::finished, this, &MyHomePage::ON_CheckFinished);
+}
+
+void MyHomePage::doCancelCheck()
+{
+    delete m_check;  // cancels: files in work finish on their threads, unheard
+    m_check = nullptr;
+}
+
+void MyHomePage::ON_FileChecked(qsizetype index, const FileCheck& check)
+{
+    m_fileNames->showCheck(index, check);
+    m_checkSummary->setText(tr("Checking\u2026 %1 of %2").arg(index + 1).arg(m_pdfFiles.size()));
+}
+
+// "50 PDF's: 47 goed, 2 met waarschuwing, 1 fout"
+void MyHomePage::ON_CheckFinished()
+{
+    m_checkSummary->setText(tr("%n PDF(s): %1 good, %2 with a warning, %3 failing", nullptr, int(m_pdfFiles.size()))
+                                .arg(m_fileNames->countOf(FileCheck::Status::Ok))
+                                .arg(m_fileNames->countOf(FileCheck::Status::Warning))
+                                .arg(m_fileNames->countOf(FileCheck::Status::Error)));
+    if (m_check) {
+        m_check->deleteLater();  // it is emitting this very signal
+        m_check = nullptr;
+    }
 }
 
 QStringList MyHomePage::droppedPdfPaths(const QMimeData* data)
 {
     QStringList paths;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && url.toLocalFile().endsWith(QLatin1StringView(".pdf"), Qt::CaseInsensitive))
+        if (url.isLocalFile())
             paths << url.toLocalFile();
     }
-    return paths;
+    return pdfPaths(paths);
 }
 
 void MyHomePage::dragEnterEvent(QDragEnterEvent* event)
@@ -237,18 +280,32 @@ void MyHomePage::dropEvent(QDropEvent* event)
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();
-    printChoice(paths);
-    doReplacePdfFiles(paths);
+    chooseFiles(paths);
 }
 
-// One run, from the press to the notice. It runs to its end before the window
-// handles the next event, so the screen cannot change or vanish underneath it.
+// One run, from the press to the notice. It reads the files afresh (on all
+// cores) and lists what they give; it runs to its end before the window handles
+// the next event, so the screen cannot change or vanish underneath it. The CSV is
+// written only when every file gives a row; warnings do not stop it.
 void MyHomePage::ON_Process()
 {
     doRun([this] {
         const FileRef outputFile = getOutputFile();
-        const TextExtractor extractor(m_pdfFiles, m_orderReferentie);
-        doWriteCsv(outputFile, extractor.doProcess());
+        doCancelCheck();
+        const QList<FileCheck> checks = BatchCheck::checkAll(m_pdfFiles);
+        for (qsizetype i = 0; i < checks.size(); ++i)
+            m_fileNames->showCheck(i, checks.at(i));
+        ON_CheckFinished();
+        try {
+            doWriteCsv(outputFile, TextExtractor(m_pdfFiles, m_orderReferentie).getCsvText(checks));
+        } catch (const BatchError& e) {
+            // The first failing file by name, and how many more there are.
+            const int more = int(e.failures().size() - 1);
+            QString text = FailureText::forOperator(*e.failures().first().failure);
+            if (more > 0)
+                text += u' ' + tr("(and %n more PDF(s) failing)", nullptr, more);
+            doTellFailure(QString::fromUtf8(e.what()), text);
+        }
     });
 }
 
@@ -278,10 +335,14 @@ void MyHomePage::doRun(const std::function<void()>& action)
     try {
         action();
     } catch (const std::exception& error) {
-        qWarning().noquote() << QString::fromUtf8(error.what());
-        if (NoticeBar* bar = NoticeBar::of(this)) {
-            bar->showNotice({FailureText::forOperator(error), kNoticeDisplayTime, NoticeKind::Error,
-                             [bar] { bar->hideCurrent(); }});
-        }
+        doTellFailure(QString::fromUtf8(error.what()), FailureText::forOperator(error));
     }
+}
+
+// The English message to the console, the operator's text in a red notice.
+void MyHomePage::doTellFailure(const QString& english, const QString& forOperator)
+{
+    qWarning().noquote() << english;
+    if (NoticeBar* bar = NoticeBar::of(this))
+        bar->showNotice({forOperator, kNoticeDisplayTime, NoticeKind::Error, [bar] { bar->hideCurrent(); }});
 }

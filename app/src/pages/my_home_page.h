@@ -9,14 +9,20 @@
 
 #include <functional>
 
+class BatchCheck;
+class FileCheckList;
 class QLabel;
 class QLineEdit;
 class QMimeData;
 class QPushButton;
+struct FileCheck;
 
 // The one screen: the order reference, the chosen PDF files, and the buttons that
 // choose files, run the CSV and restart the application. Its state (chosen files,
 // reference) lives until the next restart, which replaces the whole screen.
+//
+// After every choice the files are checked off the UI thread and listed with their
+// outcome; a new choice, a run or a restart cancels a check that is still going.
 //
 // Every action catches failures at its edge: the English error goes to the console,
 // the operator reads it in Dutch in a red notice; the screen's state stays as it was.
@@ -30,6 +36,11 @@ public:
     // restores the machine's local clock.
     static void setTodayForTesting(std::function<QDate()> today);
 
+    // Chooses the PDF files among the paths (as a drop does: a path ending in
+    // ".pdf", any case), in order; nothing happens when there is none. For files
+    // given on the command line.
+    void chooseFiles(const QStringList& paths);
+
     // Called by the frame, which takes drops for the whole window. Local files
     // ending in ".pdf" (any case) replace the choice in the dropped order, as a
     // choice in the dialog does; a drag without one is refused.
@@ -38,30 +49,31 @@ public:
     // The paths a drop of `data` would choose, in the dropped order.
     static QStringList droppedPdfPaths(const QMimeData* data);
 
-protected:
-    bool event(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    QWidget* buildColumn();
-    void placeColumn();
+    void buildColumn();
     void rebuild();
     bool buttonsAreVisible() const { return !m_pdfFiles.isEmpty(); }
 
     void ON_OrderReferentieChanged(const QString& text);
     void doPickPdfFiles();
     void doReplacePdfFiles(const QStringList& paths);
+    void doCheckPdfFiles();
+    void doCancelCheck();
+    void ON_FileChecked(qsizetype index, const FileCheck& check);
+    void ON_CheckFinished();
     void ON_Process();
     FileRef getOutputFile() const;
     void doWriteCsv(const FileRef& outputFile, const QString& csvText);
     void doRun(const std::function<void()>& action);
+    void doTellFailure(const QString& english, const QString& forOperator);
 
     QList<FileRef> m_pdfFiles;
     QString m_orderReferentie;
 
-    QWidget* m_column = nullptr;
+    BatchCheck* m_check = nullptr;  // the running check, a child of the page
     QLineEdit* m_referenceField = nullptr;
-    QLabel* m_fileNames = nullptr;
+    QLabel* m_checkSummary = nullptr;
+    FileCheckList* m_fileNames = nullptr;
     QPushButton* m_processButton = nullptr;
     QPushButton* m_clearButton = nullptr;
 };

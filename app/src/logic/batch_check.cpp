@@ -1,0 +1,92 @@
+#include "batch_check.h"
+
+#include "extensions/file_extension.h"
+#include "file_message.h"
+#include "text_extractor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtConcurrentMap>
+
+#include <exception>
+
+namespace {
+
+// The checks to be done, each with its file and name.
+QList<FileCheck> named(const QList<FileRef>& files)
+{
+    QList<FileCheck> checks;
+    checks.reserve(files.size());
+    for (const FileRef& file : files)
+        checks.append({file, FileExtension::nameOf(file), {}, {}, {}, {}});
+    return checks;
+}
+
+// One task: runs on a pool thread and touches nothing but its own check.
+FileCheck checkFile(FileCheck check)
+{
+    const QFileInfo info(check.file.path());
+    check.identity = info.canonicalFilePath();
+    if (check.identity.isEmpty())  // a missing file: the path, made absolute
+        check.identity = QDir::cleanPath(info.absoluteFilePath());
+    try {
+        check.fields = TextExtractor::doExtractFieldsFromPdf(check.file, check.fileName);
+        check.warnings = LabelWarnings::forFields(*check.fields);
+    } catch (const ExtractionError& e) {
+        check.failure = e;
+    } catch (const std::exception& e) {  // e.g. memory: the file fails, the batch goes on
+        check.failure = FileMessage::failureAbout(check.fileName, ZQFailure::of(e));
+    }
+    return check;
+}
+
+}  // namespace
+
+BatchCheck::BatchCheck(const QList<FileRef>& files, QObject* parent)
+    : QObject(parent)
+{
+    QList<FileCheck> checks = named(files);
+    m_ready = QList<bool>(checks.size(), false);
+    connect(&m_watcher, &QFutureWatcher<FileCheck>::resultsReadyAt, this, &BatchCheck::onResultsReady);
+    if (checks.isEmpty())
+        QMetaObject::invokeMethod(this, [this] { if (!m_cancelled) emit finished(); }, Qt::QueuedConnection);
+    else
+        m_watcher.setFuture(QtConcurrent::mapped(std::move(checks), checkFile));
+}
+
+BatchCheck::~BatchCheck()
+{
+    cancel();
+}
+
+void BatchCheck::cancel()
+{
+    disconnect(&m_watcher, nullptr, this, nullptr);
+    m_watcher.future().cancel();
+    m_cancelled = true;  // a queued finished() of an empty batch must not arrive either
+}
+
+void BatchCheck::onResultsReady(int begin, int end)
+{
+    for (int i = begin; i < end; ++i)
+        m_ready[i] = true;
+    const QFuture<FileCheck> future = m_watcher.future();
+    // A receiver may cancel the check from within fileChecked.
+    while (!m_cancelled && m_next < m_ready.size() && m_ready.at(m_next)) {
+        FileCheck check = future.resultAt(int(m_next));
+        check.warnings += m_duplicates.add(check);
+        const qsizetype index = m_next++;
+        emit fileChecked(index, check);
+    }
+    if (!m_cancelled && m_next == m_ready.size())
+        emit finished();
+}
+
+QList<FileCheck> BatchCheck::checkAll(const QList<FileRef>& files)
+{
+    QList<FileCheck> checks = QtConcurrent::blockingMapped(named(files), checkFile);
+    LabelWarnings::Duplicates duplicates;
+    for (FileCheck& check : checks)
+        check.warnings += duplicates.add(check);
+    return checks;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "file_check.h"
+#include "filesystem/fs_refs.h"
+#include "label_warnings.h"
+
+#include <QFutureWatcher>
+#include <QList>
+#include <QObject>
+
+// Checks a batch of chosen files before the CSV is made: for each file, in list
+// order, its fields or the reason it gives no row (the CSV run's own message),
+// plus warnings. Files are read on all cores of the global thread pool, one
+// document per task; nothing is shared between tasks.
+//
+// The asynchronous form reports each file as soon as it and every file before it
+// are done, on the thread that made the check; destroying it or cancel() stops it.
+class BatchCheck : public QObject {
+    Q_OBJECT
+
+public:
+    // Starts at once. Needs no standard folders (names come from
+    // FileExtension::nameOf).
+    explicit BatchCheck(const QList<FileRef>& files, QObject* parent = nullptr);
+    ~BatchCheck() override;
+
+    // No file is started after this and no signal follows. Files in work finish
+    // on their threads and their results are dropped.
+    void cancel();
+
+    qsizetype fileCount() const { return m_ready.size(); }
+    qsizetype checkedCount() const { return m_next; }
+
+    // The blocking form: every file's check, in list order.
+    static QList<FileCheck> checkAll(const QList<FileRef>& files);
+
+signals:
+    // Once per file, in list order, with every warning (duplicates included).
+    void fileChecked(qsizetype index, const FileCheck& check);
+    // After the last fileChecked; also for an empty batch.
+    void finished();
+
+private:
+    void onResultsReady(int begin, int end);
+
+    QFutureWatcher<FileCheck> m_watcher;
+    QList<bool> m_ready;
+    qsizetype m_next = 0;
+    bool m_cancelled = false;
+    LabelWarnings::Duplicates m_duplicates;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "errors/zq_failure.h"
+#include "filesystem/fs_refs.h"
+#include "label_layouts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What one chosen file gives: its fields, or the reason it gives no row; plus the
+// warnings about the fields, which never block the row and never change a value.
+struct FileCheck {
+    enum class Status { Ok, Warning, Error };
+
+    FileRef file{QString()};
+    QString fileName;  // as FileExtension::nameOf gives it
+    QString identity;                               // the file's canonical path, to tell a file chosen twice
+    std::optional<LabelLayouts::LabelFields> fields;  // empty when the file gives no row
+    std::optional<ZQFailure> failure;               // about the file; set when fields is empty
+    QStringList warnings;
+
+    Status status() const
+    {
+        if (!fields)
+            return Status::Error;
+        return warnings.isEmpty() ? Status::Ok : Status::Warning;
+    }
+
+    // The failure as the CSV run reports it: "kv_8812.pdf: page 1 has 6 text lines; ...",
+    // in English, control characters escaped.
+    QString failureMessage() const { return QString::fromUtf8(failure->what()); }
+    // The English reason alone, without the file's name.
+    QString failureReason() const
+    {
+        return ZQFailure::fill(QString::fromUtf8(failure->text().source), failure->arguments());
+    }
+};

@@ -1,0 +1,117 @@
+#include "label_warnings.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace LabelWarnings {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("LabelWarnings", text);
+}
+
+QString quoted(const QString& value)
+{
+    return u'"' + value + u'"';
+}
+
+bool postcodeFits(const QString& postcode, const QString& countryCode)
+{
+    // ASCII digits and letters only: \d and [A-Z] without Unicode classes.
+    static const QRegularExpression reNl(QStringLiteral("^[1-9][0-9]{3} ?[A-Z]{2}$"));
+    static const QRegularExpression reBe(QStringLiteral("^[1-9][0-9]{3}$"));
+    if (countryCode == u"NL")
+        return reNl.match(postcode).hasMatch();
+    if (countryCode == u"BE")
+        return reBe.match(postcode).hasMatch();
+    return true;  // the layouts give no other country
+}
+
+// One "@", no white space, a non-empty local part and a dot inside the domain.
+bool isAddress(const QString& email)
+{
+    static const QRegularExpression reAddress(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    return reAddress.match(email).hasMatch();
+}
+
+qsizetype digitCount(const QString& text)
+{
+    return std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// "a b", or the one that is not empty.
+QString joinNonEmpty(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a + b;
+    return a + u' ' + b;
+}
+
+}  // namespace
+
+QStringList forFields(const LabelLayouts::LabelFields& f)
+{
+    QStringList warnings;
+    const auto empty = [&warnings](const char* field) { warnings << tr("%1 is empty").arg(QLatin1StringView(field)); };
+
+    if (f.surname.isEmpty())
+        empty("Surname");
+    if (f.firstName.isEmpty())
+        empty("FirstName");
+    if (f.street.isEmpty())
+        empty("Street");
+    if (f.houseNo.isEmpty())
+        empty("HouseNo");
+    else if (digitCount(f.houseNo) == 0)
+        warnings << tr("HouseNo %1 has no digit").arg(quoted(f.houseNo));
+    if (f.postcode.isEmpty())
+        empty("Postcode");
+    else if (!postcodeFits(f.postcode, f.countryCode))
+        warnings << tr("Postcode %1 does not fit CountryCode %2").arg(quoted(f.postcode), f.countryCode);
+    if (f.city.isEmpty())
+        empty("City");
+    if (f.email.isEmpty())
+        empty("Email");
+    else if (!isAddress(f.email))
+        warnings << tr("Email %1 is not of the form local@domain.tld").arg(quoted(f.email));
+    if (f.mobileNumber.isEmpty())
+        empty("MobileNumber");
+    else if (digitCount(f.mobileNumber) < 9)
+        warnings << tr("MobileNumber %1 has fewer than 9 digits").arg(quoted(f.mobileNumber));
+    return warnings;
+}
+
+QString recipient(const LabelLayouts::LabelFields& f)
+{
+    return joinNonEmpty(f.firstName, f.surname) + u", " + joinNonEmpty(f.postcode, f.city);
+}
+
+QStringList Duplicates::add(const FileCheck& check)
+{
+    const qsizetype position = m_count++;
+    QStringList warnings;
+    const auto earlier = m_files.constFind(check.identity);
+    if (earlier != m_files.cend()) {
+        warnings << tr("the same file as no. %1 in the list").arg(*earlier + 1);
+        return warnings;  // its recipient is that file's, not a second parcel's
+    }
+    m_files.insert(check.identity, position);
+    if (!check.fields)
+        return warnings;
+    const LabelLayouts::LabelFields& f = *check.fields;
+    const QString key = f.surname + u'\n' + f.postcode + u'\n' + f.houseNo;
+    const auto first = m_recipients.constFind(key);
+    if (first == m_recipients.cend()) {
+        m_recipients.insert(key, check.fileName);
+        return warnings;
+    }
+    warnings << tr("the same recipient as %1 (Surname %2, Postcode %3, HouseNo %4)")
+                    .arg(*first, quoted(f.surname), quoted(f.postcode), quoted(f.houseNo));
+    return warnings;
+}
+
+}  // namespace LabelWarnings

@@ -1,0 +1,123 @@
+#include "file_check_list.h"
+
+#include "failure_text.h"
+#include "file_message.h"
+#include "label_warnings.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+constexpr int kMarkSize = 12;
+constexpr int kMinimumRows = 2;
+constexpr int countedRole = Qt::UserRole + 1;  // the status a row counts under; none while pending
+
+QIcon mark(const QColor& colour)
+{
+    QPixmap pixmap(kMarkSize * 2, kMarkSize * 2);  // drawn at twice the size for high-density screens
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(pixmap.rect().adjusted(2, 2, -2, -2));
+    painter.end();
+    pixmap.setDevicePixelRatio(2);
+    return QIcon(pixmap);
+}
+
+const QIcon& markOf(const QString& status)
+{
+    static const QIcon pending = mark(QColor(0xBD, 0xBD, 0xBD));
+    static const QIcon ok = mark(QColor(0x2E, 0x7D, 0x32));
+    static const QIcon warning = mark(QColor(0xFF, 0xA0, 0x00));
+    static const QIcon error = mark(QColor(0xD3, 0x2F, 0x2F));
+    if (status == u"ok")
+        return ok;
+    if (status == u"warning")
+        return warning;
+    return status == u"error" ? error : pending;
+}
+
+QString statusName(FileCheck::Status status)
+{
+    switch (status) {
+    case FileCheck::Status::Ok: return QStringLiteral("ok");
+    case FileCheck::Status::Warning: return QStringLiteral("warning");
+    case FileCheck::Status::Error: break;
+    }
+    return QStringLiteral("error");
+}
+
+}  // namespace
+
+FileCheckList::FileCheckList(QWidget* parent)
+    : QListWidget(parent)
+{
+    setUniformItemSizes(true);  // thousands of rows lay out without measuring each
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);  // the whole line is in the row's tooltip
+    setIconSize(QSize(kMarkSize, kMarkSize));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setStyleSheet(QStringLiteral("QListWidget { background: white; border: 1px solid rgba(0, 0, 0, 31);"
+                                 " border-radius: 4px; padding: 2px; }"
+                                 "QListWidget::item { padding: 2px 4px; }"));
+}
+
+void FileCheckList::showPending(const QStringList& names)
+{
+    clear();
+    std::fill(std::begin(m_counts), std::end(m_counts), 0);
+    for (const QString& name : names) {
+        auto* item = new QListWidgetItem(markOf(QString()), FileMessage::escaped(name));
+        item->setData(statusRole, QStringLiteral("pending"));
+        item->setToolTip(name);
+        addItem(item);
+    }
+    updateGeometry();
+}
+
+void FileCheckList::showCheck(qsizetype index, const FileCheck& check)
+{
+    QListWidgetItem* row = item(int(index));
+    if (!row)
+        return;
+    const QVariant before = row->data(countedRole);
+    if (before.isValid())  // checked before: the new outcome replaces it in the counts
+        --m_counts[before.toInt()];
+    const FileCheck::Status status = check.status();
+    ++m_counts[int(status)];
+    row->setData(countedRole, int(status));
+
+    QString text;
+    switch (status) {
+    case FileCheck::Status::Ok: text = LabelWarnings::recipient(*check.fields); break;
+    case FileCheck::Status::Warning: text = check.warnings.join(u"; "); break;
+    case FileCheck::Status::Error: text = FailureText::forOperator(*check.failure); break;
+    }
+    const QString name = statusName(status);
+    row->setData(statusRole, name);
+    row->setIcon(markOf(name));
+    // A failure's text names the file already, in the form of every file message.
+    row->setText(status == FileCheck::Status::Error ? text : FileMessage::about(check.fileName, text));
+    row->setToolTip(check.fileName + u'\n' + (status == FileCheck::Status::Warning ? check.warnings.join(u'\n') : text));
+}
+
+int FileCheckList::heightForRows(int rows) const
+{
+    const int rowHeight = count() > 0 ? sizeHintForRow(0) : fontMetrics().height();
+    return rows * rowHeight + 2 * frameWidth() + contentsMargins().top() + contentsMargins().bottom();
+}
+
+QSize FileCheckList::sizeHint() const
+{
+    return {560, heightForRows(qMax(count(), kMinimumRows))};
+}
+
+QSize FileCheckList::minimumSizeHint() const
+{
+    return {200, heightForRows(kMinimumRows)};
+}

@@ -1,0 +1,157 @@
+#include "batch_check.h"
+
+#include "home_fixture.h"
+#include "label_fixtures.h"
+#include "pdf_builder.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
+
+using testsupport::PdfBuilder;
+using namespace LabelFixtures;
+
+namespace {
+
+// What the operator is shown of one file.
+QString outcome(const FileCheck& check)
+{
+    switch (check.status()) {
+    case FileCheck::Status::Ok: return u"ok: " + LabelWarnings::recipient(*check.fields);
+    case FileCheck::Status::Warning: return u"warning: " + check.warnings.join(u"; ");
+    case FileCheck::Status::Error: break;
+    }
+    return u"error: " + check.failureMessage();
+}
+
+}  // namespace
+
+// The check over real files. Also the target of the ThreadSanitizer build: the
+// files are read on several threads at once.
+class TestBatchCheck : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempHome> m_home;
+
+    FileRef write(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = m_home->path() + u'/' + name;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write a fixture");
+        return FileRef(path);
+    }
+
+    // count labels, each its own recipient, every fifth one failing.
+    QList<FileRef> batch(int count) const
+    {
+        QList<FileRef> files;
+        for (int i = 0; i < count; ++i) {
+            const QString number = QString::number(100 + i);
+            const QStringList lines = i % 5 == 4 ? standardLabel.first(6)
+                                                 : with(standardLabel, 3, u"Dorpsstraat " + number);
+            files << write(u"label" + number + u".pdf", PdfBuilder::labelPdf(lines));
+        }
+        return files;
+    }
+
+private slots:
+    void init() { m_home = std::make_unique<TempHome>(); }
+    void cleanup()
+    {
+        QThreadPool::globalInstance()->waitForDone();  // cancelled tasks still read their files
+        m_home.reset();
+    }
+
+    void checkAll_everyFileInListOrder()
+    {
+        const FileRef ok = write(QStringLiteral("1001.pdf"), PdfBuilder::labelPdf(standardLabel));
+        const FileRef twoWordCity =
+            write(QStringLiteral("1002.pdf"), PdfBuilder::labelPdf(with(standardLabel, 4, QStringLiteral("2517 AK Den Haag"))));
+        const FileRef kv = write(QStringLiteral("kv_1003.pdf"), PdfBuilder::labelPdf(kvLabel));
+        const FileRef short6 = write(QStringLiteral("kv_1004.pdf"), PdfBuilder::labelPdf(kvLabel.first(6)));
+        const FileRef sameRecipient = write(QStringLiteral("1005.pdf"), PdfBuilder::labelPdf(standardLabel));
+        const FileRef missing(m_home->path() + QStringLiteral("/1006.pdf"));
+        const FileRef okAgain(m_home->path() + QStringLiteral("/./1001.pdf"));
+
+        QStringList outcomes;
+        for (const FileCheck& check : BatchCheck::checkAll({ok, twoWordCity, kv, short6, sameRecipient, missing, okAgain}))
+            outcomes << outcome(check);
+        QCOMPARE(outcomes,
+                 QStringList({
+                     QStringLiteral("ok: Jan de Vries, 1234 AB Utrecht"),
+                     QStringLiteral("warning: Postcode \"2517 AK Den\" does not fit CountryCode NL"),
+                     QStringLiteral("ok: Piet Janssens, 2000 Antwerpen"),
+                     QStringLiteral("error: kv_1004.pdf: page 1 has 6 text lines; at least 7 are needed"),
+                     QStringLiteral("warning: the same recipient as 1001.pdf (Surname \"Vries\", Postcode \"1234 AB\", "
+                                    "HouseNo \"12\")"),
+                     QStringLiteral("error: 1006.pdf: this file cannot be read: No such file or directory"),
+                     QStringLiteral("warning: the same file as no. 1 in the list"),
+                 }));
+    }
+
+    void asynchronous_inListOrderAsTheBlockingForm()
+    {
+        const QList<FileRef> files = batch(60);
+        BatchCheck check(files);
+        QList<qsizetype> indices;
+        QStringList outcomes;
+        connect(&check, &BatchCheck::fileChecked, this, [&](qsizetype index, const FileCheck& result) {
+            indices << index;
+            outcomes << outcome(result);
+        });
+        QSignalSpy finished(&check, &BatchCheck::finished);
+        QTRY_COMPARE(finished.size(), 1);
+
+        QList<qsizetype> expectedIndices(files.size());
+        std::iota(expectedIndices.begin(), expectedIndices.end(), 0);
+        QCOMPARE(indices, expectedIndices);
+        QStringList expected;
+        for (const FileCheck& result : BatchCheck::checkAll(files))
+            expected << outcome(result);
+        QCOMPARE(outcomes, expected);
+        QCOMPARE(check.checkedCount(), files.size());
+    }
+
+    void emptyBatchFinishes()
+    {
+        BatchCheck check({});
+        QSignalSpy finished(&check, &BatchCheck::finished);
+        QTRY_COMPARE(finished.size(), 1);
+    }
+
+    void cancelledCheckReportsNothingMore()
+    {
+        BatchCheck check(batch(200));
+        int reports = 0;
+        connect(&check, &BatchCheck::fileChecked, this, [&] {
+            ++reports;
+            check.cancel();
+        });
+        QSignalSpy finished(&check, &BatchCheck::finished);
+        QTRY_COMPARE(reports, 1);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(reports, 1);
+        QCOMPARE(finished.size(), 0);
+    }
+
+    void destroyedWhileFilesAreInWork()
+    {
+        const QList<FileRef> files = batch(100);
+        for (int round = 0; round < 5; ++round) {
+            auto check = std::make_unique<BatchCheck>(files);
+            QSignalSpy checked(check.get(), &BatchCheck::fileChecked);
+            if (round > 0)
+                QTRY_VERIFY(!checked.isEmpty());
+            check.reset();  // tasks in work finish on their threads with nobody listening
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBatchCheck)
+#include "test_batch_check.moc"
