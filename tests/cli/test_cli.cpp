@@ -160,6 +160,11 @@ private slots:
         QTest::newRow("two references")
             << QStringList{QStringLiteral("-r"), QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("2"),
                            QStringLiteral("order.pdf")};
+        QTest::newRow("--check with --reference")
+            << QStringList{QStringLiteral("--check"), QStringLiteral("-r"), QStringLiteral("1"), QStringLiteral("order.pdf")};
+        QTest::newRow("--check with --lines")
+            << QStringList{QStringLiteral("--check"), QStringLiteral("--lines"), QStringLiteral("order.pdf")};
+        QTest::newRow("--check without files") << QStringList{QStringLiteral("--check")};
         QTest::newRow("--lines with --output")
             << QStringList{QStringLiteral("--lines"), QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("order.pdf")};
     }
@@ -252,7 +257,9 @@ private slots:
                           + QStringList{QStringLiteral("-r"), QStringLiteral("1001"), QStringLiteral("order.pdf"),
                                         QStringLiteral("kv_short.pdf"), QStringLiteral("missing.pdf")});
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.err, QByteArray("quorvel-csv: kv_short.pdf: page 1 has 6 text lines; at least 7 are needed\n"));
+        // Every failing file, by the path as given.
+        QCOMPARE(r.err, QByteArray("quorvel-csv: kv_short.pdf: page 1 has 6 text lines; at least 7 are needed\n"
+                                   "quorvel-csv: missing.pdf: this file cannot be read: No such file or directory\n"));
         QCOMPARE(r.out, QByteArray());
         QCOMPARE(contentOf(earlierPath), QByteArray("earlier"));
         // No second file and no left-over temporary file beside it.
@@ -425,6 +432,42 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err, QByteArray("quorvel-csv: Unhandled resolver for 'downloads' folder.\n"));
         QCOMPARE(r.out, QByteArray());
+    }
+
+    void checkPrintsEveryFileInOrder_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<int>("exitCode");
+        const QByteArray ok = "ok\torder.pdf\tJan de Vri\xC3\xABs, 1234 AB Utrecht\n"
+                              "ok\t./kv_8812.pdf\tPiet Janssens, 2000 Antwerpen\n";
+        const QByteArray warning = "warning\tsub/denhaag.pdf\tPostcode \"2517 AK Den\" does not fit CountryCode NL; "
+                                   "MobileNumber \"06-1234\" has fewer than 9 digits\n";
+        QTest::newRow("ok and warning: success")
+            << QStringList{QStringLiteral("order.pdf"), QStringLiteral("./kv_8812.pdf"), QStringLiteral("sub/denhaag.pdf")}
+            << ok + warning << 0;
+        QTest::newRow("with errors: failure")
+            << QStringList{QStringLiteral("order.pdf"), QStringLiteral("./kv_8812.pdf"), QStringLiteral("kv_short.pdf"),
+                           QStringLiteral("sub/denhaag.pdf"), QStringLiteral("missing.pdf"), QStringLiteral("order.pdf")}
+            << ok + "error\tkv_short.pdf\tpage 1 has 6 text lines; at least 7 are needed\n" + warning
+                   + "error\tmissing.pdf\tthis file cannot be read: No such file or directory\n"
+                     "warning\torder.pdf\tthe same file as no. 1 in the list\n"
+            << 1;
+    }
+
+    void checkPrintsEveryFileInOrder()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QByteArray, out);
+        QFETCH(int, exitCode);
+        QDir(home()).mkdir(QStringLiteral("sub"));
+        QStringList denHaag = with(with(standardLabel, 4, QStringLiteral("2517 AK Den Haag")), 0, QStringLiteral("Order M 06-1234"));
+        write(home() + QStringLiteral("/sub/denhaag.pdf"), PdfBuilder::labelPdf(denHaag));
+        const Run r = run(QStringList{QStringLiteral("--check")} + files);
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY(QDir(downloads()).isEmpty());
     }
 
     void linesPrintsEveryReadableFile()

@@ -2,6 +2,7 @@
 
 #include "application/my_app.h"
 #include "common/zq_restart_widget.h"
+#include "pages/file_check_list.h"
 #include "file_open_dialog.h"
 #include "home_fixture.h"
 #include "label_fixtures.h"
@@ -47,7 +48,19 @@ public:
         return root.findChild<T*>(QString::fromLatin1(objectName));
     }
     QLineEdit* field() const { return find<QLineEdit>("orderReferentie"); }
-    QLabel* fileNames() const { return find<QLabel>("pdfFileNames"); }
+    FileCheckList* fileList() const { return find<FileCheckList>("pdfFileNames"); }
+    QLabel* checkSummary() const { return find<QLabel>("checkSummary"); }
+    // The listed file names, one per line, in list order.
+    QString fileNames() const { return column(FileCheckList::nameRole).join(u'\n'); }
+    // Per row: its status ("pending", "ok", "warning", "error").
+    QStringList statuses() const { return column(FileCheckList::statusRole); }
+    QStringList column(int role) const
+    {
+        QStringList values;
+        for (int i = 0; i < fileList()->count(); ++i)
+            values << fileList()->item(i)->data(role).toString();
+        return values;
+    }
     QPushButton* pickButton() const { return find<QPushButton>("pickPdfFiles"); }
     QPushButton* processButton() const { return find<QPushButton>("process"); }
     QPushButton* clearButton() const { return find<QPushButton>("clearApp"); }

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QThreadPool>
 #include <QTest>
 #include <QUrl>
 
@@ -77,7 +79,7 @@ private:
     {
         QVERIFY(m_app->field()->text().isEmpty());
         QCOMPARE(m_app->field()->placeholderText(), QStringLiteral("Voor referentie geef het ordernummer op..."));
-        QCOMPARE(m_app->fileNames()->text(), QString());
+        QCOMPARE(m_app->fileNames(), QString());
         QVERIFY(m_app->pickButton()->isVisible());
         QVERIFY(!m_app->processButton()->isVisible());
         QVERIFY(!m_app->clearButton()->isVisible());
@@ -151,8 +153,9 @@ private slots:
 
         QCOMPARE(top(m_app->field()) - bottom(label), 16);
         QCOMPARE(top(m_app->pickButton()) - bottom(m_app->field()), 16 + 35);
-        QCOMPARE(top(m_app->fileNames()) - bottom(m_app->pickButton()), 15);
-        QCOMPARE(top(m_app->processButton()) - bottom(m_app->fileNames()), 35);
+        QCOMPARE(top(m_app->checkSummary()) - bottom(m_app->pickButton()), 15);
+        QCOMPARE(top(m_app->fileList()) - bottom(m_app->checkSummary()), 6);
+        QCOMPARE(top(m_app->processButton()) - bottom(m_app->fileList()), 35);
         QCOMPARE(top(m_app->clearButton()) - bottom(m_app->processButton()), 35);
         const int above = top(label) - top(page);
         const int below = bottom(page) - bottom(m_app->clearButton());
@@ -183,16 +186,16 @@ private slots:
         // The new list goes to the console, whole paths in the dialog's order.
         QTest::ignoreMessage(QtInfoMsg, qPrintable(u"QList(\"" + first + u"\", \"" + second + u"\")"));
         m_app->choose(QStringList{first, second});
-        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("1001.pdf\n1002.pdf"));
+        QCOMPARE(m_app->fileNames(), QStringLiteral("1001.pdf\n1002.pdf"));
         QVERIFY(m_app->processButton()->isVisible());
         QVERIFY(m_app->clearButton()->isVisible());
 
         m_app->choose(std::nullopt);
-        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("1001.pdf\n1002.pdf"));
+        QCOMPARE(m_app->fileNames(), QStringLiteral("1001.pdf\n1002.pdf"));
         QVERIFY(m_app->processButton()->isVisible());
 
         m_app->choose(QStringList{QStringLiteral("/elsewhere/9.pdf")});
-        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("9.pdf"));
+        QCOMPARE(m_app->fileNames(), QStringLiteral("9.pdf"));
     }
 
     void typedReferenceKeepsItsSpacesAndSurvivesAChoice()
@@ -207,7 +210,7 @@ private slots:
     void runWritesTheDatedFileAndShowsItsPath()
     {
         prepareRun(QStringLiteral("1001"));
-        const QString files = m_app->fileNames()->text();
+        const QString files = m_app->fileNames();
         QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
 
         const QString path = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
@@ -216,7 +219,7 @@ private slots:
         QVERIFY(m_app->noticeBar()->isVisible());
         QVERIFY(!shownOnRed(m_app->noticeText()));
         // The run leaves the screen as it was, ready for the same batch again.
-        QCOMPARE(m_app->fileNames()->text(), files);
+        QCOMPARE(m_app->fileNames(), files);
         QCOMPARE(m_app->field()->text(), QStringLiteral("1001"));
         QVERIFY(m_app->processButton()->isVisible());
     }
@@ -326,9 +329,17 @@ private slots:
             QVERIFY(QDir(m_app->downloads()).removeRecursively());
         if (downloads == QStringLiteral("blocked"))
             QVERIFY(QDir(m_app->downloads()).mkdir(QStringLiteral("1001_quorvel_5-3-2024.csv")));
-        m_app->choose(paths);
+        if (downloads == QStringLiteral("missing")) {
+            // The check of the choice needs the standard folders too, and says so.
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(messageStart));
+            m_app->choose(paths);
+            QCOMPARE(m_app->noticeBar()->currentText(), u"Fout: " + messageStart);
+            QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
+        } else {
+            m_app->choose(paths);
+        }
         m_app->type(QStringLiteral("1001"));
-        const QString names = m_app->fileNames()->text();
+        const QString names = m_app->fileNames();
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u'^' + QRegularExpression::escape(messageStart)));
         {
@@ -342,7 +353,7 @@ private slots:
         QVERIFY(shownOnRed(m_app->noticeText()));
         QCOMPARE(m_app->noticeBar()->currentText(), notice);
         QVERIFY(entries(m_app->downloads()).isEmpty());
-        QCOMPARE(m_app->fileNames()->text(), names);
+        QCOMPARE(m_app->fileNames(), names);
         QCOMPARE(m_app->field()->text(), QStringLiteral("1001"));
 
         QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
@@ -416,22 +427,22 @@ private slots:
             return dropped.isAccepted();
         };
 
-        QVERIFY(!dropOn(m_app->fileNames(), {QStringLiteral("/in/notes.txt")}));
-        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("1.pdf"));
+        QVERIFY(!dropOn(m_app->fileList(), {QStringLiteral("/in/notes.txt")}));
+        QCOMPARE(m_app->fileNames(), QStringLiteral("1.pdf"));
 
-        QVERIFY(dropOn(m_app->fileNames(), {QStringLiteral("/in/b.PDF"), QStringLiteral("/in/notes.txt"), QStringLiteral("/in/a.pdf")}));
-        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("b.PDF\na.pdf"));
+        QVERIFY(dropOn(m_app->fileList(), {QStringLiteral("/in/b.PDF"), QStringLiteral("/in/notes.txt"), QStringLiteral("/in/a.pdf")}));
+        QCOMPARE(m_app->fileNames(), QStringLiteral("b.PDF\na.pdf"));
 
         // Over the reference field too: the files are chosen, and their paths do
         // not end up in the reference.
         QVERIFY(!dropOn(m_app->field(), {QStringLiteral("/in/notes.txt")}));
         QVERIFY(dropOn(m_app->field(), {QStringLiteral("/in/c.pdf")}));
-        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("c.pdf"));
+        QCOMPARE(m_app->fileNames(), QStringLiteral("c.pdf"));
         QCOMPARE(m_app->field()->text(), QStringLiteral("1001"));
 
         // Anywhere on the window, the top bar included.
         QVERIFY(dropOn(m_app->find<QWidget>("topBar"), {QStringLiteral("/in/d.pdf")}));
-        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("d.pdf"));
+        QCOMPARE(m_app->fileNames(), QStringLiteral("d.pdf"));
     }
 
     void desktopDialogOffersPdfAndSeveralFiles()
@@ -447,14 +458,133 @@ private slots:
         QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
         dialog->reject();
-        QCOMPARE(m_app->fileNames()->text(), QString());
+        QCOMPARE(m_app->fileNames(), QString());
 
         m_app->pickButton()->click();
         QTRY_VERIFY((dialog = m_app->root.findChild<QFileDialog*>()) && dialog->isVisible());
         dialog->setDirectory(QFileInfo(first).absolutePath());
         dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("\"1002.pdf\" \"1001.pdf\""));
         static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, through the public slot
-        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("1002.pdf\n1001.pdf"));
+        QCOMPARE(m_app->fileNames(), QStringLiteral("1002.pdf\n1001.pdf"));
+    }
+
+    // Grows a batch under HOME/Orders: per six files three well-formed ones, two
+    // with a warning and one that gives no row; every recipient its own.
+    QStringList writeBatch(int count)
+    {
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            const QString number = QString::number(1000 + i);
+            QStringList lines = LabelFixtures::with(LabelFixtures::standardLabel, 3, u"Dorpsstraat " + number);
+            if (i % 6 == 3 || i % 6 == 4)
+                lines = LabelFixtures::with(lines, 4, QStringLiteral("2517 AK Den Haag"));
+            if (i % 6 == 5)
+                lines = lines.first(6);
+            paths << m_app->writeLabel(number + u".pdf", lines);
+        }
+        return paths;
+    }
+
+    static QRect rectIn(QWidget* widget, QWidget* window)
+    {
+        return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    }
+
+    void statusesSummaryAndFailedRun()
+    {
+        const QString ok = m_app->writeLabel(QStringLiteral("1001.pdf"));
+        const QString warning =
+            m_app->writeLabel(QStringLiteral("1002.pdf"), LabelFixtures::with(LabelFixtures::standardLabel, 4, QStringLiteral("9000 Gent")));
+        const QString bad = m_app->writeFile(QStringLiteral("scan.pdf"), QByteArray("not a PDF"));
+        const QString missing = m_app->home.path() + QStringLiteral("/Orders/gone.pdf");
+        m_app->choose(QStringList{ok, warning, bad, missing});
+        // Listed at once, checked off the UI thread.
+        QCOMPARE(m_app->statuses(), QStringList(4, QStringLiteral("pending")));
+        QCOMPARE(m_app->checkSummary()->text(), QStringLiteral("Controleren\u2026 0 van 4"));
+        QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("4 PDF's: 1 goed, 1 met waarschuwing, 2 fout"));
+        QCOMPARE(m_app->statuses(), QStringList({QStringLiteral("ok"), QStringLiteral("warning"),
+                                                 QStringLiteral("error"), QStringLiteral("error")}));
+        QCOMPARE(m_app->fileList()->item(0)->text(), QStringLiteral("1001.pdf \u2013 Jan de Vries, 1234 AB Utrecht"));
+        QCOMPARE(m_app->fileList()->item(1)->text(),
+                 QStringLiteral("1002.pdf \u2013 Postcode \"9000\" does not fit CountryCode NL"));
+        QCOMPARE(m_app->fileList()->item(3)->text(),
+                 QStringLiteral("gone.pdf \u2013 this file cannot be read: No such file or directory"));
+
+        // The run writes nothing and names the first failing file and how many more.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(entries(m_app->downloads()).isEmpty());
+        const QString notice = m_app->noticeBar()->currentText();
+        QVERIFY2(notice.startsWith(QStringLiteral("Fout: scan.pdf: ")), qPrintable(notice));
+        QVERIFY2(notice.endsWith(QStringLiteral(" (en nog 1 PDF met een fout)")), qPrintable(notice));
+
+        // Warnings do not stop a run.
+        m_app->choose(QStringList{ok, warning});
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QCOMPARE(entries(m_app->downloads()), QStringList{QStringLiteral("_quorvel_5-3-2024.csv")});
+        QCOMPARE(m_app->checkSummary()->text(), QStringLiteral("2 PDF's: 1 goed, 1 met waarschuwing, 0 fout"));
+    }
+
+    // Whatever the number of files, the column fits the window: the list scrolls,
+    // and the buttons stay inside the window and clear of the notice.
+    void sixtyFilesAtTheMinimumSize()
+    {
+        m_app->root.resize(m_app->root.minimumSizeHint());
+        m_app->choose(writeBatch(60));
+        QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("60 PDF's: 30 goed, 20 met waarschuwing, 10 fout"));
+        QCoreApplication::processEvents();  // the posted layout request
+        QCOMPARE(m_app->root.size(), m_app->root.minimumSizeHint());
+        QVERIFY(m_app->fileList()->verticalScrollBar()->maximum() > 0);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^1005.pdf: ")));
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);  // reaches the button: a red notice
+        QVERIFY(m_app->noticeBar()->isVisible());
+        QCoreApplication::processEvents();
+        const QRect window = m_app->root.rect();
+        const QRect notice = rectIn(m_app->noticeBar(), &m_app->root);
+        for (QPushButton* button : {m_app->pickButton(), m_app->processButton(), m_app->clearButton()}) {
+            const QRect place = rectIn(button, &m_app->root);
+            QVERIFY2(button->isVisible() && window.contains(place), qPrintable(button->text()));
+            QVERIFY2(!notice.intersects(place), qPrintable(button->text()));
+        }
+        QVERIFY(window.contains(notice));
+    }
+
+    void clearDuringARunningCheck()
+    {
+        const QStringList paths = writeBatch(120);
+        for (int round = 0; round < 3; ++round) {
+            m_app->choose(paths);
+            QVERIFY(m_app->checkSummary()->text().startsWith(QStringLiteral("Controleren\u2026")));
+            QPointer<QWidget> oldFrame = m_app->root.child();
+            QTest::mouseClick(m_app->clearButton(), Qt::LeftButton);
+            QTRY_VERIFY(oldFrame.isNull());
+            verifyStartState();
+        }
+        QThreadPool::globalInstance()->waitForDone();  // the files in work end unheard
+        QCoreApplication::processEvents();
+        verifyStartState();
+    }
+
+    void newChoiceReplacesARunningCheck()
+    {
+        m_app->choose(writeBatch(120));
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("1 PDF: 1 goed, 0 met waarschuwing, 0 fout"));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_app->statuses(), QStringList{QStringLiteral("ok")});
+    }
+
+    // "quorvel FILE...": what main() hands the screen.
+    void filesGivenAsArgumentsAreChosen()
+    {
+        MyHomePage* page = static_cast<MyApp*>(m_app->root.child())->homePage();
+        page->chooseFiles({QStringLiteral("notes.txt"), QStringLiteral("--verbose")});
+        verifyStartState();
+        page->chooseFiles({QStringLiteral("notes.txt"), QStringLiteral("/in/b.PDF"), QStringLiteral("a.pdf")});
+        QCOMPARE(m_app->fileNames(), QStringLiteral("b.PDF\na.pdf"));
+        QVERIFY(m_app->processButton()->isVisible());
     }
 };
 

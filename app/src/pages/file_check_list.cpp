@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMarkSize = 12;
 constexpr int kMinimumRows = 2;
-constexpr int countedRole = Qt::UserRole + 1;  // the status a row counts under; none while pending
+constexpr int countedRole = Qt::UserRole + 2;  // the status a row counts under; none while pending
 
 QIcon mark(const QColor& colour)
 {
@@ -74,6 +74,7 @@ void FileCheckList::showPending(const QStringList& names)
     for (const QString& name : names) {
         auto* item = new QListWidgetItem(markOf(QString()), FileMessage::escaped(name));
         item->setData(statusRole, QStringLiteral("pending"));
+        item->setData(nameRole, name);
         item->setToolTip(name);
         addItem(item);
     }

@@ -16,6 +16,8 @@ public:
     // The item data role that holds a row's status: "pending", "ok", "warning" or
     // "error".
     static constexpr int statusRole = Qt::UserRole;
+    // The role that holds a row's file name.
+    static constexpr int nameRole = Qt::UserRole + 1;
 
     explicit FileCheckList(QWidget* parent = nullptr);
 
