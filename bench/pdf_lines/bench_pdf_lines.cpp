@@ -6,9 +6,14 @@
 #include "text_line_source.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <ctime>
@@ -21,8 +26,11 @@ constexpr int passes = 15;
 
 QStringList labelLines(int i)
 {
+    // Eight lines and more map alike in the kv_ layout: QPdfWriter may set the
+    // last line's ")" on a line of its own.
     return {QStringLiteral("Klant %1 Jansen-De Smet").arg(i),
             QStringLiteral("Bestelling 2024-%1").arg(i, 4, 10, QLatin1Char('0')),
+            QStringLiteral("Verzending %1").arg(i),
             QStringLiteral("Antwerpen"),
             QStringLiteral("Kerkstraat %1a 2000 Antwerpen België").arg(i % 300 + 1),
             QStringLiteral("Mobiel: +32 470 %1 %2").arg(i % 100, 2, 10, QLatin1Char('0')).arg(i % 97),
@@ -88,6 +96,60 @@ void report(const char* name, const QList<QByteArray>& batch)
         std::printf("  (no lines or content read: the batch is broken)\n");
 }
 
+// Processor time of one core for the floor over the batch, best of the passes.
+double floorSeconds(const QList<QByteArray>& batch)
+{
+    double best = 1e9;
+    qsizetype decoded = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        const double start = cpuSeconds();
+        for (const QByteArray& bytes : batch)
+            decoded += pdf::decodeFirstPageContent(bytes);
+        best = std::min(best, cpuSeconds() - start);
+    }
+    return decoded > 0 ? best : 0;
+}
+
+// The whole tool in CSV mode over the batch as files (kv_ labels), in wall-clock
+// time: it reads the files on every core, so its processor time says less than
+// the time the operator waits. Best of the passes.
+void reportTool(const QList<QByteArray>& batch)
+{
+    QTemporaryDir dir;
+    QStringList names;
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        names << QStringLiteral("kv_%1.pdf").arg(i, 4, 10, QLatin1Char('0'));
+        QFile file(dir.filePath(names.last()));
+        if (!file.open(QIODevice::WriteOnly) || file.write(batch.at(i)) != batch.at(i).size()) {
+            std::printf("  (cannot write the batch)\n");
+            return;
+        }
+    }
+    QDir(dir.path()).mkdir(QStringLiteral("Documents"));
+    QDir(dir.path()).mkdir(QStringLiteral("Downloads"));
+    double best = 1e9;
+    for (int pass = 0; pass < 5; ++pass) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), dir.path());
+        tool.setProcessEnvironment(environment);
+        tool.setWorkingDirectory(dir.path());
+        QElapsedTimer timer;
+        timer.start();
+        tool.start(QStringLiteral(QUORVEL_CSV_BINARY), QStringList{QStringLiteral("-o"), QStringLiteral("-")} + names);
+        if (!tool.waitForFinished(-1) || tool.exitCode() != 0 || tool.readAllStandardOutput().count('\n') != batch.size()) {
+            const QByteArray errors = tool.readAllStandardError();
+            std::printf("  (quorvel-csv failed: %s)\n", errors.left(errors.indexOf('\n')).constData());
+
+            return;
+        }
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    const double floor = floorSeconds(batch);
+    std::printf("quorvel-csv -o -, %lld files: %.1f ms wall  floor (one core) %.1f ms  ratio %.2fx\n",
+                static_cast<long long>(batch.size()), best * 1e3, floor * 1e3, best / floor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -108,5 +170,6 @@ int main(int argc, char** argv)
     report("fixture builder", builderBatch);
     report("QPdfWriter", qtBatch);
     report("mixed half and half", mixed);
+    reportTool(mixed);
     return 0;
 }

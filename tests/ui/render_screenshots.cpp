@@ -1,6 +1,7 @@
 // Renders the window headless into PNG files, one per state worth looking at:
 // start, files chosen, a success notice, an error notice, a button focused from
-// the keyboard, PDF files dragged over the window. Run by scripts/screenshots.
+// the keyboard, PDF files dragged over the window, a checked batch of 60 files
+// with every kind of status. Run by scripts/screenshots.
 #include "app_harness.h"
 
 #include <QApplication>
@@ -69,5 +70,22 @@ int main(int argc, char** argv)
     QDragEnterEvent enter(app.root.rect().center(), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(app.root.child(), &enter);
     ok = ok && save(app, folder, QStringLiteral("6-drag-highlight.png"));
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(app.root.child(), &leave);
+
+    // Per six files: three well-formed, two with a warning, one without a row.
+    QStringList batch;
+    for (int i = 0; i < 60; ++i) {
+        const QString number = QString::number(2000 + i);
+        QStringList lines = LabelFixtures::with(LabelFixtures::standardLabel, 3, u"Dorpsstraat " + number);
+        if (i % 6 == 3)
+            lines = LabelFixtures::with(lines, 4, QStringLiteral("2517 AK Den Haag"));
+        if (i % 6 == 4)
+            lines = LabelFixtures::with(lines, 2, QStringLiteral("jan.example.nl"));
+        batch << (i % 6 == 5 ? app.writeLabel(number + u".pdf", lines.first(5)) : app.writeLabel(number + u".pdf", lines));
+    }
+    app.choose(batch);
+    const bool checked = QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });
+    ok = ok && checked && save(app, folder, QStringLiteral("7-sixty-files.png"));
     return ok ? 0 : 1;
 }
