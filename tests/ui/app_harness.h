@@ -99,6 +99,25 @@ public:
     {
         return writeFile(name, testsupport::PdfBuilder::labelPdf(lines));
     }
+    // A batch under HOME/Orders: per six files three well-formed ones, two with a
+    // warning (a two-word city, an e-mail without "@") and one that gives no row;
+    // every recipient its own.
+    QStringList writeBatch(int count) const
+    {
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            const QString number = QString::number(1000 + i);
+            QStringList lines = LabelFixtures::with(LabelFixtures::standardLabel, 3, u"Dorpsstraat " + number);
+            if (i % 6 == 3)
+                lines = LabelFixtures::with(lines, 4, QStringLiteral("2517 AK Den Haag"));
+            if (i % 6 == 4)
+                lines = LabelFixtures::with(lines, 2, QStringLiteral("jan.example.nl"));
+            if (i % 6 == 5)
+                lines = lines.first(6);
+            paths << writeLabel(number + u".pdf", lines);
+        }
+        return paths;
+    }
     QString writeFile(const QString& name, const QByteArray& bytes) const
     {
         QDir(home.path()).mkpath(QStringLiteral("Orders"));

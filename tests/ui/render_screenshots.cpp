@@ -73,18 +73,7 @@ int main(int argc, char** argv)
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(app.root.child(), &leave);
 
-    // Per six files: three well-formed, two with a warning, one without a row.
-    QStringList batch;
-    for (int i = 0; i < 60; ++i) {
-        const QString number = QString::number(2000 + i);
-        QStringList lines = LabelFixtures::with(LabelFixtures::standardLabel, 3, u"Dorpsstraat " + number);
-        if (i % 6 == 3)
-            lines = LabelFixtures::with(lines, 4, QStringLiteral("2517 AK Den Haag"));
-        if (i % 6 == 4)
-            lines = LabelFixtures::with(lines, 2, QStringLiteral("jan.example.nl"));
-        batch << (i % 6 == 5 ? app.writeLabel(number + u".pdf", lines.first(5)) : app.writeLabel(number + u".pdf", lines));
-    }
-    app.choose(batch);
+    app.choose(app.writeBatch(60));
     const bool checked = QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });
     ok = ok && checked && save(app, folder, QStringLiteral("7-sixty-files.png"));
     return ok ? 0 : 1;

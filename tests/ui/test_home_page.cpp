@@ -468,23 +468,6 @@ private slots:
         QCOMPARE(m_app->fileNames(), QStringLiteral("1002.pdf\n1001.pdf"));
     }
 
-    // Grows a batch under HOME/Orders: per six files three well-formed ones, two
-    // with a warning and one that gives no row; every recipient its own.
-    QStringList writeBatch(int count)
-    {
-        QStringList paths;
-        for (int i = 0; i < count; ++i) {
-            const QString number = QString::number(1000 + i);
-            QStringList lines = LabelFixtures::with(LabelFixtures::standardLabel, 3, u"Dorpsstraat " + number);
-            if (i % 6 == 3 || i % 6 == 4)
-                lines = LabelFixtures::with(lines, 4, QStringLiteral("2517 AK Den Haag"));
-            if (i % 6 == 5)
-                lines = lines.first(6);
-            paths << m_app->writeLabel(number + u".pdf", lines);
-        }
-        return paths;
-    }
-
     static QRect rectIn(QWidget* widget, QWidget* window)
     {
         return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
@@ -530,7 +513,7 @@ private slots:
     void sixtyFilesAtTheMinimumSize()
     {
         m_app->root.resize(m_app->root.minimumSizeHint());
-        m_app->choose(writeBatch(60));
+        m_app->choose(m_app->writeBatch(60));
         QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("60 PDF's: 30 goed, 20 met waarschuwing, 10 fout"));
         QCoreApplication::processEvents();  // the posted layout request
         QCOMPARE(m_app->root.size(), m_app->root.minimumSizeHint());
@@ -552,7 +535,7 @@ private slots:
 
     void clearDuringARunningCheck()
     {
-        const QStringList paths = writeBatch(120);
+        const QStringList paths = m_app->writeBatch(120);
         for (int round = 0; round < 3; ++round) {
             m_app->choose(paths);
             QVERIFY(m_app->checkSummary()->text().startsWith(QStringLiteral("Controleren\u2026")));
@@ -568,7 +551,7 @@ private slots:
 
     void newChoiceReplacesARunningCheck()
     {
-        m_app->choose(writeBatch(120));
+        m_app->choose(m_app->writeBatch(120));
         m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
         QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("1 PDF: 1 goed, 0 met waarschuwing, 0 fout"));
         QThreadPool::globalInstance()->waitForDone();
