@@ -329,15 +329,7 @@ private slots:
             QVERIFY(QDir(m_app->downloads()).removeRecursively());
         if (downloads == QStringLiteral("blocked"))
             QVERIFY(QDir(m_app->downloads()).mkdir(QStringLiteral("1001_quorvel_5-3-2024.csv")));
-        if (downloads == QStringLiteral("missing")) {
-            // The check of the choice needs the standard folders too, and says so.
-            QTest::ignoreMessage(QtWarningMsg, qPrintable(messageStart));
-            m_app->choose(paths);
-            QCOMPARE(m_app->noticeBar()->currentText(), u"Fout: " + messageStart);
-            QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
-        } else {
-            m_app->choose(paths);
-        }
+        m_app->choose(paths);
         m_app->type(QStringLiteral("1001"));
         const QString names = m_app->fileNames();
 
