@@ -1,6 +1,7 @@
 #include "app_harness.h"
 
 #include <QDesktopServices>
+#include <QFileOpenEvent>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
@@ -560,6 +561,13 @@ private slots:
         page->chooseFiles({QStringLiteral("notes.txt"), QStringLiteral("/in/b.PDF"), QStringLiteral("a.pdf")});
         QCOMPARE(m_app->fileNames(), QStringLiteral("b.PDF\na.pdf"));
         QVERIFY(m_app->processButton()->isVisible());
+
+        // On macOS the files come as one event each; they are chosen together.
+        for (const QString& path : {QStringLiteral("/in/c.pdf"), QStringLiteral("/in/notes.txt"), QStringLiteral("/in/d.pdf")}) {
+            QFileOpenEvent opened(path);
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &opened);
+        }
+        QTRY_COMPARE(m_app->fileNames(), QStringLiteral("c.pdf\nd.pdf"));
     }
 };
 

@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileOpenEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPalette>
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -77,6 +80,10 @@ MyApp::MyApp(QWidget* parent)
     m_noticeBar->installEventFilter(this);
     // Over the page, below the green top bar, where its green edge shows.
     m_dropHighlight = new DropHighlight(navigator);
+
+    // macOS hands files opened with the application ("Open With", a drop on the
+    // Dock icon) to the application object, one event per file.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 bool MyApp::eventFilter(QObject* watched, QEvent* event)
@@ -85,6 +92,15 @@ bool MyApp::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_noticeBar && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize)) {
         const int covered = type != QEvent::Hide && m_noticeBar->isVisible() ? m_noticeBar->height() : 0;
         layout()->setContentsMargins(0, 0, 0, covered);
+    }
+    if (watched == QCoreApplication::instance() && type == QEvent::FileOpen) {
+        // The files of one request arrive in a row: they are chosen together, once
+        // the row has ended.
+        if (m_openedFiles.isEmpty())
+            QMetaObject::invokeMethod(this, [this] { m_homePage->chooseFiles(std::exchange(m_openedFiles, {})); },
+                                      Qt::QueuedConnection);
+        m_openedFiles << static_cast<QFileOpenEvent*>(event)->file();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class DropHighlight;
@@ -34,4 +35,5 @@ private:
     MyHomePage* m_homePage;
     DropHighlight* m_dropHighlight;
     QWidget* m_noticeBar;
+    QStringList m_openedFiles;  // files the desktop asked to open, not yet chosen
 };
