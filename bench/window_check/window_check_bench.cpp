@@ -1,7 +1,9 @@
 // Times the check of a chosen batch in the real window (offscreen): from the
 // choice until the summary replaces the progress text, in wall-clock time and
 // processor time, and the longest pause between two repaints of any widget in
-// that time. Not a test: nothing is asserted.
+// that time. A timer asks for a repaint every 10 ms, as an animation would, so
+// a pause means the UI thread was busy, not merely that nothing changed. Not a
+// test: nothing is asserted.
 #include "application/my_app.h"
 #include "common/zq_restart_widget.h"
 #include "home_fixture.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <ctime>
@@ -89,6 +92,9 @@ int main(int argc, char* argv[])
         return 1;
     PaintClock paintClock;
     app.installEventFilter(&paintClock);
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, &root, [&root] { root.update(); });
+    heartbeat.start(10);
     std::printf("labels: %d (half kv_; warnings and failures among them)\n", count);
     // A new choice each round, as the operator would make it again.
     for (int round = 1; round <= 5; ++round) {
