@@ -44,6 +44,24 @@
         <source>Clear the app!</source>
         <translation>Clear de app!</translation>
     </message>
+    <message>
+        <source>Checking… %1 of %2</source>
+        <translation>Controleren… %1 van %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n PDF(s): %1 good, %2 with a warning, %3 failing</source>
+        <translation>
+            <numerusform>%n PDF: %1 goed, %2 met waarschuwing, %3 fout</numerusform>
+            <numerusform>%n PDF&apos;s: %1 goed, %2 met waarschuwing, %3 fout</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(and %n more PDF(s) failing)</source>
+        <translation>
+            <numerusform>(en nog %n PDF met een fout)</numerusform>
+            <numerusform>(en nog %n PDF&apos;s met een fout)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ZQFailure</name>

@@ -1,5 +1,7 @@
 #include "label_warnings.h"
 
+#include "file_message.h"
+
 #include <QTest>
 
 using LabelLayouts::LabelFields;
@@ -41,7 +43,7 @@ FileCheck fileFrom(const QString& spec)
     check.fileName = parts.at(0);
     check.identity = parts.at(1);
     if (parts.at(2) == u"!") {
-        check.failure = QStringLiteral("this file is not a readable PDF document.");
+        check.failure = FileMessage::failureAbout(check.fileName, ZQFailure({"this file is not a readable PDF document."}));
         return check;
     }
     LabelFields f = dutch();

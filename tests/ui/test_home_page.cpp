@@ -480,19 +480,18 @@ private slots:
         QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("4 PDF's: 1 goed, 1 met waarschuwing, 2 fout"));
         QCOMPARE(m_app->statuses(), QStringList({QStringLiteral("ok"), QStringLiteral("warning"),
                                                  QStringLiteral("error"), QStringLiteral("error")}));
-        QCOMPARE(m_app->fileList()->item(0)->text(), QStringLiteral("1001.pdf \u2013 Jan de Vries, 1234 AB Utrecht"));
+        QCOMPARE(m_app->fileList()->item(0)->text(), QStringLiteral("1001.pdf: Jan de Vries, 1234 AB Utrecht"));
         QCOMPARE(m_app->fileList()->item(1)->text(),
-                 QStringLiteral("1002.pdf \u2013 Postcode \"9000\" does not fit CountryCode NL"));
+                 QStringLiteral("1002.pdf: Postcode \"9000\" does not fit CountryCode NL"));
         QCOMPARE(m_app->fileList()->item(3)->text(),
-                 QStringLiteral("gone.pdf \u2013 this file cannot be read: No such file or directory"));
+                 QStringLiteral("gone.pdf: dit bestand bestaat niet meer, het is verplaatst of verwijderd: kies het opnieuw."));
 
         // The run writes nothing and names the first failing file and how many more.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
         QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
         QVERIFY(entries(m_app->downloads()).isEmpty());
         const QString notice = m_app->noticeBar()->currentText();
-        QVERIFY2(notice.startsWith(QStringLiteral("Fout: scan.pdf: ")), qPrintable(notice));
-        QVERIFY2(notice.endsWith(QStringLiteral(" (en nog 1 PDF met een fout)")), qPrintable(notice));
+        QCOMPARE(notice, QStringLiteral("scan.pdf: dit is geen leesbare PDF: kies het juiste bestand. (en nog 1 PDF met een fout)"));
 
         // Warnings do not stop a run.
         m_app->choose(QStringList{ok, warning});

@@ -190,10 +190,10 @@ private slots:
         pressKey(Qt::Key_Space);
         QVERIFY(m_app->dialogIsOpen());
         m_app->answer(QStringList{first, second});
-        QCOMPARE(m_app->fileNames()->text(), QStringLiteral("1001.pdf\nkv_1002.pdf"));
+        QCOMPARE(m_app->fileNames(), QStringLiteral("1001.pdf\nkv_1002.pdf"));
 
         pressKey(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), m_app->fileNames());
+        QCOMPARE(QApplication::focusWidget(), m_app->fileList());
         pressKey(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), m_app->processButton());
         pressKey(Qt::Key_Space);
@@ -218,7 +218,7 @@ private slots:
         m_app->choose(QStringList{QStringLiteral("/a/1001.pdf")});
         QCOMPARE(accessibleName(m_app->field()), QStringLiteral("Referentie"));
         QCOMPARE(accessibleName(m_app->pickButton()), QStringLiteral("Kies de PDFjes"));
-        QCOMPARE(accessibleName(m_app->fileNames()), QStringLiteral("Gekozen PDF-bestanden"));
+        QCOMPARE(accessibleName(m_app->fileList()), QStringLiteral("Gekozen PDF-bestanden"));
         QCOMPARE(accessibleName(m_app->processButton()), QStringLiteral("Maak de CSV file"));
         QCOMPARE(accessibleName(m_app->clearButton()), QStringLiteral("Clear de app!"));
     }
@@ -260,7 +260,7 @@ private slots:
         QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(frame(), &drop);
         QVERIFY(!highlight()->isVisible());
-        QVERIFY(m_app->fileNames()->text().contains(u"a.pdf"));
+        QVERIFY(m_app->fileNames().contains(u"a.pdf"));
     }
 };
 

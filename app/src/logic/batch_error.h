@@ -1,17 +1,17 @@
 #pragma once
 
+#include "errors/zq_failure.h"
 #include "file_check.h"
 
 #include <QList>
 
-#include <stdexcept>
-
-// A run that wrote nothing because files gave no row. what() is the first failing
-// file's message (UTF-8); failures() holds every failing file, in list order.
-class BatchError : public std::runtime_error {
+// A run that wrote nothing because files gave no row. As a ZQFailure it is the
+// first failing file's failure (what() its English message); failures() holds
+// every failing file, in list order.
+class BatchError : public ZQFailure {
 public:
     explicit BatchError(QList<FileCheck> failures)
-        : std::runtime_error(failures.first().failureMessage().toStdString()), m_failures(std::move(failures))
+        : ZQFailure(*failures.first().failure), m_failures(std::move(failures))
     {
     }
 

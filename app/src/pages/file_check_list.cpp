@@ -57,7 +57,7 @@ FileCheckList::FileCheckList(QWidget* parent)
 {
     setUniformItemSizes(true);  // thousands of rows lay out without measuring each
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);  // reachable with Tab, to scroll and be read out
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideRight);  // the whole line is in the row's tooltip
     setIconSize(QSize(kMarkSize, kMarkSize));
