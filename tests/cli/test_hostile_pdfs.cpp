@@ -41,6 +41,15 @@ Run readLines(const QString& path, rlim_t addressLimit = RLIM_INFINITY)
             process.readAllStandardError()};
 }
 
+// AddressSanitizer reserves terabytes of address space and keeps freed memory in
+// quarantine, so neither an address-space limit nor the resident peak means
+// anything in a build with it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memoryIsMeasurable = false;
+#else
+constexpr bool memoryIsMeasurable = true;
+#endif
+
 // The largest resident size any finished child of this test reached.
 long childrenPeakKilobytes()
 {
@@ -95,7 +104,28 @@ private slots:
         QVERIFY(run.exitedNormally);
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, "quorvel-csv: " + path.toUtf8() + ": " + tooCostly + '\n');
-        QVERIFY2(childrenPeakKilobytes() < maxPeakKilobytes, QByteArray::number(childrenPeakKilobytes()));
+        if (memoryIsMeasurable)
+            QVERIFY2(childrenPeakKilobytes() < maxPeakKilobytes, QByteArray::number(childrenPeakKilobytes()));
+    }
+
+    // Plain objects need no stream to multiply: poppler's parser takes about fifty
+    // bytes of heap for each byte of "[]", and what it asks for is capped.
+    void objectsBeyondTheAllocationCap_failNamingTheFile_data()
+    {
+        QTest::addColumn<int>("megabytes");
+        QTest::newRow("4 MB of empty arrays") << 4;
+        QTest::newRow("40 MB of empty arrays") << 40;
+    }
+    void objectsBeyondTheAllocationCap_failNamingTheFile()
+    {
+        QFETCH(int, megabytes);
+        const QString path = write(QStringLiteral("plain.pdf"), plainArrayPdf(megabytes));
+        const Run run = readLines(path);
+        QVERIFY(run.exitedNormally);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, "quorvel-csv: " + path.toUtf8() + ": " + outOfMemory + '\n');
+        if (memoryIsMeasurable)
+            QVERIFY2(childrenPeakKilobytes() < maxPeakKilobytes, QByteArray::number(childrenPeakKilobytes()));
     }
 
     void compressedStructure_reads_data()
@@ -106,6 +136,7 @@ private slots:
         QTest::newRow("object stream with indirect /Length") << objectStreamPdf({.indirectLength = true});
         QTest::newRow("predictor of a plain row") << predictorPdf("42", 1, 8);
         QTest::newRow("page tree 1,000 deep") << deepPageTreePdf(1000);
+        QTest::newRow("plain array of 1 MB, within the allocation cap") << plainArrayPdf(1);
     }
     void compressedStructure_reads()
     {
@@ -120,6 +151,8 @@ private slots:
     // reads, found by trying, leaves no room for a file of 48 MB.
     void exhaustedMemory_failsNamingTheFile()
     {
+        if (!memoryIsMeasurable)
+            QSKIP("AddressSanitizer needs an unlimited address space");
         const QString label = write(QStringLiteral("label.pdf"), PdfBuilder::labelPdf({QStringLiteral("still here")}));
         rlim_t limit = 64 << 20;
         while (readLines(label, limit).exitCode != 0) {

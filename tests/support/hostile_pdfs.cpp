@@ -146,4 +146,17 @@ QByteArray deepPageTreePdf(int depth)
     return classicPdf(bodies);
 }
 
+QByteArray plainArrayPdf(int megabytes)
+{
+    const QByteArray emptyArrays = QByteArray("[]").repeated(megabytes * 512 * 1024);
+    return classicPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> /Extra [" + emptyArrays + "] >>",
+        "<< /Length " + number(pageText.size()) + " >>\nstream\n" + pageText + "\nendstream",
+        font,
+    });
+}
+
 }  // namespace testsupport::HostilePdfs

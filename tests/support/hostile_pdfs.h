@@ -27,6 +27,10 @@ QByteArray predictorPdf(const QByteArray& columns, int colors, int bitsPerCompon
 // The page under `depth` nested /Pages nodes, each with one kid.
 QByteArray deepPageTreePdf(int depth);
 
+// The page dictionary holds, beside its usual entries, an array of `megabytes`
+// megabytes of empty arrays, written plainly in the file: no stream, no filter.
+QByteArray plainArrayPdf(int megabytes);
+
 }  // namespace HostilePdfs
 
 }  // namespace testsupport
