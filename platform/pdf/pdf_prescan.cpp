@@ -40,6 +40,12 @@ constexpr qint64 maxObjectStreamCost = 24 * 1024 * 1024;
 constexpr qsizetype maxObjectStreamBytes = 4 * 1024 * 1024;
 constexpr qsizetype maxAllObjectStreamBytes = 32 * 1024 * 1024;
 
+// The objects written plainly in the file, outside any stream, all together:
+// poppler parses those it fetches at the same cost as an object stream's. A
+// label's come to a few hundred kilobytes; a document of ten thousand pages
+// to some megabytes.
+constexpr qint64 maxPlainObjectsCost = 96 * 1024 * 1024;
+
 // Heap of one parsed value, measured on poppler's Object, Array, Dict and
 // GooString with room for the doubling of the vector that holds it.
 constexpr qint64 slotCost = 32;
@@ -127,6 +133,15 @@ public:
         return m_pos - start;
     }
 
+    // After the keyword "stream": skips the data up to and with "endstream", or
+    // to the end when there is none.
+    void skipStreamData()
+    {
+        static constexpr QByteArrayView end("endstream");
+        const qsizetype found = QByteArrayView(m_data, m_size).indexOf(end, m_pos);
+        m_pos = found < 0 ? m_size : found + end.size();
+    }
+
     // At '<' of a hex string: skips to its '>'; returns its length.
     qsizetype skipHexString()
     {
@@ -210,11 +225,15 @@ void scanRawNames(const QByteArray& bytes, NameCensus& census)
     }
 }
 
-// The heap poppler's parser takes for the objects of a decoded object stream,
-// estimated token by token on the generous side.
-qint64 parseCost(const QByteArray& decoded, NameCensus& census)
+// What a stream's data is to the estimate below: decoded objects to count, or
+// raw data to step over (the objects of a whole file around its streams).
+enum class StreamData { Count, Skip };
+
+// The heap poppler's parser takes for the objects in `text`, estimated token by
+// token on the generous side.
+qint64 parseCost(QByteArrayView text, NameCensus& census, StreamData streamData)
 {
-    Syntax syntax(decoded.constData(), decoded.size());
+    Syntax syntax(text.data(), text.size());
     qint64 cost = 0;
     for (syntax.skipSpace(); !syntax.atEnd(); syntax.skipSpace()) {
         switch (syntax.peek()) {
@@ -248,7 +267,8 @@ qint64 parseCost(const QByteArray& decoded, NameCensus& census)
         }
         default:
             cost += slotCost;
-            syntax.readRegular();
+            if (syntax.readRegular() == "stream" && streamData == StreamData::Skip)
+                syntax.skipStreamData();
             break;
         }
     }
@@ -328,7 +348,7 @@ private:
         if (!stream.isStream())
             return;
         qint64 cost = count.isInt() ? qint64(std::max(count.getInt(), 0)) * objectEntryCost : 0;
-        cost += parseCost(decode(stream.getStream()), m_census);
+        cost += parseCost(decode(stream.getStream()), m_census, StreamData::Count);
         if (cost > maxObjectStreamCost)
             fail();
     }
@@ -378,6 +398,9 @@ void prescanDocument(const QByteArray& bytes)
 {
     NameCensus census;
     scanRawNames(bytes, census);
+    NameCensus namesCountedAbove;
+    if (parseCost(bytes, namesCountedAbove, StreamData::Skip) > maxPlainObjectsCost)
+        fail();
     std::unique_ptr<BaseStream> base(new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull)));
     ObjectStreamScan scan(base.get(), census);
     {

@@ -11,17 +11,20 @@ namespace pdf {
 extern const ZQFailureText tooCostlyStructure;
 
 // Checks, before poppler sees the bytes, the places where poppler's memory or
-// time grows with a number written in the file instead of the file's size:
+// time grows with a number written in the file, or far beyond the file's size:
 // - a predictor row of /Columns × /Colors × /BitsPerComponent bytes, allocated
 //   when any stream is parsed, however short its data;
 // - an object stream, parsed whole when its first object is fetched, at up to
 //   fifty bytes of heap per decoded byte, kept for later fetches;
+// - the objects written plainly in the file, at the same cost a byte when
+//   poppler parses them (the file's tokens are counted, stream data stepped
+//   over up to its "endstream");
 // - a page tree nested deep, walked in time that grows with the square of its
 //   depth (the names /Kids are counted).
 // Each object stream the cross-reference names is decoded here with a cap and
 // its parse cost estimated token by token. Throws PdfError with
 // tooCostlyStructure when a limit is passed or a value these checks need
-// is given indirectly. Costs one pass over the bytes and one decode of each
+// is given indirectly. Costs two passes over the bytes and one decode of each
 // object stream.
 void prescanDocument(const QByteArray& bytes);
 

@@ -95,6 +95,9 @@ private slots:
         QTest::newRow("predictor, indirect columns") << predictorPdf("6 0 R", 1, 8);
         // poppler's walk down the page tree takes time with the square of its depth.
         QTest::newRow("page tree 60,000 deep") << deepPageTreePdf(60000);
+        // Plain objects need no stream: poppler's parser takes ~50 bytes of heap a byte of "[]".
+        QTest::newRow("4 MB of empty arrays in the page") << plainArrayPdf(4);
+        QTest::newRow("40 MB of empty arrays in the page") << plainArrayPdf(40);
     }
     void costlyStructure_failsNamingTheFile()
     {
@@ -108,26 +111,6 @@ private slots:
             QVERIFY2(childrenPeakKilobytes() < maxPeakKilobytes, QByteArray::number(childrenPeakKilobytes()));
     }
 
-    // Plain objects need no stream to multiply: poppler's parser takes about fifty
-    // bytes of heap for each byte of "[]", and what it asks for is capped.
-    void objectsBeyondTheAllocationCap_failNamingTheFile_data()
-    {
-        QTest::addColumn<int>("megabytes");
-        QTest::newRow("4 MB of empty arrays") << 4;
-        QTest::newRow("40 MB of empty arrays") << 40;
-    }
-    void objectsBeyondTheAllocationCap_failNamingTheFile()
-    {
-        QFETCH(int, megabytes);
-        const QString path = write(QStringLiteral("plain.pdf"), plainArrayPdf(megabytes));
-        const Run run = readLines(path);
-        QVERIFY(run.exitedNormally);
-        QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err, "quorvel-csv: " + path.toUtf8() + ": " + outOfMemory + '\n');
-        if (memoryIsMeasurable)
-            QVERIFY2(childrenPeakKilobytes() < maxPeakKilobytes, QByteArray::number(childrenPeakKilobytes()));
-    }
-
     void compressedStructure_reads_data()
     {
         QTest::addColumn<QByteArray>("pdf");
@@ -136,7 +119,7 @@ private slots:
         QTest::newRow("object stream with indirect /Length") << objectStreamPdf({.indirectLength = true});
         QTest::newRow("predictor of a plain row") << predictorPdf("42", 1, 8);
         QTest::newRow("page tree 1,000 deep") << deepPageTreePdf(1000);
-        QTest::newRow("plain array of 1 MB, within the allocation cap") << plainArrayPdf(1);
+        QTest::newRow("1 MB of empty arrays in the page") << plainArrayPdf(1);
     }
     void compressedStructure_reads()
     {
