@@ -12,6 +12,37 @@
     </message>
 </context>
 <context>
+    <name>LabelWarnings</name>
+    <message>
+        <source>%1 is empty</source>
+        <translation>%1 is leeg</translation>
+    </message>
+    <message>
+        <source>HouseNo %1 has no digit</source>
+        <translation>HouseNo %1 heeft geen cijfer</translation>
+    </message>
+    <message>
+        <source>Postcode %1 does not fit CountryCode %2</source>
+        <translation>Postcode %1 past niet bij CountryCode %2</translation>
+    </message>
+    <message>
+        <source>Email %1 is not of the form local@domain.tld</source>
+        <translation>Email %1 is geen e-mailadres van de vorm naam@domein.nl</translation>
+    </message>
+    <message>
+        <source>MobileNumber %1 has fewer than 9 digits</source>
+        <translation>MobileNumber %1 heeft minder dan 9 cijfers</translation>
+    </message>
+    <message>
+        <source>the same file as no. %1 in the list</source>
+        <translation>hetzelfde bestand als nr. %1 in de lijst</translation>
+    </message>
+    <message>
+        <source>the same recipient as %1 (Surname %2, Postcode %3, HouseNo %4)</source>
+        <translation>dezelfde ontvanger als %1 (Surname %2, Postcode %3, HouseNo %4)</translation>
+    </message>
+</context>
+<context>
     <name>MyApp</name>
     <message>
         <source>QUORVEL - make CSV file</source>
@@ -158,7 +189,7 @@
     </message>
     <message>
         <source>there was not enough memory to read this PDF.</source>
-        <translation>er was niet genoeg geheugen om deze PDF te lezen: sluit andere programma's en probeer het opnieuw.</translation>
+        <translation>er was niet genoeg geheugen om deze PDF te lezen: sluit andere programma&apos;s en probeer het opnieuw.</translation>
     </message>
     <message>
         <source>this PDF is protected by a password.</source>

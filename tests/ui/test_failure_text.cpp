@@ -1,6 +1,6 @@
-// Every failure the window can show, raised by the code that raises it, and the
-// Dutch the operator reads for it, from the translation the build compiled into the
-// window. A failure without Dutch shows its English template and fails its row.
+// Every failure and every warning the window can show, raised by the code that
+// raises it, and the Dutch the operator reads for it, from the translation the build
+// compiled into the window. A text without Dutch shows its English and fails its row.
 #include "csv_output.h"
 #include "errors/zq_failure.h"
 #include "file_bytes.h"
@@ -8,6 +8,7 @@
 #include "home_fixture.h"
 #include "label_fixtures.h"
 #include "label_layouts.h"
+#include "label_warnings.h"
 #include "pages/failure_text.h"
 #include "pdf_builder.h"
 #include "text_extractor.h"
@@ -22,6 +23,7 @@
 using testsupport::PdfBuilder;
 using Failure = std::shared_ptr<const std::exception>;
 Q_DECLARE_METATYPE(Failure)
+using LabelLayouts::LabelFields;
 
 namespace {
 
@@ -43,6 +45,23 @@ Failure made(ZQFailureText text, const QStringList& arguments, const QString& fi
 {
     const ZQFailure failure(text, arguments);
     return std::make_shared<ZQFailure>(fileName.isEmpty() ? failure : FileMessage::failureAbout(fileName, failure));
+}
+
+// The fields of the well-formed kv_ label, as its layout reads them, changed.
+LabelFields kvFieldsWith(void (*change)(LabelFields&))
+{
+    LabelFields fields = LabelLayouts::kvFields(QStringLiteral("kv_8812.pdf"), LabelFixtures::kvLabel);
+    change(fields);
+    return fields;
+}
+
+FileCheck checkOf(const QString& identity)
+{
+    FileCheck check;
+    check.fileName = QStringLiteral("kv_8812.pdf");
+    check.identity = identity;
+    check.fields = kvFieldsWith([](LabelFields&) {});
+    return check;
 }
 
 }  // namespace
@@ -237,6 +256,44 @@ private slots:
         QVERIFY2(failure, "nothing was raised");
         dutch.replace(QStringLiteral("<files>"), m_files.path());
         QCOMPARE(FailureText::forOperator(*failure), dutch);
+    }
+
+    void dutchForEveryWarning_data()
+    {
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<QString>("dutch");
+
+        const auto forFields = [](void (*change)(LabelFields&)) {
+            return LabelWarnings::forFields(kvFieldsWith(change));
+        };
+        QTest::newRow("empty field") << forFields([](LabelFields& f) { f.city.clear(); })
+                                     << QStringLiteral("City is leeg");
+        QTest::newRow("house number without digit") << forFields([](LabelFields& f) { f.houseNo = QStringLiteral("A"); })
+                                                    << QStringLiteral("HouseNo \"A\" heeft geen cijfer");
+        QTest::newRow("postcode not of the country")
+            << forFields([](LabelFields& f) { f.postcode = QStringLiteral("0200"); })
+            << QStringLiteral("Postcode \"0200\" past niet bij CountryCode BE");
+        QTest::newRow("malformed e-mail")
+            << forFields([](LabelFields& f) { f.email = QStringLiteral("piet.example.be"); })
+            << QStringLiteral("Email \"piet.example.be\" is geen e-mailadres van de vorm naam@domein.nl");
+        QTest::newRow("short mobile number")
+            << forFields([](LabelFields& f) { f.mobileNumber = QStringLiteral("+32470123"); })
+            << QStringLiteral("MobileNumber \"+32470123\" heeft minder dan 9 cijfers");
+
+        LabelWarnings::Duplicates duplicates;
+        QVERIFY(duplicates.add(checkOf(QStringLiteral("/orders/kv_8812.pdf"))).isEmpty());
+        QTest::newRow("same file twice") << duplicates.add(checkOf(QStringLiteral("/orders/kv_8812.pdf")))
+                                         << QStringLiteral("hetzelfde bestand als nr. 1 in de lijst");
+        QTest::newRow("same recipient twice")
+            << duplicates.add(checkOf(QStringLiteral("/copy/kv_8812.pdf")))
+            << QStringLiteral("dezelfde ontvanger als kv_8812.pdf (Surname \"Janssens\", Postcode \"2000\", HouseNo"
+                              " \"12\")");
+    }
+    void dutchForEveryWarning()
+    {
+        QFETCH(QStringList, warnings);
+        QFETCH(QString, dutch);
+        QCOMPARE(warnings, QStringList{dutch});
     }
 
     // The console and the command-line tool keep the English: the translation is

@@ -482,7 +482,7 @@ private slots:
                                                  QStringLiteral("error"), QStringLiteral("error")}));
         QCOMPARE(m_app->fileList()->item(0)->text(), QStringLiteral("1001.pdf: Jan de Vries, 1234 AB Utrecht"));
         QCOMPARE(m_app->fileList()->item(1)->text(),
-                 QStringLiteral("1002.pdf: Postcode \"9000\" does not fit CountryCode NL"));
+                 QStringLiteral("1002.pdf: Postcode \"9000\" past niet bij CountryCode NL"));
         QCOMPARE(m_app->fileList()->item(3)->text(),
                  QStringLiteral("gone.pdf: dit bestand bestaat niet meer, het is verplaatst of verwijderd: kies het opnieuw."));
 

@@ -9,7 +9,9 @@ namespace LabelWarnings {
 
 namespace {
 
-QString tr(const char* text)
+// Each text carries its context for lupdate too: a bare tr() here would be filed
+// under LabelWarnings::Duplicates, a context the window never asks for.
+QString translated(const char* text)
 {
     return QCoreApplication::translate("LabelWarnings", text);
 }
@@ -56,7 +58,9 @@ QString joinNonEmpty(const QString& a, const QString& b)
 QStringList forFields(const LabelLayouts::LabelFields& f)
 {
     QStringList warnings;
-    const auto empty = [&warnings](const char* field) { warnings << tr("%1 is empty").arg(QLatin1StringView(field)); };
+    const auto empty = [&warnings](const char* field) {
+        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "%1 is empty")).arg(QLatin1StringView(field));
+    };
 
     if (f.surname.isEmpty())
         empty("Surname");
@@ -67,21 +71,24 @@ QStringList forFields(const LabelLayouts::LabelFields& f)
     if (f.houseNo.isEmpty())
         empty("HouseNo");
     else if (digitCount(f.houseNo) == 0)
-        warnings << tr("HouseNo %1 has no digit").arg(quoted(f.houseNo));
+        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "HouseNo %1 has no digit")).arg(quoted(f.houseNo));
     if (f.postcode.isEmpty())
         empty("Postcode");
     else if (!postcodeFits(f.postcode, f.countryCode))
-        warnings << tr("Postcode %1 does not fit CountryCode %2").arg(quoted(f.postcode), f.countryCode);
+        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "Postcode %1 does not fit CountryCode %2"))
+                        .arg(quoted(f.postcode), f.countryCode);
     if (f.city.isEmpty())
         empty("City");
     if (f.email.isEmpty())
         empty("Email");
     else if (!isAddress(f.email))
-        warnings << tr("Email %1 is not of the form local@domain.tld").arg(quoted(f.email));
+        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "Email %1 is not of the form local@domain.tld"))
+                        .arg(quoted(f.email));
     if (f.mobileNumber.isEmpty())
         empty("MobileNumber");
     else if (digitCount(f.mobileNumber) < 9)
-        warnings << tr("MobileNumber %1 has fewer than 9 digits").arg(quoted(f.mobileNumber));
+        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "MobileNumber %1 has fewer than 9 digits"))
+                        .arg(quoted(f.mobileNumber));
     return warnings;
 }
 
@@ -96,7 +103,7 @@ QStringList Duplicates::add(const FileCheck& check)
     QStringList warnings;
     const auto earlier = m_files.constFind(check.identity);
     if (earlier != m_files.cend()) {
-        warnings << tr("the same file as no. %1 in the list").arg(*earlier + 1);
+        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "the same file as no. %1 in the list")).arg(*earlier + 1);
         return warnings;  // its recipient is that file's, not a second parcel's
     }
     m_files.insert(check.identity, position);
@@ -109,7 +116,8 @@ QStringList Duplicates::add(const FileCheck& check)
         m_recipients.insert(key, check.fileName);
         return warnings;
     }
-    warnings << tr("the same recipient as %1 (Surname %2, Postcode %3, HouseNo %4)")
+    warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings",
+                                             "the same recipient as %1 (Surname %2, Postcode %3, HouseNo %4)"))
                     .arg(*first, quoted(f.surname), quoted(f.postcode), quoted(f.houseNo));
     return warnings;
 }
