@@ -83,8 +83,10 @@ int main(int argc, char* argv[])
 
     QElapsedTimer timer;
     timer.start();
-    const QByteArray csv = runOnce(QStringLiteral(QUORVEL_CSV_BINARY), QStringList{QStringLiteral("-r"),
-                                   QStringLiteral("1001"), QStringLiteral("-o"), QStringLiteral("-")} + names, dir.path());
+    const QByteArray csv = runOnce(
+        QStringLiteral(QUORVEL_CSV_BINARY),
+        QStringList{QStringLiteral("-r"), QStringLiteral("1001"), QStringLiteral("-o"), QStringLiteral("-")} + names,
+        dir.path());
     const double batchSeconds = timer.nsecsElapsed() / 1e9;
     if (csv.count('\n') != count)
         fail(QStringLiteral("quorvel-csv gave the wrong number of rows"));
@@ -95,8 +97,7 @@ int main(int argc, char* argv[])
     const double perFileSeconds = timer.nsecsElapsed() / 1e9;
 
     std::printf("labels:                                  %d (half standard, half kv_)\n", count);
-    std::printf("quorvel-csv -o -, one process:           %.3f s (%.0f labels/s)\n", batchSeconds,
-                count / batchSeconds);
+    std::printf("quorvel-csv -o -, one process:           %.3f s (%.0f labels/s)\n", batchSeconds, count / batchSeconds);
     std::printf("pdftotext, one process per file:         %.3f s\n", perFileSeconds);
     std::printf("ratio:                                   %.1fx\n", perFileSeconds / batchSeconds);
     return 0;

@@ -84,11 +84,11 @@ void report(const char* name, const QList<QByteArray>& batch)
     double floor = 0;
     for (int pass = 0; pass < passes; ++pass) {
         full = std::max(full, labelsPerSecond(batch, [&lines](const QByteArray& bytes) {
-            lines += pdf::readFirstPageLines(bytes).size();
-        }));
+                            lines += pdf::readFirstPageLines(bytes).size();
+                        }));
         floor = std::max(floor, labelsPerSecond(batch, [&decoded](const QByteArray& bytes) {
-            decoded += pdf::decodeFirstPageContent(bytes);
-        }));
+                             decoded += pdf::decodeFirstPageContent(bytes);
+                         }));
     }
     std::printf("%-22s %5lld labels  lines %8.0f labels/s  floor %8.0f labels/s  ratio %.2f\n", name,
                 static_cast<long long>(batch.size()), full, floor, floor / full);

@@ -24,16 +24,10 @@ ContentLexer::Token ContentLexer::next()
     const char c = *m_pos;
     const bool doubled = m_pos + 1 < m_end && m_pos[1] == c;
     switch (c) {
-    case '[':
-        ++m_pos;
-        return Token::ArrayStart;
-    case ']':
-        ++m_pos;
-        return Token::ArrayEnd;
-    case '(':
-        return readLiteralString();
-    case '/':
-        return readName();
+    case '[': ++m_pos; return Token::ArrayStart;
+    case ']': ++m_pos; return Token::ArrayEnd;
+    case '(': return readLiteralString();
+    case '/': return readName();
     case '<':
         if (doubled) {
             m_pos += 2;
@@ -46,12 +40,13 @@ ContentLexer::Token ContentLexer::next()
             return Token::DictEnd;
         }
         [[fallthrough]];
-    case ')': case '{': case '}':
+    case ')':
+    case '{':
+    case '}':
         m_text = std::string_view(m_pos, 1);
         ++m_pos;
         return Token::Operator;
-    default:
-        break;
+    default: break;
     }
     if (isDigit(c) || c == '+' || c == '-' || c == '.')
         return readNumber();
@@ -98,9 +93,8 @@ ContentLexer::Token ContentLexer::readNumber()
         }
     }
     // Content numbers have a few decimals; a table covers every exact digit count.
-    static constexpr double powersOfTen[exactDigits + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
-                                                            1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
-                                                            1e14, 1e15, 1e16, 1e17, 1e18};
+    static constexpr double powersOfTen[exactDigits + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                                            1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     double value = double(mantissa);
     if (exponent < 0)
         value /= powersOfTen[-exponent];
@@ -156,8 +150,7 @@ ContentLexer::Token ContentLexer::readLiteralString()
                 if (m_pos < m_end && *m_pos == '\n')
                     ++m_pos;
                 break;
-            case '\n':
-                break;
+            case '\n': break;
             default:
                 if (e >= '0' && e <= '7') {
                     int value = e - '0';

@@ -16,8 +16,8 @@ public:
     enum class Token {
         End,
         Number,
-        Name,      // text() without the slash, #xx decoded
-        String,    // literal or hex string, text() holds the decoded bytes
+        Name,    // text() without the slash, #xx decoded
+        String,  // literal or hex string, text() holds the decoded bytes
         ArrayStart,
         ArrayEnd,
         DictStart,

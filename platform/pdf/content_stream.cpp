@@ -8,7 +8,8 @@
 
 namespace pdf {
 
-const ZQFailureText tooMuchContent{QT_TRANSLATE_NOOP("ZQFailure", "the first page of this PDF holds more content than can be read.")};
+const ZQFailureText tooMuchContent{
+    QT_TRANSLATE_NOOP("ZQFailure", "the first page of this PDF holds more content than can be read.")};
 
 bool decodesToPixels(Stream* stream)
 {
@@ -17,10 +18,8 @@ bool decodesToPixels(Stream* stream)
         case strCCITTFax:
         case strDCT:
         case strJBIG2:
-        case strJPX:
-            return true;
-        default:
-            break;
+        case strJPX: return true;
+        default: break;
         }
     }
     return false;

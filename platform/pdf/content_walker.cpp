@@ -85,25 +85,15 @@ private:
 
         for (Token token = lexer.next(); token != Token::End; token = lexer.next()) {
             switch (token) {
-            case Token::Number:
-                args.push(token, lexer.number(), {});
-                continue;
+            case Token::Number: args.push(token, lexer.number(), {}); continue;
             case Token::Name:
-            case Token::String:
-                args.push(token, 0, lexer.text());
-                continue;
-            case Token::ArrayStart:
-                args.readArray(lexer);
-                continue;
-            case Token::DictStart:
-                args.readDictionary(lexer);
-                continue;
+            case Token::String: args.push(token, 0, lexer.text()); continue;
+            case Token::ArrayStart: args.readArray(lexer); continue;
+            case Token::DictStart: args.readDictionary(lexer); continue;
             case Token::ArrayEnd:
             case Token::DictEnd:
-            case Token::End:
-                continue;
-            case Token::Operator:
-                break;
+            case Token::End: continue;
+            case Token::Operator: break;
             }
 
             const Op op = operatorOf(lexer.text());
@@ -126,22 +116,14 @@ private:
                 if (auto m = matrixOperands(args))
                     state.ctm = *m * state.ctm;
                 break;
-            case Op::BeginText:
-                textMatrix = lineMatrix = Matrix{};
-                break;
-            case Op::CharSpacing:
-                args.number(1, 0, state.charSpacing);
-                break;
-            case Op::WordSpacing:
-                args.number(1, 0, state.wordSpacing);
-                break;
+            case Op::BeginText: textMatrix = lineMatrix = Matrix{}; break;
+            case Op::CharSpacing: args.number(1, 0, state.charSpacing); break;
+            case Op::WordSpacing: args.number(1, 0, state.wordSpacing); break;
             case Op::HorizontalScale:
                 if (args.number(1, 0, state.horizontalScale))
                     state.horizontalScale /= 100;
                 break;
-            case Op::Leading:
-                args.number(1, 0, state.leading);
-                break;
+            case Op::Leading: args.number(1, 0, state.leading); break;
             case Op::Font: {
                 const Operand* name = args.at(2, 0);
                 double size = 0;
@@ -187,9 +169,7 @@ private:
                 if (const std::string* name = args.lastOf(Token::Name))
                     drawForm(name->c_str(), *resources, state);
                 break;
-            case Op::BeginImage:
-                skipInlineImage(lexer);
-                break;
+            case Op::BeginImage: skipInlineImage(lexer); break;
             case Op::Other:
                 // Everything else, the " operator and Ts among it, draws no text here.
                 break;
@@ -240,8 +220,7 @@ private:
             Unicode const* unicode = nullptr;
             int unicodeLength = 0;
             double dx = 0, dy = 0, ox = 0, oy = 0;
-            const int used = std::min(font.getNextChar(p, left, &code, &unicode, &unicodeLength, &dx, &dy, &ox, &oy),
-                                      left);
+            const int used = std::min(font.getNextChar(p, left, &code, &unicode, &unicodeLength, &dx, &dy, &ox, &oy), left);
             if (used <= 0)
                 break;
             m_caps.chargeGlyph();

@@ -12,7 +12,7 @@ struct Matrix {
 
     Matrix operator*(const Matrix& m) const
     {
-        return {a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c,
+        return {a * m.a + b * m.c, a * m.b + b * m.d,       c * m.a + d * m.c,
                 c * m.b + d * m.d, e * m.a + f * m.c + m.e, e * m.b + f * m.d + m.f};
     }
 

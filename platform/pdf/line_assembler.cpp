@@ -131,8 +131,7 @@ public:
     void addItem(const TextItem& item)
     {
         const QStringView itemText = QStringView(m_page.text).mid(item.textStart, item.textLength);
-        const bool cutAtGaps =
-            std::none_of(itemText.begin(), itemText.end(), [](QChar c) { return c.unicode() > 0xFF; });
+        const bool cutAtGaps = std::none_of(itemText.begin(), itemText.end(), [](QChar c) { return c.unicode() > 0xFF; });
         const size_t itemFirstWord = m_words.size();
         Word current;
         std::optional<Box> textless;  // glyphs without text that the next glyph with text joins
@@ -199,8 +198,7 @@ private:
     // text so far ends with a space.
     static bool spaceBetween(const Word& previous, const Word& word)
     {
-        return word.afterOwnSpace || word.box.left - previous.box.right > lineWordGap
-               || word.box.left < previous.box.left;
+        return word.afterOwnSpace || word.box.left - previous.box.right > lineWordGap || word.box.left < previous.box.left;
     }
 
     void finish()

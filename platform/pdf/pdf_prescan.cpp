@@ -190,8 +190,8 @@ void checkColumnsValue(Syntax syntax)
 
 // What the names of a file tell before it is parsed.
 struct NameCensus {
-    bool sawXRef = false;      // only then may a rebuilt cross-reference find object streams
-    qsizetype kidsNames = 0;   // one per page tree node, at least
+    bool sawXRef = false;     // only then may a rebuilt cross-reference find object streams
+    qsizetype kidsNames = 0;  // one per page tree node, at least
 };
 
 // Counts the name /Kids; checks the value after /Columns.
@@ -245,9 +245,7 @@ qint64 parseCost(QByteArrayView text, NameCensus& census, StreamData streamData)
         case ')':
         case '>':
         case '{':
-        case '}':
-            syntax.advance(1);
-            break;
+        case '}': syntax.advance(1); break;
         case '<':
             if (syntax.peek(1) == '<') {
                 cost += slotCost + dictCost;
@@ -256,9 +254,7 @@ qint64 parseCost(QByteArrayView text, NameCensus& census, StreamData streamData)
                 cost += slotCost + stringCost + syntax.skipHexString();
             }
             break;
-        case '(':
-            cost += slotCost + stringCost + syntax.skipLiteralString();
-            break;
+        case '(': cost += slotCost + stringCost + syntax.skipLiteralString(); break;
         case '/': {
             const QByteArray name = syntax.readName();
             takeName(name, syntax, census);

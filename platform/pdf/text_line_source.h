@@ -13,8 +13,8 @@ namespace pdf {
 // geometry kept for diagnostics.
 struct TextLine {
     QString text;
-    int key = 0;       // integer part of the first glyph's top
-    QRectF bounds;     // union of the word boxes
+    int key = 0;    // integer part of the first glyph's top
+    QRectF bounds;  // union of the word boxes
 };
 
 // Raised when the bytes cannot give text lines. The message is plain English for

@@ -32,8 +32,7 @@ QString styleFor(NoticeKind kind)
 
 }  // namespace
 
-NoticeBar::NoticeBar(QWidget* parent)
-    : QWidget(parent)
+NoticeBar::NoticeBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("noticeBar"));
     auto* label = new ClickableLabel(this);

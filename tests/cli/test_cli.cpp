@@ -42,7 +42,7 @@ struct Run {
 
 struct RunOptions {
     QString standardOutputFile;
-    QString home;  // HOME instead of the fixture folder
+    QString home;                   // HOME instead of the fixture folder
     std::function<void()> inChild;  // runs in the child between fork and exec
 };
 
@@ -157,16 +157,15 @@ private slots:
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("order.pdf")};
         QTest::newRow("option without value") << QStringList{QStringLiteral("order.pdf"), QStringLiteral("-o")};
         QTest::newRow("empty output") << QStringList{QStringLiteral("-o"), QString(), QStringLiteral("order.pdf")};
-        QTest::newRow("two references")
-            << QStringList{QStringLiteral("-r"), QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("2"),
-                           QStringLiteral("order.pdf")};
-        QTest::newRow("--check with --reference")
-            << QStringList{QStringLiteral("--check"), QStringLiteral("-r"), QStringLiteral("1"), QStringLiteral("order.pdf")};
+        QTest::newRow("two references") << QStringList{QStringLiteral("-r"), QStringLiteral("1"), QStringLiteral("-r"),
+                                                       QStringLiteral("2"), QStringLiteral("order.pdf")};
+        QTest::newRow("--check with --reference") << QStringList{QStringLiteral("--check"), QStringLiteral("-r"),
+                                                                 QStringLiteral("1"), QStringLiteral("order.pdf")};
         QTest::newRow("--check with --lines")
             << QStringList{QStringLiteral("--check"), QStringLiteral("--lines"), QStringLiteral("order.pdf")};
         QTest::newRow("--check without files") << QStringList{QStringLiteral("--check")};
-        QTest::newRow("--lines with --output")
-            << QStringList{QStringLiteral("--lines"), QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("order.pdf")};
+        QTest::newRow("--lines with --output") << QStringList{QStringLiteral("--lines"), QStringLiteral("-o"),
+                                                              QStringLiteral("-"), QStringLiteral("order.pdf")};
     }
 
     void usageErrors()
@@ -258,8 +257,9 @@ private slots:
                                         QStringLiteral("kv_short.pdf"), QStringLiteral("missing.pdf")});
         QCOMPARE(r.exitCode, 1);
         // Every failing file, by the path as given.
-        QCOMPARE(r.err, QByteArray("quorvel-csv: kv_short.pdf: page 1 has 6 text lines; at least 7 are needed\n"
-                                   "quorvel-csv: missing.pdf: this file cannot be read: No such file or directory\n"));
+        QCOMPARE(r.err,
+                 QByteArray("quorvel-csv: kv_short.pdf: page 1 has 6 text lines; at least 7 are needed\n"
+                            "quorvel-csv: missing.pdf: this file cannot be read: No such file or directory\n"));
         QCOMPARE(r.out, QByteArray());
         QCOMPARE(contentOf(earlierPath), QByteArray("earlier"));
         // No second file and no left-over temporary file beside it.
@@ -325,7 +325,8 @@ private slots:
         // A CSV past every limit of the table, yet small enough to sit whole in the
         // write buffer of the file saver, where a failed write once went unnoticed.
         constexpr qsizetype rows = 120;
-        const QStringList arguments = QStringList{QStringLiteral("-o"), path} + QStringList(rows, QStringLiteral("order.pdf"));
+        const QStringList arguments = QStringList{QStringLiteral("-o"), path}
+            + QStringList(rows, QStringLiteral("order.pdf"));
         const qsizetype size = csv(QStringList(rows, standardRowUtf8)).size();
         QVERIFY2(size > 8192 + 1024 && size < 16384, qPrintable(QString::number(size)));
 
@@ -359,7 +360,8 @@ private slots:
         const QString path = home() + QStringLiteral("/out.csv");
         const Run r = run({QStringLiteral("-o"), path, QStringLiteral("order.pdf")}, QStringLiteral("/dev/full"));
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.err, (u"quorvel-csv: " + path + u": the CSV was written, but \"Generated:\" cannot be printed\n").toUtf8());
+        QCOMPARE(r.err,
+                 (u"quorvel-csv: " + path + u": the CSV was written, but \"Generated:\" cannot be printed\n").toUtf8());
         QCOMPARE(contentOf(path), csv({withReference(standardRowUtf8, QString())}));
     }
 
@@ -372,7 +374,8 @@ private slots:
         QCOMPARE(withFullHome.exitCode, 0);
 
         const QTemporaryDir bareHome;
-        const Run toStandardOutput = run(QStringList{QStringLiteral("-o"), QStringLiteral("-")} + pdfs, withHome(bareHome.path()));
+        const Run toStandardOutput = run(QStringList{QStringLiteral("-o"), QStringLiteral("-")} + pdfs,
+                                         withHome(bareHome.path()));
         QCOMPARE(toStandardOutput.err, QByteArray());
         QCOMPARE(toStandardOutput.exitCode, 0);
         QCOMPARE(toStandardOutput.out, withFullHome.out);
@@ -387,7 +390,8 @@ private slots:
         // The Downloads default still needs the standard folders.
         const Run toDownloads = run(pdfs, withHome(bareHome.path()));
         QCOMPARE(toDownloads.exitCode, 1);
-        QCOMPARE(toDownloads.err, (u"quorvel-csv: Unhandled resolver for 'documents' folder in " + bareHome.path() + u".\n").toUtf8());
+        QCOMPARE(toDownloads.err,
+                 (u"quorvel-csv: Unhandled resolver for 'documents' folder in " + bareHome.path() + u".\n").toUtf8());
     }
 
     // Typed control characters never reach a file name, and a message shows them
@@ -447,11 +451,12 @@ private slots:
             << QStringList{QStringLiteral("order.pdf"), QStringLiteral("./kv_8812.pdf"), QStringLiteral("sub/denhaag.pdf")}
             << ok + warning << 0;
         QTest::newRow("with errors: failure")
-            << QStringList{QStringLiteral("order.pdf"), QStringLiteral("./kv_8812.pdf"), QStringLiteral("kv_short.pdf"),
-                           QStringLiteral("sub/denhaag.pdf"), QStringLiteral("missing.pdf"), QStringLiteral("order.pdf")}
+            << QStringList{QStringLiteral("order.pdf"),    QStringLiteral("./kv_8812.pdf"),
+                           QStringLiteral("kv_short.pdf"), QStringLiteral("sub/denhaag.pdf"),
+                           QStringLiteral("missing.pdf"),  QStringLiteral("order.pdf")}
             << ok + "error\tkv_short.pdf\tpage 1 has 6 text lines; at least 7 are needed\n" + warning
-                   + "error\tmissing.pdf\tthis file cannot be read: No such file or directory\n"
-                     "warning\torder.pdf\tthe same file as no. 1 in the list\n"
+                + "error\tmissing.pdf\tthis file cannot be read: No such file or directory\n"
+                  "warning\torder.pdf\tthe same file as no. 1 in the list\n"
             << 1;
     }
 
@@ -461,7 +466,8 @@ private slots:
         QFETCH(QByteArray, out);
         QFETCH(int, exitCode);
         QDir(home()).mkdir(QStringLiteral("sub"));
-        QStringList denHaag = with(with(standardLabel, 4, QStringLiteral("2517 AK Den Haag")), 0, QStringLiteral("Order M 06-1234"));
+        QStringList denHaag = with(with(standardLabel, 4, QStringLiteral("2517 AK Den Haag")), 0,
+                                   QStringLiteral("Order M 06-1234"));
         write(home() + QStringLiteral("/sub/denhaag.pdf"), PdfBuilder::labelPdf(denHaag));
         const Run r = run(QStringList{QStringLiteral("--check")} + files);
         QCOMPARE(r.out, out);

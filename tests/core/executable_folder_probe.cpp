@@ -8,8 +8,7 @@
 
 int main()
 {
-    for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
-    }
+    for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {}
     try {
         std::fputs(ZQPaths::instance().executable().path().toUtf8().constData(), stdout);
         return 0;

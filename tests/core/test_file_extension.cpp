@@ -54,9 +54,12 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("expected");
         QTest::newRow("plain") << QStringLiteral("x.csv") << QStringLiteral("/d") << QStringLiteral("/d/x.csv");
-        QTest::newRow("folder ends in separator") << QStringLiteral("x.csv") << QStringLiteral("/d/") << QStringLiteral("/d/x.csv");
-        QTest::newRow("one pass: three become two") << QStringLiteral("x.csv") << QStringLiteral("/d//") << QStringLiteral("/d//x.csv");
-        QTest::newRow("absolute file still appended") << QStringLiteral("/x.csv") << QStringLiteral("/d") << QStringLiteral("/d/x.csv");
+        QTest::newRow("folder ends in separator")
+            << QStringLiteral("x.csv") << QStringLiteral("/d/") << QStringLiteral("/d/x.csv");
+        QTest::newRow("one pass: three become two")
+            << QStringLiteral("x.csv") << QStringLiteral("/d//") << QStringLiteral("/d//x.csv");
+        QTest::newRow("absolute file still appended")
+            << QStringLiteral("/x.csv") << QStringLiteral("/d") << QStringLiteral("/d/x.csv");
         QTest::newRow("four become two") << QStringLiteral("x") << QStringLiteral("/d///") << QStringLiteral("/d//x");
     }
     void withParent()

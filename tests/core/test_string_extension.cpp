@@ -44,8 +44,8 @@ private slots:
         QTest::newRow("every ECMAScript space char")
             << QStringLiteral("x\t\n\u000B\f\r \u00A0\u1680\u2000\u200A\u2028\u2029\u202F\u205F\u3000\uFEFFy")
             << QStringLiteral("x y");
-        QTest::newRow("surrogate pair kept") << QStringLiteral("\U0001F600  \U0001F600")
-                                             << QStringLiteral("\U0001F600 \U0001F600");
+        QTest::newRow("surrogate pair kept")
+            << QStringLiteral("\U0001F600  \U0001F600") << QStringLiteral("\U0001F600 \U0001F600");
     }
     void trimMid()
     {
@@ -63,8 +63,7 @@ private slots:
         QTest::newRow("end clamped") << QStringLiteral("ab") << 0 << 3 << QStringLiteral("ab");
         QTest::newRow("middle") << QStringLiteral("abcdef") << 2 << 4 << QStringLiteral("cd");
         QTest::newRow("start at length") << QStringLiteral("abc") << 3 << 10 << QString();
-        QTest::newRow("code units, not characters")
-            << QStringLiteral("\U0001F600x") << 0 << 1 << QString(QChar(0xD83D));
+        QTest::newRow("code units, not characters") << QStringLiteral("\U0001F600x") << 0 << 1 << QString(QChar(0xD83D));
     }
     void getRange()
     {

@@ -11,17 +11,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("filled");
-        QTest::newRow("in any order") << QStringLiteral("%2 after %1") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+        QTest::newRow("in any order") << QStringLiteral("%2 after %1")
+                                      << QStringList{QStringLiteral("a"), QStringLiteral("b")}
                                       << QStringLiteral("b after a");
         // A path from a reference such as "%2" must come out as typed.
         QTest::newRow("an argument holding a marker stays")
             << QStringLiteral("%1 cannot be written: %2")
             << QStringList{QStringLiteral("/d/%2_%1.csv"), QStringLiteral("why")}
             << QStringLiteral("/d/%2_%1.csv cannot be written: why");
-        QTest::newRow("a marker without argument stays") << QStringLiteral("100% of %3") << QStringList{QStringLiteral("a")}
-                                                         << QStringLiteral("100% of %3");
-        QTest::newRow("arguments the text does not use") << QStringLiteral("no folder.") << QStringList{QStringLiteral("/home")}
-                                                         << QStringLiteral("no folder.");
+        QTest::newRow("a marker without argument stays")
+            << QStringLiteral("100% of %3") << QStringList{QStringLiteral("a")} << QStringLiteral("100% of %3");
+        QTest::newRow("arguments the text does not use")
+            << QStringLiteral("no folder.") << QStringList{QStringLiteral("/home")} << QStringLiteral("no folder.");
     }
     void fill()
     {

@@ -68,8 +68,7 @@ private slots:
         QCOMPARE(paths.executable().path(), exeDir);
         QCOMPARE(g_records,
                  QStringList({u"tmp: " + QDir::tempPath(), u"home: " + h, u"documents: " + h + u"/Documents",
-                              u"downloads: " + h + u"/Downloads", u"fonts: " + h + u"/.fonts",
-                              u"executable: " + exeDir}));
+                              u"downloads: " + h + u"/Downloads", u"fonts: " + h + u"/.fonts", u"executable: " + exeDir}));
 
         // A second access is a plain read: same object, no record, no disk access
         // (the folders are gone and it still answers).
@@ -106,7 +105,7 @@ private slots:
     {
         QTest::addColumn<QString>("documents");  // "folder", "file", "link to folder", "link to file"
         QTest::addColumn<QString>("downloads");
-        QTest::addColumn<QString>("error");      // empty: resolves
+        QTest::addColumn<QString>("error");  // empty: resolves
         const QString folder = QStringLiteral("folder");
         const QString file = QStringLiteral("file");
         const QString linkToFolder = QStringLiteral("link to folder");
@@ -216,7 +215,7 @@ private slots:
     // kernel's link to it then names no file. The folder is found all the same.
     void executableFolderAfterItsFileIsReplaced_data()
     {
-        QTest::addColumn<QString>("change");  // what happens to the file while it runs
+        QTest::addColumn<QString>("change");           // what happens to the file while it runs
         QTest::addColumn<bool>("startedThroughLink");  // through a link to its folder
         QTest::newRow("untouched") << QStringLiteral("none") << false;
         QTest::newRow("replaced") << QStringLiteral("replaced") << false;

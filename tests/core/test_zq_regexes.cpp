@@ -16,8 +16,8 @@ private slots:
         QTest::newRow("\\w is ASCII: an accented letter ends no street")
             << QStringLiteral("\\w\\s\\d+") << QStringLiteral("Rue du March\u00E9 12 2000") << 15;
         QTest::newRow("\\d is ASCII") << QStringLiteral("\\d") << QStringLiteral("\u0661 7") << 2;
-        QTest::newRow("\\s: U+0085 is none, U+FEFF is one") << QStringLiteral("\\s")
-                                                           << QStringLiteral("a\u0085b\uFEFFc") << 3;
+        QTest::newRow("\\s: U+0085 is none, U+FEFF is one")
+            << QStringLiteral("\\s") << QStringLiteral("a\u0085b\uFEFFc") << 3;
         QTest::newRow("\\s: no-break space") << QStringLiteral("\\s") << QStringLiteral("a\u00A0") << 1;
         QTest::newRow("\\s inside brackets") << QStringLiteral("[\\s,]") << QStringLiteral("ab\u3000,c") << 2;
         QTest::newRow("\\d inside negated brackets") << QStringLiteral("[^\\d]") << QStringLiteral("12a") << 2;

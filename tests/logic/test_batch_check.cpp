@@ -68,8 +68,8 @@ private slots:
     void checkAll_everyFileInListOrder()
     {
         const FileRef ok = write(QStringLiteral("1001.pdf"), PdfBuilder::labelPdf(standardLabel));
-        const FileRef twoWordCity =
-            write(QStringLiteral("1002.pdf"), PdfBuilder::labelPdf(with(standardLabel, 4, QStringLiteral("2517 AK Den Haag"))));
+        const FileRef twoWordCity = write(
+            QStringLiteral("1002.pdf"), PdfBuilder::labelPdf(with(standardLabel, 4, QStringLiteral("2517 AK Den Haag"))));
         const FileRef kv = write(QStringLiteral("kv_1003.pdf"), PdfBuilder::labelPdf(kvLabel));
         const FileRef short6 = write(QStringLiteral("kv_1004.pdf"), PdfBuilder::labelPdf(kvLabel.first(6)));
         const FileRef sameRecipient = write(QStringLiteral("1005.pdf"), PdfBuilder::labelPdf(standardLabel));

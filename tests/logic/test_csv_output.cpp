@@ -28,25 +28,28 @@ private slots:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("name");
         const QDate march5(2024, 3, 5);
-        QTest::newRow("no leading zeros") << QStringLiteral("1001") << march5 << QStringLiteral("1001_quorvel_5-3-2024.csv");
+        QTest::newRow("no leading zeros")
+            << QStringLiteral("1001") << march5 << QStringLiteral("1001_quorvel_5-3-2024.csv");
         QTest::newRow("two-digit day and month")
             << QStringLiteral("1001") << QDate(2025, 12, 28) << QStringLiteral("1001_quorvel_28-12-2025.csv");
         QTest::newRow("empty reference") << QString() << march5 << QStringLiteral("_quorvel_5-3-2024.csv");
-        QTest::newRow("spaces kept") << QStringLiteral(" 1001 ") << march5 << QStringLiteral(" 1001 _quorvel_5-3-2024.csv");
+        QTest::newRow("spaces kept") << QStringLiteral(" 1001 ") << march5
+                                     << QStringLiteral(" 1001 _quorvel_5-3-2024.csv");
         QTest::newRow("percent and letters outside ASCII kept")
             << QStringLiteral("%41-ü") << march5 << QStringLiteral("%41-ü_quorvel_5-3-2024.csv");
         QTest::newRow("separators and NUL replaced")
             << (QStringLiteral("a/b\\c") + QChar(0) + u'd') << march5 << QStringLiteral("a_b_c_d_quorvel_5-3-2024.csv");
-        QTest::newRow("control characters replaced")
-            << QStringLiteral("1\n2\r3\t4\x1b[0m\x01\x1f\x7f" "5") << march5
-            << QStringLiteral("1_2_3_4_[0m___5_quorvel_5-3-2024.csv");
+        QTest::newRow("control characters replaced") << QStringLiteral("1\n2\r3\t4\x1b[0m\x01\x1f\x7f"
+                                                                       "5")
+                                                     << march5 << QStringLiteral("1_2_3_4_[0m___5_quorvel_5-3-2024.csv");
         QTest::newRow("characters beside the control range kept")
             << QStringLiteral(" ~\u0080\u00a0") << march5 << QStringLiteral(" ~\u0080\u00a0_quorvel_5-3-2024.csv");
         QTest::newRow("leading dot never hides the file")
             << QStringLiteral(".1001") << march5 << QStringLiteral("_1001_quorvel_5-3-2024.csv");
         QTest::newRow("parent folder neither chosen nor hidden")
             << QStringLiteral("../x") << march5 << QStringLiteral("_._x_quorvel_5-3-2024.csv");
-        QTest::newRow("dot after the start kept") << QStringLiteral("a.b.") << march5 << QStringLiteral("a.b._quorvel_5-3-2024.csv");
+        QTest::newRow("dot after the start kept")
+            << QStringLiteral("a.b.") << march5 << QStringLiteral("a.b._quorvel_5-3-2024.csv");
     }
 
     void fileName()
@@ -88,10 +91,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing folder") << QStringLiteral("missing/out.csv") << QStringLiteral("the folder does not exist");
+        QTest::newRow("missing folder") << QStringLiteral("missing/out.csv")
+                                        << QStringLiteral("the folder does not exist");
         QTest::newRow("a file where the folder should be")
             << QStringLiteral("taken/out.csv") << QStringLiteral("the folder does not exist");
-        QTest::newRow("a folder of the file's name") << QStringLiteral("folder") << QStringLiteral("a folder has that name");
+        QTest::newRow("a folder of the file's name")
+            << QStringLiteral("folder") << QStringLiteral("a folder has that name");
         QTest::newRow("name with a newline")
             << QStringLiteral("missing\n/out.csv") << QStringLiteral("the folder does not exist");
     }

@@ -13,7 +13,8 @@ private slots:
         QTest::newRow("plain text unchanged") << QStringLiteral("kv_1 ü €.pdf") << QStringLiteral("kv_1 ü €.pdf");
         QTest::newRow("backslash unchanged") << QStringLiteral("C:\\a.pdf") << QStringLiteral("C:\\a.pdf");
         QTest::newRow("line ends and tab by name") << QStringLiteral("a\nb\rc\td") << QStringLiteral("a\\nb\\rc\\td");
-        QTest::newRow("terminal sequence") << QStringLiteral("\x1b[2J\x1b]0;x\x07") << QStringLiteral("\\x1b[2J\\x1b]0;x\\x07");
+        QTest::newRow("terminal sequence")
+            << QStringLiteral("\x1b[2J\x1b]0;x\x07") << QStringLiteral("\\x1b[2J\\x1b]0;x\\x07");
         QTest::newRow("NUL, unit separator, DEL")
             << (QChar(0) + QStringLiteral("\x1f\x7f")) << QStringLiteral("\\x00\\x1f\\x7f");
         QTest::newRow("8-bit control introducer") << QStringLiteral("a\u009bb") << QStringLiteral("a\\u009bb");

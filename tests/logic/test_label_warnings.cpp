@@ -71,8 +71,8 @@ private slots:
             return f;
         };
         QTest::newRow("well-formed NL") << dutch() << QStringList();
-        QTest::newRow("NL postcode without space") << with([](LabelFields& f) { f.postcode = QStringLiteral("1234AB"); })
-                                                  << QStringList();
+        QTest::newRow("NL postcode without space")
+            << with([](LabelFields& f) { f.postcode = QStringLiteral("1234AB"); }) << QStringList();
         QTest::newRow("NL postcode starting with 0")
             << with([](LabelFields& f) { f.postcode = QStringLiteral("0234 AB"); })
             << QStringList{QStringLiteral("Postcode \"0234 AB\" does not fit CountryCode NL")};
@@ -82,32 +82,28 @@ private slots:
         QTest::newRow("NL postcode with two spaces")
             << with([](LabelFields& f) { f.postcode = QStringLiteral("1234  AB"); })
             << QStringList{QStringLiteral("Postcode \"1234  AB\" does not fit CountryCode NL")};
-        QTest::newRow("two-word city taken into the postcode")
-            << with([](LabelFields& f) {
-                   f.postcode = QStringLiteral("2517 AK Den");
-                   f.city = QStringLiteral("Haag");
-               })
-            << QStringList{QStringLiteral("Postcode \"2517 AK Den\" does not fit CountryCode NL")};
-        QTest::newRow("Belgian city in the standard layout")
-            << with([](LabelFields& f) {
-                   f.postcode = QStringLiteral("9000");
-                   f.city = QStringLiteral("Gent");
-               })
-            << QStringList{QStringLiteral("Postcode \"9000\" does not fit CountryCode NL")};
+        QTest::newRow("two-word city taken into the postcode") << with([](LabelFields& f) {
+            f.postcode = QStringLiteral("2517 AK Den");
+            f.city = QStringLiteral("Haag");
+        }) << QStringList{QStringLiteral("Postcode \"2517 AK Den\" does not fit CountryCode NL")};
+        QTest::newRow("Belgian city in the standard layout") << with([](LabelFields& f) {
+            f.postcode = QStringLiteral("9000");
+            f.city = QStringLiteral("Gent");
+        }) << QStringList{QStringLiteral("Postcode \"9000\" does not fit CountryCode NL")};
         QTest::newRow("well-formed BE") << belgian(QStringLiteral("2000")) << QStringList();
         QTest::newRow("BE lowest") << belgian(QStringLiteral("1000")) << QStringList();
         QTest::newRow("BE below 1000") << belgian(QStringLiteral("0999"))
                                        << QStringList{QStringLiteral("Postcode \"0999\" does not fit CountryCode BE")};
         QTest::newRow("BE house number taken for the postcode")
-            << belgian(QStringLiteral("34")) << QStringList{QStringLiteral("Postcode \"34\" does not fit CountryCode BE")};
-        QTest::newRow("BE with Dutch letters") << belgian(QStringLiteral("2000 AB"))
-                                               << QStringList{QStringLiteral("Postcode \"2000 AB\" does not fit CountryCode BE")};
-        QTest::newRow("name line without a capital after its first letter")
-            << with([](LabelFields& f) {
-                   f.firstName.clear();
-                   f.surname = QStringLiteral("Sara smit");
-               })
-            << QStringList{QStringLiteral("FirstName is empty")};
+            << belgian(QStringLiteral("34"))
+            << QStringList{QStringLiteral("Postcode \"34\" does not fit CountryCode BE")};
+        QTest::newRow("BE with Dutch letters")
+            << belgian(QStringLiteral("2000 AB"))
+            << QStringList{QStringLiteral("Postcode \"2000 AB\" does not fit CountryCode BE")};
+        QTest::newRow("name line without a capital after its first letter") << with([](LabelFields& f) {
+            f.firstName.clear();
+            f.surname = QStringLiteral("Sara smit");
+        }) << QStringList{QStringLiteral("FirstName is empty")};
         QTest::newRow("every field empty, in column order")
             << LabelFields{}
             << QStringList{QStringLiteral("Surname is empty"),  QStringLiteral("FirstName is empty"),
@@ -117,30 +113,28 @@ private slots:
         QTest::newRow("house number without a digit")
             << with([](LabelFields& f) { f.houseNo = QStringLiteral("Dorpsstraat"); })
             << QStringList{QStringLiteral("HouseNo \"Dorpsstraat\" has no digit")};
-        QTest::newRow("house number with a suffix") << with([](LabelFields& f) { f.houseNo = QStringLiteral("12a"); })
-                                                    << QStringList();
-        for (const QString& email : {QStringLiteral("jan@example"), QStringLiteral("jan.example.nl"),
-                                     QStringLiteral("jan@ex@ample.nl"), QStringLiteral("jan @example.nl"),
-                                     QStringLiteral("@example.nl"), QStringLiteral("jan@example."),
-                                     QStringLiteral("jan@.nl")}) {
+        QTest::newRow("house number with a suffix")
+            << with([](LabelFields& f) { f.houseNo = QStringLiteral("12a"); }) << QStringList();
+        for (const QString& email :
+             {QStringLiteral("jan@example"), QStringLiteral("jan.example.nl"), QStringLiteral("jan@ex@ample.nl"),
+              QStringLiteral("jan @example.nl"), QStringLiteral("@example.nl"), QStringLiteral("jan@example."),
+              QStringLiteral("jan@.nl")}) {
             LabelFields f = dutch();
             f.email = email;
             QTest::addRow("e-mail %s", qPrintable(email))
                 << f << QStringList{u"Email \"" + email + u"\" is not of the form local@domain.tld"};
         }
-        QTest::newRow("e-mail with a sub-domain") << with([](LabelFields& f) { f.email = QStringLiteral("a.b@mail.example.be"); })
-                                                  << QStringList();
+        QTest::newRow("e-mail with a sub-domain")
+            << with([](LabelFields& f) { f.email = QStringLiteral("a.b@mail.example.be"); }) << QStringList();
         QTest::newRow("mobile of 8 digits")
             << with([](LabelFields& f) { f.mobileNumber = QStringLiteral("06-123456"); })
             << QStringList{QStringLiteral("MobileNumber \"06-123456\" has fewer than 9 digits")};
         QTest::newRow("mobile of 9 digits among spaces")
             << with([](LabelFields& f) { f.mobileNumber = QStringLiteral("+32 470 12 34"); }) << QStringList();
-        QTest::newRow("two warnings")
-            << with([](LabelFields& f) {
-                   f.street.clear();
-                   f.mobileNumber = QStringLiteral("m");
-               })
-            << QStringList{QStringLiteral("Street is empty"), QStringLiteral("MobileNumber \"m\" has fewer than 9 digits")};
+        QTest::newRow("two warnings") << with([](LabelFields& f) {
+            f.street.clear();
+            f.mobileNumber = QStringLiteral("m");
+        }) << QStringList{QStringLiteral("Street is empty"), QStringLiteral("MobileNumber \"m\" has fewer than 9 digits")};
     }
 
     void forFields()
@@ -178,7 +172,8 @@ private slots:
             << QStringList{QStringLiteral("a.pdf|/a|Vries|1234 AB|12"), QStringLiteral("b.pdf|/b|Bos|1234 AB|12"),
                            QStringLiteral("c.pdf|/c|Vries|1234 AB|12")}
             << QStringList{QString(), QString(),
-                           QStringLiteral("the same recipient as a.pdf (Surname \"Vries\", Postcode \"1234 AB\", HouseNo \"12\")")};
+                           QStringLiteral(
+                               "the same recipient as a.pdf (Surname \"Vries\", Postcode \"1234 AB\", HouseNo \"12\")")};
         QTest::newRow("same file twice, named once as a file")
             << QStringList{QStringLiteral("a.pdf|/a|Vries|1234 AB|12"), QStringLiteral("b.pdf|/b|Bos|1234 AB|14"),
                            QStringLiteral("a.pdf|/a|Vries|1234 AB|12")}

@@ -93,23 +93,28 @@ private slots:
         QTest::newRow("layout: two-character name") << QStringLiteral("kv") << standardLabel << ref << standardRow;
         QTest::newRow("Antwerpen is BE/6350")
             << std << with(standardLabel, 4, QStringLiteral("2000 Antwerpen")) << ref
-            << QStringLiteral("1001;Quorvel;Vries;Jan de;BE;Dorpsstraat;12;;2000;Antwerpen;jan@example.nl;06-12345678;6350;;;;");
+            << QStringLiteral(
+                   "1001;Quorvel;Vries;Jan de;BE;Dorpsstraat;12;;2000;Antwerpen;jan@example.nl;06-12345678;6350;;;;");
         QTest::newRow("antwerpen is NL/3085")
             << std << with(standardLabel, 4, QStringLiteral("2000 antwerpen")) << ref
-            << QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000;antwerpen;jan@example.nl;06-12345678;3085;;;;");
+            << QStringLiteral(
+                   "1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000;antwerpen;jan@example.nl;06-12345678;3085;;;;");
         QTest::newRow("Antwerpen, is NL/3085")
             << std << with(standardLabel, 4, QStringLiteral("2000 Antwerpen,")) << ref
-            << QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000;Antwerpen,;jan@example.nl;06-12345678;3085;;;;");
+            << QStringLiteral(
+                   "1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000;Antwerpen,;jan@example.nl;06-12345678;3085;;;;");
         // Only the exact word "Antwerpen" is Antwerpen: a no-break space after it stays.
         QTest::newRow("Antwerpen and a no-break space is NL/3085")
             << std << with(standardLabel, 4, QStringLiteral("2000 Antwerpen\u00A0")) << ref
-            << QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000;Antwerpen\u00A0;jan@example.nl;06-12345678;3085;;;;");
+            << QStringLiteral(
+                   "1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000;Antwerpen\u00A0;jan@example.nl;06-12345678;3085;;;;");
         QTest::newRow("e-mail taken as it stands, spaces included")
             << std << with(standardLabel, 2, QStringLiteral(" jan@example.nl\t ")) << ref
             << rowWith(standardRow, 11, QStringLiteral(" jan@example.nl\t "));
         QTest::newRow("trailing space in line 4: empty city")
             << std << with(standardLabel, 4, QStringLiteral("2000 Antwerpen ")) << ref
-            << QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000 Antwerpen;;jan@example.nl;06-12345678;3085;;;;");
+            << QStringLiteral(
+                   "1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000 Antwerpen;;jan@example.nl;06-12345678;3085;;;;");
         QTest::newRow("one-word line 3: all house number")
             << std << with(standardLabel, 3, QStringLiteral("Dorpsstraat")) << ref
             << rowWith(rowWith(standardRow, 6, QString()), 7, QStringLiteral("Dorpsstraat"));
@@ -126,20 +131,19 @@ private slots:
         QTest::newRow("mobile lower-cased by Unicode's rules")
             << std << with(standardLabel, 0, QStringLiteral("Order M \u0391\u03A3 \u0130\u03A3A")) << ref
             << rowWith(standardRow, 12, QStringLiteral("\u03B1\u03C2 i\u0307\u03C3a"));
-        QTest::newRow("name: anna Smit")
-            << std << with(standardLabel, 6, QStringLiteral("anna Smit")) << ref
-            << rowWith(rowWith(standardRow, 3, QStringLiteral("Smit")), 4, QStringLiteral("anna"));
+        QTest::newRow("name: anna Smit") << std << with(standardLabel, 6, QStringLiteral("anna Smit")) << ref
+                                         << rowWith(rowWith(standardRow, 3, QStringLiteral("Smit")), 4,
+                                                    QStringLiteral("anna"));
         // Split where the scan found the capital, not at that letter's first occurrence.
-        QTest::newRow("name: Sara Smit")
-            << std << with(standardLabel, 6, QStringLiteral("Sara Smit")) << ref
-            << rowWith(rowWith(standardRow, 3, QStringLiteral("Smit")), 4, QStringLiteral("Sara"));
+        QTest::newRow("name: Sara Smit") << std << with(standardLabel, 6, QStringLiteral("Sara Smit")) << ref
+                                         << rowWith(rowWith(standardRow, 3, QStringLiteral("Smit")), 4,
+                                                    QStringLiteral("Sara"));
         QTest::newRow("name: first name trimmed, surname not")
             << std << with(standardLabel, 6, QStringLiteral(" jan\tVries ")) << ref
             << rowWith(rowWith(standardRow, 3, QStringLiteral("Vries ")), 4, QStringLiteral("jan"));
         // No capital after the first character: the row is still made, all surname.
-        QTest::newRow("name: no capital")
-            << std << with(standardLabel, 6, QStringLiteral("jan smit")) << ref
-            << rowWith(rowWith(standardRow, 3, QStringLiteral("jan smit")), 4, QString());
+        QTest::newRow("name: no capital") << std << with(standardLabel, 6, QStringLiteral("jan smit")) << ref
+                                          << rowWith(rowWith(standardRow, 3, QStringLiteral("jan smit")), 4, QString());
         QTest::newRow("name: accented capitals do not count")
             << std << with(standardLabel, 6, QStringLiteral("Émile Ñoño")) << ref
             << rowWith(rowWith(standardRow, 3, QStringLiteral("Émile Ñoño")), 4, QString());
@@ -152,30 +156,24 @@ private slots:
             << std << with(standardLabel, 2, QStringLiteral("jan\"x@example.nl")) << ref
             << rowWith(standardRow, 11, QStringLiteral("\"jan\"\"x@example.nl\""));
         QTest::newRow("; in the reference is quoted")
-            << std << standardLabel << QStringLiteral("10;01")
-            << rowWith(standardRow, 1, QStringLiteral("\"10;01\""));
-        QTest::newRow("line feed in the reference is quoted")
-            << std << standardLabel << QStringLiteral("10\r\n01")
-            << rowWith(standardRow, 1, QStringLiteral("\"10\r\n01\""));
+            << std << standardLabel << QStringLiteral("10;01") << rowWith(standardRow, 1, QStringLiteral("\"10;01\""));
+        QTest::newRow("line feed in the reference is quoted") << std << standardLabel << QStringLiteral("10\r\n01")
+                                                              << rowWith(standardRow, 1, QStringLiteral("\"10\r\n01\""));
         QTest::newRow("carriage return alone is quoted")
             << std << with(standardLabel, 2, QStringLiteral("jan\rx@example.nl")) << ref
             << rowWith(standardRow, 11, QStringLiteral("\"jan\rx@example.nl\""));
-        QTest::newRow("line feed alone is quoted")
-            << std << standardLabel << QStringLiteral("10\n01")
-            << rowWith(standardRow, 1, QStringLiteral("\"10\n01\""));
-        QTest::newRow("empty reference")
-            << std << standardLabel << QString() << standardRow.sliced(4);
+        QTest::newRow("line feed alone is quoted") << std << standardLabel << QStringLiteral("10\n01")
+                                                   << rowWith(standardRow, 1, QStringLiteral("\"10\n01\""));
+        QTest::newRow("empty reference") << std << standardLabel << QString() << standardRow.sliced(4);
 
         // kv_ layout.
         QTest::newRow("kv, 7 lines") << kv << kvLabel << ref << kvRow;
         QTest::newRow("kv, 8 lines") << kv << kvLabelOf8() << ref << kvRow;
         QTest::newRow("kv, 20 lines") << kv << padded(kvLabelOf8(), 20) << ref << kvRow;
-        QTest::newRow("kv, any city is BE/6350")
-            << kv << with(kvLabel, 2, QStringLiteral(" Utrecht")) << ref
-            << rowWith(kvRow, 10, QStringLiteral(" Utrecht"));
+        QTest::newRow("kv, any city is BE/6350") << kv << with(kvLabel, 2, QStringLiteral(" Utrecht")) << ref
+                                                 << rowWith(kvRow, 10, QStringLiteral(" Utrecht"));
         QTest::newRow("kv, one-word name")
-            << kv << with(kvLabel, 0, QStringLiteral("Piet")) << ref
-            << rowWith(kvRow, 3, QStringLiteral("Piet"));
+            << kv << with(kvLabel, 0, QStringLiteral("Piet")) << ref << rowWith(kvRow, 3, QStringLiteral("Piet"));
         QTest::newRow("kv, e-mail ends at the next space")
             << kv << with(kvLabel, 5, QStringLiteral("E-mail: piet@example.be extra")) << ref << kvRow;
         QTest::newRow("kv, mobile ends at the next Mobiel: ")
@@ -223,20 +221,20 @@ private slots:
 
         const QString std = QStringLiteral("order.pdf");
         const QString kv = QStringLiteral("kv_8812.pdf");
-        QTest::newRow("standard, 6 lines")
-            << std << standardLabel.first(6) << QStringLiteral("order.pdf: page 1 has 6 text lines; at least 7 are needed");
-        QTest::newRow("kv, 6 lines")
-            << kv << kvLabel.first(6) << QStringLiteral("kv_8812.pdf: page 1 has 6 text lines; at least 7 are needed");
-        QTest::newRow("one line")
-            << kv << kvLabel.first(1) << QStringLiteral("kv_8812.pdf: page 1 has 1 text line; at least 7 are needed");
-        QTest::newRow("no lines")
-            << std << QStringList() << QStringLiteral("order.pdf: page 1 has no text lines; at least 7 are needed");
+        QTest::newRow("standard, 6 lines") << std << standardLabel.first(6)
+                                           << QStringLiteral("order.pdf: page 1 has 6 text lines; at least 7 are needed");
+        QTest::newRow("kv, 6 lines") << kv << kvLabel.first(6)
+                                     << QStringLiteral("kv_8812.pdf: page 1 has 6 text lines; at least 7 are needed");
+        QTest::newRow("one line") << kv << kvLabel.first(1)
+                                  << QStringLiteral("kv_8812.pdf: page 1 has 1 text line; at least 7 are needed");
+        QTest::newRow("no lines") << std << QStringList()
+                                  << QStringLiteral("order.pdf: page 1 has no text lines; at least 7 are needed");
         QTest::newRow("standard, no m ")
             << std << with(standardLabel, 0, QStringLiteral("Order 8812"))
             << QStringLiteral("order.pdf: no \"m \" or \"M \" before the mobile number on line 1 (\"Order 8812\")");
-        QTest::newRow("kv, no Mobiel: ")
-            << kv << with(kvLabel, 4, QStringLiteral("mobiel: +32470123456"))
-            << QStringLiteral("kv_8812.pdf: no \"Mobiel: \" on line 5 (\"mobiel: +32470123456\")");
+        QTest::newRow("kv, no Mobiel: ") << kv << with(kvLabel, 4, QStringLiteral("mobiel: +32470123456"))
+                                         << QStringLiteral(
+                                                "kv_8812.pdf: no \"Mobiel: \" on line 5 (\"mobiel: +32470123456\")");
         QTest::newRow("kv 8 lines, no Mobiel: on line 6")
             << kv << with(kvLabelOf8(), 5, QStringLiteral("Tel"))
             << QStringLiteral("kv_8812.pdf: no \"Mobiel: \" on line 6 (\"Tel\")");
@@ -377,7 +375,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QStringLiteral("missing.pdf")
                                  << QStringLiteral("this file cannot be read: No such file or directory");
-        QTest::newRow("folder") << QStringLiteral("Downloads") << QStringLiteral("this file cannot be read: it is a folder");
+        QTest::newRow("folder") << QStringLiteral("Downloads")
+                                << QStringLiteral("this file cannot be read: it is a folder");
     }
 
     void doProcess_unreadableFiles()

@@ -60,14 +60,14 @@ QByteArray jbig2BlankPage(quint32 side)
         for (int shift = 24; shift >= 0; shift -= 8)
             segment += char((value >> shift) & 0xFF);
     };
-    append32(0);            // segment number
-    segment += char(48);    // type: page information
-    segment += char(0);     // no referred-to segments
-    segment += char(1);     // page 1
-    append32(19);           // data length
-    append32(side);         // width
-    append32(side);         // height
-    append32(72);           // resolutions
+    append32(0);          // segment number
+    segment += char(48);  // type: page information
+    segment += char(0);   // no referred-to segments
+    segment += char(1);   // page 1
+    append32(19);         // data length
+    append32(side);       // width
+    append32(side);       // height
+    append32(72);         // resolutions
     append32(72);
     segment += QByteArray(3, '\0');  // flags, striping
     return segment;
@@ -118,8 +118,8 @@ void TestTextLineSource::lines_data()
     row("rows drawn bottom-up come bottom-up",
         "BT /F1 10 Tf 72 100 Td (Bottom) Tj 0 300 Td (Middle) Tj 0 300 Td (Top) Tj ET",
         {QStringLiteral("Bottom"), QStringLiteral("Middle"), QStringLiteral("Top")});
-    row("baselines 700 and 700.3 share key 134",
-        "BT /F1 10 Tf 1 0 0 1 72 700 Tm (A) Tj 1 0 0 1 200 700.3 Tm (B) Tj ET", {QStringLiteral("A B")});
+    row("baselines 700 and 700.3 share key 134", "BT /F1 10 Tf 1 0 0 1 72 700 Tm (A) Tj 1 0 0 1 200 700.3 Tm (B) Tj ET",
+        {QStringLiteral("A B")});
     row("baselines 700 and 699.4 fall on keys 134 and 135",
         "BT /F1 10 Tf 1 0 0 1 72 700 Tm (A) Tj 1 0 0 1 200 699.4 Tm (B) Tj ET",
         {QStringLiteral("A"), QStringLiteral("B")});
@@ -149,8 +149,7 @@ void TestTextLineSource::lines_data()
         "BT /F3 10 Tf 72 700 Td (V) Tj 6.110 0 Td [(eldstraat 45)] TJ ET", {QStringLiteral("Veldstraat 45")});
     // "e" of "Cafe" spans 87.56 to 93.12; the acute accent is drawn at 88.
     row("an accent drawn over its letter joins it",
-        "BT /F1 10 Tf 1 0 0 1 72 700 Tm (Cafe) Tj 1 0 0 1 88 700 Tm (\264) Tj ET",
-        {QString::fromUtf8("Cafe\u00B4")});
+        "BT /F1 10 Tf 1 0 0 1 72 700 Tm (Cafe) Tj 1 0 0 1 88 700 Tm (\264) Tj ET", {QString::fromUtf8("Cafe\u00B4")});
     row("a row drawn right part first gets a space",
         "BT /F1 10 Tf 1 0 0 1 200 700 Tm (B) Tj 1 0 0 1 72 700 Tm (A) Tj ET", {QStringLiteral("B A")});
     row("glyphs 1.4 apart stay one word", "BT /F1 10 Tf 72 700 Td [(A) -140 (B)] TJ ET", {QStringLiteral("AB")});
@@ -176,8 +175,8 @@ void TestTextLineSource::lines_data()
     row("a trailing space does not double", naamAt72 + "( ) Tj (Jan) Tj ET", {QStringLiteral("Naam: Jan")});
     row("an own space of 0.97 points at 3.5 pt stays", "BT /F1 3.5 Tf 72 700 Td (Jan de Vries) Tj ET",
         {QStringLiteral("Jan de Vries")});
-    row("an own space narrowed by negative word spacing stays",
-        "BT /F1 10 Tf -2 Tw 72 700 Td (GSM 0612345678) Tj ET", {QStringLiteral("GSM 0612345678")});
+    row("an own space narrowed by negative word spacing stays", "BT /F1 10 Tf -2 Tw 72 700 Td (GSM 0612345678) Tj ET",
+        {QStringLiteral("GSM 0612345678")});
     row("an own space narrowed by negative character spacing stays",
         "BT /F1 10 Tf -1 Tc 72 700 Td (GSM 0612345678) Tj ET", {QStringLiteral("GSM 0612345678")});
     row("an own space at 30 percent horizontal scaling stays", "BT /F1 10 Tf 30 Tz 72 700 Td (Jan de Vries) Tj ET",
@@ -189,8 +188,7 @@ void TestTextLineSource::lines_data()
     row("TJ is one item", "BT /F1 10 Tf 72 700 Td [(Jan) -3000 (Vries)] TJ ET", {QStringLiteral("Jan Vries")});
     row("quote moves to the next line", "BT /F1 10 Tf 12 TL 72 700 Td (A) Tj (B) ' ET",
         {QStringLiteral("A"), QStringLiteral("B")});
-    row("double quote is disregarded", "BT /F1 10 Tf 12 TL 72 700 Td (A) Tj 1 1 (B) \" (C) Tj ET",
-        {QStringLiteral("AC")});
+    row("double quote is disregarded", "BT /F1 10 Tf 12 TL 72 700 Td (A) Tj 1 1 (B) \" (C) Tj ET", {QStringLiteral("AC")});
     row("text rise is disregarded", "BT /F1 10 Tf 72 700 Td (A) Tj 3 Ts (B) Tj ET", {QStringLiteral("AB")});
     row("font size 0 gives nothing", "BT /F1 0 Tf 72 700 Td (zero) Tj [(zero)] TJ ET", {});
     row("a font the resources lack gives nothing", "BT /F9 10 Tf 72 700 Td (missing) Tj ET", {});
@@ -198,8 +196,7 @@ void TestTextLineSource::lines_data()
         "q 1 0 0 1 0 -300 cm BT /F1 10 Tf 72 700 Td (moved) Tj ET Q BT /F1 10 Tf 200 700 Td (kept) Tj ET",
         {QStringLiteral("moved"), QStringLiteral("kept")});
     row("inline image data is skipped",
-        "BT /F1 10 Tf 72 700 Td BI /W 8 /H 1 /BPC 8 /CS /G ID " + QByteArray("\x00(x) Tj EI\xff EI", 14)
-            + "\n(after) Tj ET",
+        "BT /F1 10 Tf 72 700 Td BI /W 8 /H 1 /BPC 8 /CS /G ID " + QByteArray("\x00(x) Tj EI\xff EI", 14) + "\n(after) Tj ET",
         {QStringLiteral("after")});
 
     // Token syntax.
@@ -207,8 +204,7 @@ void TestTextLineSource::lines_data()
         {QStringLiteral("(Jan)\\ Vries")});
     row("hex string with white space and an odd digit", "BT /F1 10 Tf 72 700 Td <4A 61 6E 4>  Tj ET",
         {QStringLiteral("Jan@")});
-    row("name escapes and comments", "BT /F#31 10 Tf 72 700 Td % (comment) Tj\n(shown) Tj ET",
-        {QStringLiteral("shown")});
+    row("name escapes and comments", "BT /F#31 10 Tf 72 700 Td % (comment) Tj\n(shown) Tj ET", {QStringLiteral("shown")});
 
     // Forms.
     row("a form with resources counts in drawing order",
@@ -218,17 +214,17 @@ void TestTextLineSource::lines_data()
     row("a form drawing itself is read once", "/FmSelf Do", {QStringLiteral("self")});
 
     // Nothing is hidden.
-    row("hidden optional content is read",
-        "/OC /OC1 BDC BT /F1 10 Tf 72 700 Td (hidden) Tj ET EMC", {QStringLiteral("hidden")});
-    row("artifacts are read", "/Artifact BMC BT /F1 10 Tf 72 700 Td (artifact) Tj ET EMC",
-        {QStringLiteral("artifact")});
+    row("hidden optional content is read", "/OC /OC1 BDC BT /F1 10 Tf 72 700 Td (hidden) Tj ET EMC",
+        {QStringLiteral("hidden")});
+    row("artifacts are read", "/Artifact BMC BT /F1 10 Tf 72 700 Td (artifact) Tj ET EMC", {QStringLiteral("artifact")});
     row("render mode 3 is read", "BT /F1 10 Tf 3 Tr 72 700 Td (invisible) Tj ET", {QStringLiteral("invisible")});
 
     // Right-to-left text in visual order.
     const QByteArray shalom = PdfBuilder::unicodeString(QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD"));
     row("right-to-left text in visual order", "BT /F2 10 Tf 72 700 Td " + shalom + " Tj ET",
         {QString::fromUtf8("\u05DD\u05D5\u05DC\u05E9")});
-    row("mixed directions in visual order", "BT /F1 10 Tf 72 700 Td (ab) Tj ET BT /F2 10 Tf 100 700 Td " + shalom + " Tj ET",
+    row("mixed directions in visual order",
+        "BT /F1 10 Tf 72 700 Td (ab) Tj ET BT /F2 10 Tf 100 700 Td " + shalom + " Tj ET",
         {QString::fromUtf8("ab \u05DD\u05D5\u05DC\u05E9")});
 
     // A page of exactly the glyph cap reads; one glyph more fails (see failures).
@@ -265,17 +261,15 @@ void TestTextLineSource::lineGeometry_data()
     // Helvetica "A" is 0.667 em wide; the page is 595 x 842.
     QTest::newRow("MediaBox height") << none << 0 << QByteArray("BT /F1 10 Tf 72 700 Td (A) Tj ET") << 134
                                      << QRectF(QPointF(72, 134.5), QPointF(78.67, 144.5));
-    QTest::newRow("CropBox height wins") << QRectF(0, 0, 595, 800) << 0
-                                         << QByteArray("BT /F1 10 Tf 72 700 Td (A) Tj ET") << 92
-                                         << QRectF(QPointF(72, 92.5), QPointF(78.67, 102.5));
+    QTest::newRow("CropBox height wins") << QRectF(0, 0, 595, 800) << 0 << QByteArray("BT /F1 10 Tf 72 700 Td (A) Tj ET")
+                                         << 92 << QRectF(QPointF(72, 92.5), QPointF(78.67, 102.5));
     QTest::newRow("rotation plays no part") << none << 90 << QByteArray("BT /F1 10 Tf 72 700 Td (A) Tj ET") << 134
                                             << QRectF(QPointF(72, 134.5), QPointF(78.67, 144.5));
-    QTest::newRow("CTM scale grows the size") << none << 0
-                                              << QByteArray("2 0 0 2 0 0 cm BT /F1 10 Tf 36 350 Td (A) Tj ET") << 127
-                                              << QRectF(QPointF(72, 127), QPointF(85.34, 147));
-    QTest::newRow("horizontal scaling is the size") << none << 0
-                                                    << QByteArray("BT /F1 10 Tf 50 Tz 72 700 Td (A) Tj ET") << 138
-                                                    << QRectF(QPointF(72, 138.25), QPointF(75.335, 143.25));
+    QTest::newRow("CTM scale grows the size")
+        << none << 0 << QByteArray("2 0 0 2 0 0 cm BT /F1 10 Tf 36 350 Td (A) Tj ET") << 127
+        << QRectF(QPointF(72, 127), QPointF(85.34, 147));
+    QTest::newRow("horizontal scaling is the size") << none << 0 << QByteArray("BT /F1 10 Tf 50 Tz 72 700 Td (A) Tj ET")
+                                                    << 138 << QRectF(QPointF(72, 138.25), QPointF(75.335, 143.25));
     QTest::newRow("a mirrored matrix falls back to the font size")
         << none << 0 << QByteArray("-1 0 0 1 600 0 cm BT /F1 10 Tf 72 700 Td (A) Tj ET") << 134
         << QRectF(QPointF(528, 134.5), QPointF(534.67, 144.5));
@@ -286,9 +280,8 @@ void TestTextLineSource::lineGeometry_data()
     QTest::newRow("a top a ten-millionth below a whole number keeps its key")
         << none << 0 << QByteArray("BT /F1 10 Tf 72 322.5000001 Td (A) Tj ET") << 511
         << QRectF(QPointF(72, 512), QPointF(78.67, 522));
-    QTest::newRow("a negative top truncates toward zero")
-        << none << 0 << QByteArray("BT /F1 10 Tf 72 840 Td (A) Tj ET") << -5
-        << QRectF(QPointF(72, -5.5), QPointF(78.67, 4.5));
+    QTest::newRow("a negative top truncates toward zero") << none << 0 << QByteArray("BT /F1 10 Tf 72 840 Td (A) Tj ET")
+                                                          << -5 << QRectF(QPointF(72, -5.5), QPointF(78.67, 4.5));
     // The advance after each glyph: width x size + Tc (+ Tw after a one-byte
     // space), times the horizontal scaling.
     QTest::newRow("word spacing after a one-byte space")
@@ -326,14 +319,11 @@ void TestTextLineSource::lineGeometry()
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines[0].key, key);
     const QRectF actual = lines[0].bounds;
-    QVERIFY2(std::abs(actual.left() - bounds.left()) < 0.01 && std::abs(actual.top() - bounds.top()) < 0.01
-                 && std::abs(actual.right() - bounds.right()) < 0.01
-                 && std::abs(actual.bottom() - bounds.bottom()) < 0.01,
-             qPrintable(QStringLiteral("bounds %1 %2 %3 %4")
-                            .arg(actual.left())
-                            .arg(actual.top())
-                            .arg(actual.right())
-                            .arg(actual.bottom())));
+    QVERIFY2(
+        std::abs(actual.left() - bounds.left()) < 0.01 && std::abs(actual.top() - bounds.top()) < 0.01
+            && std::abs(actual.right() - bounds.right()) < 0.01 && std::abs(actual.bottom() - bounds.bottom()) < 0.01,
+        qPrintable(
+            QStringLiteral("bounds %1 %2 %3 %4").arg(actual.left()).arg(actual.top()).arg(actual.right()).arg(actual.bottom())));
 }
 
 void TestTextLineSource::onlyTheFirstPageIsRead()
@@ -446,8 +436,7 @@ void TestTextLineSource::pixelEncodedStreams_areNotDecoded_data()
     PdfBuilder font = standardResources();
     font.addStandardFontWithToUnicode("F3", "Helvetica", jbig2, image)
         .addPage("BT /F3 10 Tf 72 700 Td (lost) Tj /F1 10 Tf (kept) Tj ET");
-    QTest::newRow("a font with such a character map gives nothing")
-        << font.build() << QStringList{QStringLiteral("kept")};
+    QTest::newRow("a font with such a character map gives nothing") << font.build() << QStringList{QStringLiteral("kept")};
 }
 
 void TestTextLineSource::pixelEncodedStreams_areNotDecoded()

@@ -63,10 +63,9 @@ QByteArray objectStreamPdf(const ObjectStreamOptions& options)
     offsets[7] = pdf.size();
     pdf += "7 0 obj\n" + number(packed.size()) + "\nendobj\n";
     offsets[6] = pdf.size();
-    pdf += "6 0 obj\n<< " + QByteArray(options.typed ? "/Type /ObjStm " : "") + "/N " + number(numbers.size())
-        + " /First " + number(header.size()) + " /Length "
-        + (options.indirectLength ? QByteArray("7 0 R") : number(packed.size())) + " /Filter /FlateDecode >>\nstream\n"
-        + packed + "\nendstream\nendobj\n";
+    pdf += "6 0 obj\n<< " + QByteArray(options.typed ? "/Type /ObjStm " : "") + "/N " + number(numbers.size()) + " /First "
+        + number(header.size()) + " /Length " + (options.indirectLength ? QByteArray("7 0 R") : number(packed.size()))
+        + " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream\nendobj\n";
 
     const int size = (numbers.last() > 7 ? numbers.last() : 7) + 2;
     const int xrefNumber = size - 1;
@@ -119,8 +118,8 @@ QByteArray predictorPdf(const QByteArray& columns, int colors, int bitsPerCompon
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
         "<< /Length " + number(data.size()) + " /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns " + columns
-            + " /Colors " + number(colors) + " /BitsPerComponent " + number(bitsPerComponent) + " >> >>\nstream\n" + data
-            + "\nendstream",
+            + " /Colors " + number(colors) + " /BitsPerComponent " + number(bitsPerComponent) + " >> >>\nstream\n"
+            + data + "\nendstream",
         font,
         "64",
     };
@@ -132,8 +131,9 @@ QByteArray deepPageTreePdf(int depth)
     // 1 catalog, 2 the page, 3 content, 4 font, 5 the root node, 6 and on the nodes below it.
     QList<QByteArray> bodies{
         "<< /Type /Catalog /Pages 5 0 R >>",
-        "<< /Type /Page /Parent " + number(4 + depth) + " 0 R /MediaBox [0 0 595 842] /Contents 3 0 R "
-            "/Resources << /Font << /F1 4 0 R >> >> >>",
+        "<< /Type /Page /Parent " + number(4 + depth)
+            + " 0 R /MediaBox [0 0 595 842] /Contents 3 0 R "
+              "/Resources << /Font << /F1 4 0 R >> >> >>",
         "<< /Length " + number(pageText.size()) + " >>\nstream\n" + pageText + "\nendstream",
         font,
     };
@@ -153,7 +153,8 @@ QByteArray plainArrayPdf(int megabytes)
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> /Extra [" + emptyArrays + "] >>",
+        "/Resources << /Font << /F1 5 0 R >> >> /Extra ["
+            + emptyArrays + "] >>",
         "<< /Length " + number(pageText.size()) + " >>\nstream\n" + pageText + "\nendstream",
         font,
     });

@@ -17,8 +17,8 @@ inline const QStringList standardLabel{
     QStringLiteral("Nederland"),
     QStringLiteral("Jan de Vries"),
 };
-inline const QString standardRow =
-    QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;1234 AB;Utrecht;jan@example.nl;06-12345678;3085;;;;");
+inline const QString standardRow = QStringLiteral(
+    "1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;1234 AB;Utrecht;jan@example.nl;06-12345678;3085;;;;");
 
 // kv_ layout of exactly 7 lines: name, (unused), city, address, mobile, e-mail, (unused).
 inline const QStringList kvLabel{
@@ -30,8 +30,8 @@ inline const QStringList kvLabel{
     QStringLiteral("E-mail: piet@example.be"),
     QStringLiteral("Bedankt"),
 };
-inline const QString kvRow =
-    QStringLiteral("1001;Kelvaro;Janssens;Piet;BE;Kerkstraat;12;;2000;Antwerpen;piet@example.be;+32470123456;6350;;;;");
+inline const QString kvRow = QStringLiteral(
+    "1001;Kelvaro;Janssens;Piet;BE;Kerkstraat;12;;2000;Antwerpen;piet@example.be;+32470123456;6350;;;;");
 
 inline const QString csvHeader = QStringLiteral(
     "YourReference;CompanyName;Surname;FirstName;CountryCode;Street;HouseNo;HouseNoSuffix;Postcode;City;"

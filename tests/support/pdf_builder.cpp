@@ -59,8 +59,8 @@ QByteArray littleEndian(quint32 value, int bytes)
 
 QByteArray rect(const QRectF& r)
 {
-    return '[' + PdfBuilder::num(r.left()) + ' ' + PdfBuilder::num(r.top()) + ' '
-           + PdfBuilder::num(r.right()) + ' ' + PdfBuilder::num(r.bottom()) + ']';
+    return '[' + PdfBuilder::num(r.left()) + ' ' + PdfBuilder::num(r.top()) + ' ' + PdfBuilder::num(r.right()) + ' '
+        + PdfBuilder::num(r.bottom()) + ']';
 }
 
 QByteArray ref(int object)
@@ -73,11 +73,10 @@ QByteArray ref(int object)
 // because a bfrange may not cross a change of its first byte.
 QByteArray identityToUnicode(std::optional<int> unmapped)
 {
-    QByteArray map =
-        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
-        "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
+    QByteArray map = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                     "/CMapName /Adobe-Identity-UCS def /CMapType 2 def\n"
+                     "1 begincodespacerange <0000> <FFFF> endcodespacerange\n";
     QList<int> highBytes;
     for (int high = 0; high < 256; ++high) {
         if (high != unmapped)
@@ -103,23 +102,18 @@ public:
 
     int reserve() { return ++m_count; }
 
-    void set(int object, const QByteArray& dict)
-    {
-        m_bodies.insert(object, dict);
-    }
+    void set(int object, const QByteArray& dict) { m_bodies.insert(object, dict); }
 
     void setStream(int object, const QByteArray& extraDict, const QByteArray& data)
     {
         const QByteArray payload = encrypt(object, data);
-        m_bodies.insert(object, "<< " + extraDict + " /Length " + QByteArray::number(payload.size())
-                                    + " >>\nstream\n" + payload + "\nendstream");
+        m_bodies.insert(object,
+                        "<< " + extraDict + " /Length " + QByteArray::number(payload.size()) + " >>\nstream\n" + payload
+                            + "\nendstream");
     }
 
     // A string operand inside an object's dictionary, encrypted with that object's key.
-    QByteArray string(int object, const QByteArray& text) const
-    {
-        return '<' + encrypt(object, text).toHex() + '>';
-    }
+    QByteArray string(int object, const QByteArray& text) const { return '<' + encrypt(object, text).toHex() + '>'; }
 
     QByteArray write(int root, std::optional<int> encrypt, const QByteArray& id) const
     {
@@ -127,8 +121,7 @@ public:
         QList<qsizetype> offsets;
         for (int object = 1; object <= m_count; ++object) {
             offsets.append(out.size());
-            out += QByteArray::number(object) + " 0 obj\n" + m_bodies.value(object, "null")
-                   + "\nendobj\n";
+            out += QByteArray::number(object) + " 0 obj\n" + m_bodies.value(object, "null") + "\nendobj\n";
         }
         const qsizetype xref = out.size();
         out += "xref\n0 " + QByteArray::number(m_count + 1) + "\n0000000000 65535 f \n";
@@ -137,8 +130,7 @@ public:
         out += "trailer\n<< /Size " + QByteArray::number(m_count + 1) + " /Root " + ref(root);
         if (encrypt)
             out += " /Encrypt " + ref(*encrypt);
-        out += " /ID [<" + id.toHex() + "> <" + id.toHex() + ">] >>\nstartxref\n"
-               + QByteArray::number(xref) + "\n%%EOF\n";
+        out += " /ID [<" + id.toHex() + "> <" + id.toHex() + ">] >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
         return out;
     }
 
@@ -147,8 +139,7 @@ private:
     {
         if (!m_fileKey)
             return data;
-        const QByteArray objectKey =
-            md5(*m_fileKey + littleEndian(quint32(object), 3) + littleEndian(0, 2)).left(10);
+        const QByteArray objectKey = md5(*m_fileKey + littleEndian(quint32(object), 3) + littleEndian(0, 2)).left(10);
         return rc4(objectKey, data);
     }
 
@@ -220,8 +211,7 @@ QByteArray PdfBuilder::build() const
     if (m_userPassword) {
         const QByteArray owner = m_ownerPassword.isEmpty() ? *m_userPassword : m_ownerPassword;
         ownerEntry = rc4(md5(padPassword(owner)).left(5), padPassword(*m_userPassword));
-        fileKey = md5(padPassword(*m_userPassword) + ownerEntry + littleEndian(quint32(allPermissions), 4) + id)
-                      .left(5);
+        fileKey = md5(padPassword(*m_userPassword) + ownerEntry + littleEndian(quint32(allPermissions), 4) + id).left(5);
         userEntry = rc4(*fileKey, padPassword({}));
     }
 
@@ -247,16 +237,17 @@ QByteArray PdfBuilder::build() const
         const int descendant = w.reserve();
         const int descriptor = w.reserve();
         const int toUnicode = w.reserve();
-        w.set(object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + font.baseFont
-                          + " /Encoding /Identity-H /DescendantFonts [" + ref(descendant)
-                          + "] /ToUnicode " + ref(toUnicode) + " >>");
-        w.set(descendant, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + font.baseFont
-                              + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-                              + " /FontDescriptor " + ref(descriptor) + " /DW "
-                              + QByteArray::number(font.width) + " /CIDToGIDMap /Identity >>");
-        w.set(descriptor, "<< /Type /FontDescriptor /FontName /" + font.baseFont
-                              + " /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900"
-                                " /Descent -200 /CapHeight 700 /StemV 80 >>");
+        w.set(object,
+              "<< /Type /Font /Subtype /Type0 /BaseFont /" + font.baseFont + " /Encoding /Identity-H /DescendantFonts ["
+                  + ref(descendant) + "] /ToUnicode " + ref(toUnicode) + " >>");
+        w.set(descendant,
+              "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + font.baseFont
+                  + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>" + " /FontDescriptor "
+                  + ref(descriptor) + " /DW " + QByteArray::number(font.width) + " /CIDToGIDMap /Identity >>");
+        w.set(descriptor,
+              "<< /Type /FontDescriptor /FontName /" + font.baseFont
+                  + " /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 /Ascent 900"
+                    " /Descent -200 /CapHeight 700 /StemV 80 >>");
         w.setStream(toUnicode, {}, identityToUnicode(font.unmappedBlock));
     }
 
@@ -288,8 +279,8 @@ QByteArray PdfBuilder::build() const
             hiddenRefs += ref(object) + ' ';
     }
 
-    w.set(resources, "<< /Font << " + fontDict + ">> /XObject << " + xobjectDict
-                         + ">> /Properties << " + propertiesDict + ">> >>");
+    w.set(resources,
+          "<< /Font << " + fontDict + ">> /XObject << " + xobjectDict + ">> /Properties << " + propertiesDict + ">> >>");
 
     QByteArray kids;
     for (const Page& page : m_pages) {
@@ -310,8 +301,7 @@ QByteArray PdfBuilder::build() const
         dict += page.contents.size() == 1 ? contents.trimmed() : '[' + contents + ']';
         w.set(object, dict + " >>");
     }
-    w.set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(m_pages.size())
-                     + " >>");
+    w.set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(m_pages.size()) + " >>");
 
     QByteArray catalogDict = "<< /Type /Catalog /Pages " + ref(pages);
     if (!m_groups.isEmpty())
@@ -321,8 +311,9 @@ QByteArray PdfBuilder::build() const
     std::optional<int> encrypt;
     if (fileKey) {
         encrypt = w.reserve();
-        w.set(*encrypt, "<< /Filter /Standard /V 1 /R 2 /O <" + ownerEntry.toHex() + "> /U <"
-                            + userEntry.toHex() + "> /P " + QByteArray::number(allPermissions) + " >>");
+        w.set(*encrypt,
+              "<< /Filter /Standard /V 1 /R 2 /O <" + ownerEntry.toHex() + "> /U <" + userEntry.toHex() + "> /P "
+                  + QByteArray::number(allPermissions) + " >>");
     }
     return w.write(catalog, encrypt, id);
 }

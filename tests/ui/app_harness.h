@@ -76,10 +76,7 @@ public:
     }
 
     // Presses "Kies de PDFjes"; the dialog stays open until answer() is called.
-    void openDialog()
-    {
-        pickButton()->click();
-    }
+    void openDialog() { pickButton()->click(); }
     // Closes the open dialog with the given paths, or cancels it with nullopt.
     void answer(std::optional<QStringList> paths)
     {

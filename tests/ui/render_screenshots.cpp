@@ -44,7 +44,8 @@ int main(int argc, char** argv)
         return 1;
     bool ok = save(app, folder, QStringLiteral("1-start.png"));
 
-    app.choose(QStringList{app.writeLabel(QStringLiteral("1001.pdf")), app.writeLabel(QStringLiteral("kv_1002.pdf"), LabelFixtures::kvLabel),
+    app.choose(QStringList{app.writeLabel(QStringLiteral("1001.pdf")),
+                           app.writeLabel(QStringLiteral("kv_1002.pdf"), LabelFixtures::kvLabel),
                            app.writeLabel(QStringLiteral("1003.pdf"))});
     app.field()->setFocus();
     app.type(QStringLiteral("1001"));
@@ -66,7 +67,8 @@ int main(int argc, char** argv)
     ok = ok && save(app, folder, QStringLiteral("5-keyboard-focus.png"));
 
     QMimeData dragged;
-    dragged.setUrls({QUrl::fromLocalFile(QStringLiteral("/in/1004.pdf")), QUrl::fromLocalFile(QStringLiteral("/in/1005.pdf"))});
+    dragged.setUrls(
+        {QUrl::fromLocalFile(QStringLiteral("/in/1004.pdf")), QUrl::fromLocalFile(QStringLiteral("/in/1005.pdf"))});
     QDragEnterEvent enter(app.root.rect().center(), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(app.root.child(), &enter);
     ok = ok && save(app, folder, QStringLiteral("6-drag-highlight.png"));

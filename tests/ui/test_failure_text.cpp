@@ -131,10 +131,11 @@ private slots:
             return raised([&] { CsvOutput::writeCsv(FileRef(m_files.filePath(name)), QStringLiteral("x")); });
         };
         QDir(m_files.path()).mkdir(QStringLiteral("1001.csv"));
-        QTest::newRow("CSV over a folder") << writeCsv(QStringLiteral("1001.csv"))
-                                           << QStringLiteral("<files>/1001.csv: dit bestand kan niet worden opgeslagen: er"
-                                                             " staat al een map met deze naam. Geef een andere referentie,"
-                                                             " of hernoem of verwijder die map.");
+        QTest::newRow("CSV over a folder")
+            << writeCsv(QStringLiteral("1001.csv"))
+            << QStringLiteral("<files>/1001.csv: dit bestand kan niet worden opgeslagen: er"
+                              " staat al een map met deze naam. Geef een andere referentie,"
+                              " of hernoem of verwijder die map.");
         QTest::newRow("CSV in a missing folder")
             << writeCsv(QStringLiteral("weg/1001.csv"))
             << QStringLiteral("<files>/weg/1001.csv: dit bestand kan niet worden opgeslagen: de map bestaat niet. Maak hem"
@@ -157,8 +158,8 @@ private slots:
             << QStringLiteral("/d/1001.csv: dit bestand kan niet worden opgeslagen: niet alles kwam op de schijf. Controleer"
                               " of er ruimte is en probeer opnieuw.");
         QTest::newRow("CSV unwritable otherwise")
-            << made({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: %1")}, {QStringLiteral("input/output error")},
-                    csv)
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: %1")},
+                    {QStringLiteral("input/output error")}, csv)
             << QStringLiteral("/d/1001.csv: dit bestand kan niet worden opgeslagen (input/output error). Probeer het"
                               " opnieuw.");
 
@@ -171,8 +172,8 @@ private slots:
             << QStringLiteral("geheim.pdf: u mag dit bestand niet lezen: vraag toegang, of kopieer het naar een map van"
                               " uzelf en kies het daar.");
         QTest::newRow("file unreadable otherwise")
-            << made({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be read: %1")}, {QStringLiteral("Input/output error")},
-                    QStringLiteral("usb.pdf"))
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be read: %1")},
+                    {QStringLiteral("Input/output error")}, QStringLiteral("usb.pdf"))
             << QStringLiteral("usb.pdf: dit bestand kan niet worden gelezen: kies het opnieuw, of kopieer het eerst naar"
                               " een map op deze computer.");
         QDir(m_files.path()).mkdir(QStringLiteral("map.pdf"));
@@ -200,9 +201,10 @@ private slots:
                                   << QStringLiteral("leeg.pdf: deze PDF heeft geen pagina's: kies het juiste bestand.");
         PdfBuilder::Page parts;
         parts.contents = QByteArrayList(5000, "q Q");
-        QTest::newRow("too much content") << runOver(QStringLiteral("bom.pdf"), PdfBuilder().addPage(parts).build())
-                                          << QStringLiteral("bom.pdf: de eerste pagina van deze PDF bevat veel meer dan een"
-                                                            " orderlabel en kan niet worden gelezen: kies het juiste bestand.");
+        QTest::newRow("too much content")
+            << runOver(QStringLiteral("bom.pdf"), PdfBuilder().addPage(parts).build())
+            << QStringLiteral("bom.pdf: de eerste pagina van deze PDF bevat veel meer dan een"
+                              " orderlabel en kan niet worden gelezen: kies het juiste bestand.");
 
         QTest::newRow("no text lines") << runOver(QStringLiteral("0.pdf"), PdfBuilder::labelPdf({}))
                                        << QStringLiteral("0.pdf: pagina 1 heeft geen tekstregels, een orderlabel heeft er"
@@ -218,8 +220,9 @@ private slots:
 
         QTest::newRow("standard, no m before the mobile")
             << raised([] {
-                   LabelLayouts::standardFields(QStringLiteral("8812.pdf"),
-                                                LabelFixtures::with(LabelFixtures::standardLabel, 0, QStringLiteral("Order 8812")), 0);
+                   LabelLayouts::standardFields(
+                       QStringLiteral("8812.pdf"),
+                       LabelFixtures::with(LabelFixtures::standardLabel, 0, QStringLiteral("Order 8812")), 0);
                })
             << QStringLiteral("8812.pdf: op regel 1 (\"Order 8812\") staat geen \"m \" of \"M \" voor het mobiele nummer:"
                               " controleer het label. Is het een label van Kelvaro? Dan begint de bestandsnaam met kv_.");

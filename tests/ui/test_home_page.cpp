@@ -251,7 +251,8 @@ private slots:
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QString>("fileName");
         QTest::newRow("slash and backslash") << QStringLiteral("a/b\\c") << QStringLiteral("a_b_c_quorvel_5-3-2024.csv");
-        QTest::newRow("percent escape kept literally") << QStringLiteral("%41") << QStringLiteral("%41_quorvel_5-3-2024.csv");
+        QTest::newRow("percent escape kept literally")
+            << QStringLiteral("%41") << QStringLiteral("%41_quorvel_5-3-2024.csv");
         QTest::newRow("letter outside ASCII") << QStringLiteral("ü") << QStringLiteral("ü_quorvel_5-3-2024.csv");
         QTest::newRow("empty") << QString() << QStringLiteral("_quorvel_5-3-2024.csv");
         QTest::newRow("leading dot") << QStringLiteral("../x") << QStringLiteral("_._x_quorvel_5-3-2024.csv");
@@ -293,8 +294,8 @@ private slots:
             << QStringLiteral("bad\\x1b[1m\\n.pdf: dit is geen leesbare PDF: kies het juiste bestand.");
         QTest::newRow("too few lines")
             << QStringLiteral("short.pdf")
-            << testsupport::PdfBuilder::labelPdf({QStringLiteral("only"), QStringLiteral("two")}) << QStringLiteral("ok")
-            << QStringLiteral("short.pdf: page 1 has 2 text lines; at least 7 are needed")
+            << testsupport::PdfBuilder::labelPdf({QStringLiteral("only"), QStringLiteral("two")})
+            << QStringLiteral("ok") << QStringLiteral("short.pdf: page 1 has 2 text lines; at least 7 are needed")
             << QStringLiteral("short.pdf: pagina 1 heeft 2 tekstregels, een orderlabel heeft er minstens 7: kies het juiste"
                               " bestand.");
         QTest::newRow("no Downloads folder")
@@ -423,7 +424,8 @@ private slots:
         QVERIFY(!dropOn(m_app->fileList(), {QStringLiteral("/in/notes.txt")}));
         QCOMPARE(m_app->fileNames(), QStringLiteral("1.pdf"));
 
-        QVERIFY(dropOn(m_app->fileList(), {QStringLiteral("/in/b.PDF"), QStringLiteral("/in/notes.txt"), QStringLiteral("/in/a.pdf")}));
+        QVERIFY(dropOn(m_app->fileList(),
+                       {QStringLiteral("/in/b.PDF"), QStringLiteral("/in/notes.txt"), QStringLiteral("/in/a.pdf")}));
         QCOMPARE(m_app->fileNames(), QStringLiteral("b.PDF\na.pdf"));
 
         // Over the reference field too: the files are chosen, and their paths do
@@ -469,8 +471,8 @@ private slots:
     void statusesSummaryAndFailedRun()
     {
         const QString ok = m_app->writeLabel(QStringLiteral("1001.pdf"));
-        const QString warning =
-            m_app->writeLabel(QStringLiteral("1002.pdf"), LabelFixtures::with(LabelFixtures::standardLabel, 4, QStringLiteral("9000 Gent")));
+        const QString warning = m_app->writeLabel(
+            QStringLiteral("1002.pdf"), LabelFixtures::with(LabelFixtures::standardLabel, 4, QStringLiteral("9000 Gent")));
         const QString bad = m_app->writeFile(QStringLiteral("scan.pdf"), QByteArray("not a PDF"));
         const QString missing = m_app->home.path() + QStringLiteral("/Orders/gone.pdf");
         m_app->choose(QStringList{ok, warning, bad, missing});
@@ -478,20 +480,23 @@ private slots:
         QCOMPARE(m_app->statuses(), QStringList(4, QStringLiteral("pending")));
         QCOMPARE(m_app->checkSummary()->text(), QStringLiteral("Controleren\u2026 0 van 4"));
         QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("4 PDF's: 1 goed, 1 met waarschuwing, 2 fout"));
-        QCOMPARE(m_app->statuses(), QStringList({QStringLiteral("ok"), QStringLiteral("warning"),
-                                                 QStringLiteral("error"), QStringLiteral("error")}));
+        QCOMPARE(m_app->statuses(),
+                 QStringList({QStringLiteral("ok"), QStringLiteral("warning"), QStringLiteral("error"),
+                              QStringLiteral("error")}));
         QCOMPARE(m_app->fileList()->item(0)->text(), QStringLiteral("1001.pdf: Jan de Vries, 1234 AB Utrecht"));
         QCOMPARE(m_app->fileList()->item(1)->text(),
                  QStringLiteral("1002.pdf: Postcode \"9000\" past niet bij CountryCode NL"));
         QCOMPARE(m_app->fileList()->item(3)->text(),
-                 QStringLiteral("gone.pdf: dit bestand bestaat niet meer, het is verplaatst of verwijderd: kies het opnieuw."));
+                 QStringLiteral(
+                     "gone.pdf: dit bestand bestaat niet meer, het is verplaatst of verwijderd: kies het opnieuw."));
 
         // The run writes nothing and names the first failing file and how many more.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
         QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
         QVERIFY(entries(m_app->downloads()).isEmpty());
         const QString notice = m_app->noticeBar()->currentText();
-        QCOMPARE(notice, QStringLiteral("scan.pdf: dit is geen leesbare PDF: kies het juiste bestand. (en nog 1 PDF met een fout)"));
+        QCOMPARE(notice,
+                 QStringLiteral("scan.pdf: dit is geen leesbare PDF: kies het juiste bestand. (en nog 1 PDF met een fout)"));
 
         // Warnings do not stop a run.
         m_app->choose(QStringList{ok, warning});
@@ -562,7 +567,8 @@ private slots:
         QVERIFY(m_app->processButton()->isVisible());
 
         // On macOS the files come as one event each; they are chosen together.
-        for (const QString& path : {QStringLiteral("/in/c.pdf"), QStringLiteral("/in/notes.txt"), QStringLiteral("/in/d.pdf")}) {
+        for (const QString& path :
+             {QStringLiteral("/in/c.pdf"), QStringLiteral("/in/notes.txt"), QStringLiteral("/in/d.pdf")}) {
             QFileOpenEvent opened(path);
             QCoreApplication::sendEvent(QCoreApplication::instance(), &opened);
         }

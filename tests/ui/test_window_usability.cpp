@@ -101,7 +101,8 @@ private slots:
             if (focused)
                 field->setFocus(Qt::TabFocusReason);
             const int hint = field->fontMetrics().horizontalAdvance(field->placeholderText());
-            QVERIFY2(hint <= textWidthOf(field), qPrintable(QStringLiteral("hint %1 px, room %2 px").arg(hint).arg(textWidthOf(field))));
+            QVERIFY2(hint <= textWidthOf(field),
+                     qPrintable(QStringLiteral("hint %1 px, room %2 px").arg(hint).arg(textWidthOf(field))));
         }
         // The field keeps its insets, every button its whole label, and the column
         // fits below the top bar.
@@ -229,8 +230,9 @@ private slots:
         QTest::addColumn<QString>("text");  // empty: no highlight
         QTest::newRow("two PDFs") << QStringList{QStringLiteral("/in/a.pdf"), QStringLiteral("/in/b.PDF")}
                                   << QStringLiteral("Laat los om deze PDF's te kiezen");
-        QTest::newRow("one PDF among other files") << QStringList{QStringLiteral("/in/notes.txt"), QStringLiteral("/in/a.pdf")}
-                                                   << QStringLiteral("Laat los om deze PDF te kiezen");
+        QTest::newRow("one PDF among other files")
+            << QStringList{QStringLiteral("/in/notes.txt"), QStringLiteral("/in/a.pdf")}
+            << QStringLiteral("Laat los om deze PDF te kiezen");
         QTest::newRow("no PDF") << QStringList{QStringLiteral("/in/notes.txt")} << QString();
     }
     void dragShowsTheHighlight()

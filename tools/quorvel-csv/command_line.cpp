@@ -17,9 +17,9 @@ std::optional<CommandLine> usageError(const QString& message)
 std::optional<CommandLine> parseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Makes the shipment CSV from one-page PDF order documents, as the window does.\n"
-        "Without --output the CSV goes to <reference>_quorvel_<d-m-yyyy>.csv in ~/Downloads."));
+    parser.setApplicationDescription(
+        QStringLiteral("Makes the shipment CSV from one-page PDF order documents, as the window does.\n"
+                       "Without --output the CSV goes to <reference>_quorvel_<d-m-yyyy>.csv in ~/Downloads."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption reference({QStringLiteral("r"), QStringLiteral("reference")},
@@ -30,10 +30,11 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments)
                                     QStringLiteral("PATH"));
     const QCommandLineOption lines(QStringLiteral("lines"),
                                    QStringLiteral("Print the text lines of page 1 of each file, numbered from 0."));
-    const QCommandLineOption check(QStringLiteral("check"),
-                                   QStringLiteral("Print per file, in order: STATUS<TAB>FILE<TAB>TEXT, where STATUS is ok (TEXT:\n"
-                                                  "the recipient), warning (TEXT: the warnings) or error (TEXT: the reason).\n"
-                                                  "Writes no CSV. Exit status 1 when any file gives no row."));
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        QStringLiteral("Print per file, in order: STATUS<TAB>FILE<TAB>TEXT, where STATUS is ok (TEXT:\n"
+                       "the recipient), warning (TEXT: the warnings) or error (TEXT: the reason).\n"
+                       "Writes no CSV. Exit status 1 when any file gives no row."));
     parser.addOptions({reference, output, lines, check});
     parser.addPositionalArgument(QStringLiteral("PDF"), QStringLiteral("The PDF files, in row order."),
                                  QStringLiteral("PDF..."));

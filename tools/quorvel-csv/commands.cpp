@@ -64,8 +64,8 @@ ExitCode runCsv(const CommandLine& command)
         if (Console::writeOut((u"Generated: " + FileMessage::escaped(outputFile.path()) + u'\n').toUtf8()))
             return exitSuccess;
         // Exit 1 for the missing line, but without hiding that the file was replaced.
-        Console::writeError(FileMessage::about(outputFile.path(),
-                                               QStringLiteral("the CSV was written, but \"Generated:\" cannot be printed")));
+        Console::writeError(FileMessage::about(
+            outputFile.path(), QStringLiteral("the CSV was written, but \"Generated:\" cannot be printed")));
         return exitFailure;
     } catch (const BatchError& e) {
         for (const FileCheck& failure : e.failures())

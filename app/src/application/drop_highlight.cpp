@@ -13,8 +13,7 @@ constexpr int kEdgeWidth = 3;
 
 }  // namespace
 
-DropHighlight::DropHighlight(QWidget* parent)
-    : QWidget(parent)
+DropHighlight::DropHighlight(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("dropHighlight"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -24,9 +23,8 @@ DropHighlight::DropHighlight(QWidget* parent)
     m_label->setObjectName(QStringLiteral("dropHighlightText"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setStyleSheet(QStringLiteral(
-        "QLabel { background: white; color: #008B2F; border: 2px solid #008B2F; border-radius: 8px;"
-        " padding: 16px 28px; font-size: 20px; font-weight: 600; }"));
+    m_label->setStyleSheet(QStringLiteral("QLabel { background: white; color: #008B2F; border: 2px solid #008B2F; border-radius: 8px;"
+                                          " padding: 16px 28px; font-size: 20px; font-weight: 600; }"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label, 0, Qt::AlignCenter);
 

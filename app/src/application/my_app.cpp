@@ -42,8 +42,7 @@ QPalette lightPalette()
 
 }  // namespace
 
-MyApp::MyApp(QWidget* parent)
-    : QWidget(parent)
+MyApp::MyApp(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("myApp"));
     // Before any text is made: every text of the window below is translated.
@@ -97,8 +96,8 @@ bool MyApp::eventFilter(QObject* watched, QEvent* event)
         // The files of one request arrive in a row: they are chosen together, once
         // the row has ended.
         if (m_openedFiles.isEmpty())
-            QMetaObject::invokeMethod(this, [this] { m_homePage->chooseFiles(std::exchange(m_openedFiles, {})); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { m_homePage->chooseFiles(std::exchange(m_openedFiles, {})); }, Qt::QueuedConnection);
         m_openedFiles << static_cast<QFileOpenEvent*>(event)->file();
         return true;
     }

@@ -42,14 +42,19 @@ FileCheck checkFile(FileCheck check)
 
 }  // namespace
 
-BatchCheck::BatchCheck(const QList<FileRef>& files, QObject* parent)
-    : QObject(parent)
+BatchCheck::BatchCheck(const QList<FileRef>& files, QObject* parent) : QObject(parent)
 {
     QList<FileCheck> checks = named(files);
     m_ready = QList<bool>(checks.size(), false);
     connect(&m_watcher, &QFutureWatcher<FileCheck>::resultsReadyAt, this, &BatchCheck::onResultsReady);
     if (checks.isEmpty())
-        QMetaObject::invokeMethod(this, [this] { if (!m_cancelled) emit finished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_cancelled)
+                    emit finished();
+            },
+            Qt::QueuedConnection);
     else
         m_watcher.setFuture(QtConcurrent::mapped(std::move(checks), checkFile));
 }

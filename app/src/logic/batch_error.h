@@ -11,7 +11,8 @@
 class BatchError : public ZQFailure {
 public:
     explicit BatchError(QList<FileCheck> failures)
-        : ZQFailure(*failures.first().failure), m_failures(std::move(failures))
+        : ZQFailure(*failures.first().failure)
+        , m_failures(std::move(failures))
     {
     }
 

@@ -41,17 +41,16 @@ ZQFailure failureReason(const FileRef& file, int error)
     case EFBIG:  // over the file-size limit: to the writer, the same as a full disk
         return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the disk is full")});
     case EACCES:
-    case EPERM:
-        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: permission denied")});
+    case EPERM: return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: permission denied")});
     case EROFS:
         return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the disk is read-only")});
-    default:
-        break;
+    default: break;
     }
     if (error == 0)
         return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: not all of it reached the disk")});
     const QString text = QString::fromLocal8Bit(std::strerror(error));
-    return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: %1")}, {text.left(1).toLower() + text.mid(1)});
+    return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: %1")},
+                     {text.left(1).toLower() + text.mid(1)});
 }
 
 // Throws with the reason; the saver's destructor then removes its temporary file,

@@ -37,9 +37,10 @@ QByteArray read(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         failToOpen(info, file.errorString());
     if (file.size() > maxSize) {
-        throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure",
-                                           "this file cannot be read: it is larger than %1 MB, far more than an order document")},
-                        {QString::number(maxSize / (1024 * 1024))});
+        throw ZQFailure(
+            {QT_TRANSLATE_NOOP("ZQFailure",
+                               "this file cannot be read: it is larger than %1 MB, far more than an order document")},
+            {QString::number(maxSize / (1024 * 1024))});
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

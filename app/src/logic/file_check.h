@@ -15,10 +15,10 @@ struct FileCheck {
     enum class Status { Ok, Warning, Error };
 
     FileRef file{QString()};
-    QString fileName;  // as FileExtension::nameOf gives it
-    QString identity;                               // the file's canonical path, to tell a file chosen twice
+    QString fileName;                                 // as FileExtension::nameOf gives it
+    QString identity;                                 // the file's canonical path, to tell a file chosen twice
     std::optional<LabelLayouts::LabelFields> fields;  // empty when the file gives no row
-    std::optional<ZQFailure> failure;               // about the file; set when fields is empty
+    std::optional<ZQFailure> failure;                 // about the file; set when fields is empty
     QStringList warnings;
 
     Status status() const

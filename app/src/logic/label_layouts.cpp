@@ -42,7 +42,7 @@ QString lowerCase(const QString& text)
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = u_strToLower(reinterpret_cast<UChar*>(lower.data()), int32_t(lower.size()), source,
                                   int32_t(text.size()), "", &status);  // "": the root locale
-    if (status == U_BUFFER_OVERFLOW_ERROR) {  // some capitals lower-case to two code units
+    if (status == U_BUFFER_OVERFLOW_ERROR) {                           // some capitals lower-case to two code units
         lower.resize(length);
         status = U_ZERO_ERROR;
         length = u_strToLower(reinterpret_cast<UChar*>(lower.data()), int32_t(lower.size()), source,
@@ -82,13 +82,17 @@ Address kvAddress(const QString& fileName, const QStringList& lines, qsizetype i
     const qsizetype m = a.indexOf(reStreetEnd);
     const qsizetype p = a.indexOf(rePostcode);
     if (p < 0)
-        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "no four-digit postcode in the address on line %1 (\"%2\")")}, lines, index);
+        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "no four-digit postcode in the address on line %1 (\"%2\")")},
+             lines, index);
     if (p < m + 2)
-        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "no house number before the four-digit postcode in the address on line %1 (\"%2\")")},
+        fail(fileName,
+             {QT_TRANSLATE_NOOP("ZQFailure",
+                                "no house number before the four-digit postcode in the address on line %1 (\"%2\")")},
              lines, index);
     const QStringList parts = words(a);
     if (parts.size() < 3)
-        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "fewer than 3 words in the address on line %1 (\"%2\")")}, lines, index);
+        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "fewer than 3 words in the address on line %1 (\"%2\")")}, lines,
+             index);
     return {getRange(a, 0, m + 1), StringExtension::trim(getRange(a, m + 2, p)), parts.at(parts.size() - 3)};
 }
 
@@ -107,7 +111,9 @@ LabelFields standardFields(const QString& fileName, const QStringList& lines, qs
     f.email = lines.at(2);
     const std::optional<QString> mobile = pieceAfter(lowerCase(lines.at(0)), QStringLiteral("m "));
     if (!mobile)
-        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "no \"m \" or \"M \" before the mobile number on line %1 (\"%2\")")}, lines, 0);
+        fail(fileName,
+             {QT_TRANSLATE_NOOP("ZQFailure", "no \"m \" or \"M \" before the mobile number on line %1 (\"%2\")")},
+             lines, 0);
     f.mobileNumber = *mobile;
     f.street = street.first(street.size() - 1).join(u' ');
     f.houseNo = StringExtension::trim(street.last());
@@ -135,7 +141,8 @@ LabelFields kvFields(const QString& fileName, const QStringList& lines)
     f.surname = name.last();
     const std::optional<QString> email = pieceAfter(lines.at(emailLine), QStringLiteral(" "));
     if (!email)
-        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "no space before the e-mail address on line %1 (\"%2\")")}, lines, emailLine);
+        fail(fileName, {QT_TRANSLATE_NOOP("ZQFailure", "no space before the e-mail address on line %1 (\"%2\")")},
+             lines, emailLine);
     f.email = *email;
     const std::optional<QString> mobile = pieceAfter(lines.at(mobileLine), QStringLiteral("Mobiel: "));
     if (!mobile)

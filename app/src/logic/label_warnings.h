@@ -33,8 +33,8 @@ public:
 
 private:
     qsizetype m_count = 0;
-    QHash<QString, qsizetype> m_files;       // identity -> first position (from 0)
-    QHash<QString, QString> m_recipients;    // recipient key -> name of the first file
+    QHash<QString, qsizetype> m_files;     // identity -> first position (from 0)
+    QHash<QString, QString> m_recipients;  // recipient key -> name of the first file
 };
 
 }  // namespace LabelWarnings

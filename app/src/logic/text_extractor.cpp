@@ -9,7 +9,8 @@
 #include "text_line_source.h"
 
 TextExtractor::TextExtractor(QList<FileRef> pdfFiles, QString orderReferentie)
-    : m_pdfFiles(std::move(pdfFiles)), m_orderReferentie(std::move(orderReferentie))
+    : m_pdfFiles(std::move(pdfFiles))
+    , m_orderReferentie(std::move(orderReferentie))
 {
 }
 
@@ -61,8 +62,9 @@ LabelLayouts::LabelFields TextExtractor::getFields(const QString& fileName, cons
     if (lines.size() < minimumLineCount) {
         const ZQFailureText text = lines.isEmpty()
             ? ZQFailureText{QT_TRANSLATE_NOOP("ZQFailure", "page 1 has no text lines; at least %2 are needed")}
-            : lines.size() == 1 ? ZQFailureText{QT_TRANSLATE_NOOP("ZQFailure", "page 1 has 1 text line; at least %2 are needed")}
-                                : ZQFailureText{QT_TRANSLATE_NOOP("ZQFailure", "page 1 has %1 text lines; at least %2 are needed")};
+            : lines.size() == 1
+            ? ZQFailureText{QT_TRANSLATE_NOOP("ZQFailure", "page 1 has 1 text line; at least %2 are needed")}
+            : ZQFailureText{QT_TRANSLATE_NOOP("ZQFailure", "page 1 has %1 text lines; at least %2 are needed")};
         throw ExtractionError(fileName,
                               ZQFailure(text, {QString::number(lines.size()), QString::number(minimumLineCount)}));
     }

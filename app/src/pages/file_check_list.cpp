@@ -52,8 +52,7 @@ QString statusName(FileCheck::Status status)
 
 }  // namespace
 
-FileCheckList::FileCheckList(QWidget* parent)
-    : QListWidget(parent)
+FileCheckList::FileCheckList(QWidget* parent) : QListWidget(parent)
 {
     setUniformItemSizes(true);  // thousands of rows lay out without measuring each
     setSelectionMode(QAbstractItemView::NoSelection);

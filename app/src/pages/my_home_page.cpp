@@ -81,8 +81,7 @@ void hideCurrentNotice()
 
 }  // namespace
 
-MyHomePage::MyHomePage(QWidget* parent)
-    : QWidget(parent)
+MyHomePage::MyHomePage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("myHomePage"));
     buildColumn();
@@ -121,11 +120,11 @@ void MyHomePage::buildColumn()
     // the field would paste their paths into the reference instead.
     m_referenceField->setAcceptDrops(false);
     // An outlined field; the blue accent marks it while it has focus.
-    m_referenceField->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: transparent; border: 1px solid rgba(0, 0, 0, 97); border-radius: 4px;"
-        " padding: 14px 12px; font-size: 16px; }"
-        "QLineEdit:hover { border-color: rgba(0, 0, 0, 222); }"
-        "QLineEdit:focus { border: 2px solid #2196F3; padding: 13px 11px; }"));
+    m_referenceField->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: 1px solid rgba(0, 0, 0, 97); border-radius: 4px;"
+                       " padding: 14px 12px; font-size: 16px; }"
+                       "QLineEdit:hover { border-color: rgba(0, 0, 0, 222); }"
+                       "QLineEdit:focus { border: 2px solid #2196F3; padding: 13px 11px; }"));
     m_referenceField->ensurePolished();  // the style sheet's font, for the width of the hint
     m_referenceField->setMinimumWidth(m_referenceField->fontMetrics().horizontalAdvance(m_referenceField->placeholderText())
                                       + 2 * kFieldTextInset + 1);  // + 1: the cursor

@@ -115,7 +115,8 @@ void ZQPaths::initDocuments()
 {
     const QString path = joinHome(QStringLiteral("Documents"));
     if (!folderExists(path)) {
-        throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "Unhandled resolver for 'documents' folder in %1.")}, {home().path()});
+        throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "Unhandled resolver for 'documents' folder in %1.")},
+                        {home().path()});
     }
     m_documents.set(FolderRef(path));
     qCDebug(lcZQPaths).noquote() << u"documents: " + path;

@@ -48,7 +48,7 @@ void ZQFilledButton::paintEvent(QPaintEvent*)
 void ZQFilledButton::keyPressEvent(QKeyEvent* event)
 {
     // QPushButton takes Enter only as a dialog's default button; here it presses.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) 
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         click();
         return;
