@@ -36,9 +36,9 @@ LabelFields belgian(const QString& postcode)
 }
 
 // "name|identity|Surname|Postcode|HouseNo", or "name|identity|!" for a file that gives no row.
-FileCheck fileFrom(const QString& spec)
+FileCheck fileFrom(const QString& description)
 {
-    const QStringList parts = spec.split(u'|');
+    const QStringList parts = description.split(u'|');
     FileCheck check;
     check.fileName = parts.at(0);
     check.identity = parts.at(1);
@@ -163,7 +163,7 @@ private slots:
 
     void duplicates_data()
     {
-        QTest::addColumn<QStringList>("files");     // fileFrom specs, in list order
+        QTest::addColumn<QStringList>("files");     // fileFrom descriptions, in list order
         QTest::addColumn<QStringList>("warnings");  // per file, joined with "; "
         QTest::newRow("different recipients")
             << QStringList{QStringLiteral("a.pdf|/a|Vries|1234 AB|12"), QStringLiteral("b.pdf|/b|Vries|1234 AB|14")}
@@ -192,8 +192,8 @@ private slots:
         QFETCH(QStringList, warnings);
         LabelWarnings::Duplicates duplicates;
         QStringList found;
-        for (const QString& spec : files)
-            found << duplicates.add(fileFrom(spec)).join(QStringLiteral("; "));
+        for (const QString& description : files)
+            found << duplicates.add(fileFrom(description)).join(QStringLiteral("; "));
         QCOMPARE(found, warnings);
     }
 };
