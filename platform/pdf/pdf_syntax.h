@@ -1,0 +1,109 @@
+#pragma once
+
+#include "pdf_chars.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <algorithm>
+
+namespace pdf {
+
+// A cursor over PDF syntax, enough to tell tokens apart the way poppler's lexer
+// does.
+class Syntax {
+public:
+    Syntax(const char* data, qsizetype size, qsizetype pos = 0) : m_data(data), m_size(size), m_pos(pos) {}
+
+    bool atEnd() const { return m_pos >= m_size; }
+    char peek(qsizetype ahead = 0) const { return m_pos + ahead < m_size ? m_data[m_pos + ahead] : '\0'; }
+    qsizetype pos() const { return m_pos; }
+    void advance(qsizetype n) { m_pos = std::min(m_size, m_pos + n); }
+
+    void skipSpace()
+    {
+        while (m_pos < m_size) {
+            const char c = m_data[m_pos];
+            if (c == '%') {
+                while (m_pos < m_size && m_data[m_pos] != '\n' && m_data[m_pos] != '\r')
+                    ++m_pos;
+            } else if (PdfChars::isWhite(c)) {
+                ++m_pos;
+            } else {
+                return;
+            }
+        }
+    }
+
+    // At '/': the name with its #xx escapes decoded.
+    QByteArray readName()
+    {
+        QByteArray name;
+        ++m_pos;
+        while (m_pos < m_size && PdfChars::isRegular(m_data[m_pos])) {
+            char c = m_data[m_pos++];
+            if (c == '#' && m_pos + 1 < m_size) {
+                const int high = PdfChars::hexValue(m_data[m_pos]);
+                const int low = PdfChars::hexValue(m_data[m_pos + 1]);
+                if (high >= 0 && low >= 0) {
+                    c = char(high * 16 + low);
+                    m_pos += 2;
+                }
+            }
+            name += c;
+        }
+        return name;
+    }
+
+    QByteArrayView readRegular()
+    {
+        const qsizetype start = m_pos;
+        while (m_pos < m_size && PdfChars::isRegular(m_data[m_pos]))
+            ++m_pos;
+        return QByteArrayView(m_data + start, m_pos - start);
+    }
+
+    // At '(': skips the string, nested brackets and escapes included; returns its length.
+    qsizetype skipLiteralString()
+    {
+        const qsizetype start = m_pos++;
+        int depth = 1;
+        while (m_pos < m_size && depth > 0) {
+            const char c = m_data[m_pos++];
+            if (c == '\\')
+                ++m_pos;
+            else if (c == '(')
+                ++depth;
+            else if (c == ')')
+                --depth;
+        }
+        m_pos = std::min(m_pos, m_size);
+        return m_pos - start;
+    }
+
+    // After the keyword "stream": skips the data up to and with "endstream", or
+    // to the end when there is none.
+    void skipStreamData()
+    {
+        static constexpr QByteArrayView end("endstream");
+        const qsizetype found = QByteArrayView(m_data, m_size).indexOf(end, m_pos);
+        m_pos = found < 0 ? m_size : found + end.size();
+    }
+
+    // At '<' of a hex string: skips to its '>'; returns its length.
+    qsizetype skipHexString()
+    {
+        const qsizetype start = m_pos;
+        while (m_pos < m_size && m_data[m_pos] != '>')
+            ++m_pos;
+        advance(1);
+        return m_pos - start;
+    }
+
+private:
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos;
+};
+
+}  // namespace pdf
