@@ -28,7 +28,6 @@ public:
     // on their threads and their results are dropped.
     void cancel();
 
-    qsizetype fileCount() const { return m_ready.size(); }
     qsizetype checkedCount() const { return m_next; }
 
     // The blocking form: every file's check, in list order.
