@@ -57,6 +57,29 @@ QByteArray qtLabel(const QStringList& lines)
     return buffer.data();
 }
 
+// A label and the layout its file name must choose.
+struct ProducerLabel {
+    QByteArray bytes;
+    bool kv = true;
+};
+
+// The labels printed by other producers (cairo, Chromium, groff, LibreOffice,
+// QPdfWriter, ReportLab) that the tests read as rows; "_standard" ones are in
+// the standard layout, the others in the kv_ layout.
+QList<ProducerLabel> producerLabels()
+{
+    QList<ProducerLabel> labels;
+    const QDir folder(QStringLiteral(PRODUCER_LABELS_DIR));
+    for (const QString& name : folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!name.endsWith(u"_fields.pdf") && file.open(QIODevice::ReadOnly))
+            labels.append({file.readAll(), !name.endsWith(u"_standard.pdf")});
+    }
+    if (labels.isEmpty())
+        std::printf("  (no producer labels in %s)\n", PRODUCER_LABELS_DIR);
+    return labels;
+}
+
 double cpuSeconds()
 {
     timespec now{};
@@ -113,18 +136,29 @@ double floorSeconds(const QList<QByteArray>& batch)
 // The whole tool in CSV mode over the batch as files (kv_ labels), in wall-clock
 // time: it reads the files on every core, so its processor time says less than
 // the time the operator waits. Best of the passes.
-void reportTool(const QList<QByteArray>& batch)
+// Writes the batch into `folder` as kv_0000.pdf…, or label_0000.pdf… where
+// `kv` says false; returns the names, or none when a file cannot be written.
+QStringList writeBatch(const QList<QByteArray>& batch, const QList<bool>& kv, const QString& folder)
 {
-    QTemporaryDir dir;
     QStringList names;
     for (qsizetype i = 0; i < batch.size(); ++i) {
-        names << QStringLiteral("kv_%1.pdf").arg(i, 4, 10, QLatin1Char('0'));
-        QFile file(dir.filePath(names.last()));
+        const QString prefix = kv.value(i, true) ? QStringLiteral("kv_") : QStringLiteral("label_");
+        names << prefix + QStringLiteral("%1.pdf").arg(i, 4, 10, QLatin1Char('0'));
+        QFile file(QDir(folder).filePath(names.last()));
         if (!file.open(QIODevice::WriteOnly) || file.write(batch.at(i)) != batch.at(i).size()) {
-            std::printf("  (cannot write the batch)\n");
-            return;
+            std::printf("  (cannot write the batch into %s)\n", qPrintable(folder));
+            return {};
         }
     }
+    return names;
+}
+
+void reportTool(const char* name, const QList<QByteArray>& batch, const QList<bool>& kv = {})
+{
+    QTemporaryDir dir;
+    const QStringList names = writeBatch(batch, kv, dir.path());
+    if (names.isEmpty())
+        return;
     QDir(dir.path()).mkdir(QStringLiteral("Documents"));
     QDir(dir.path()).mkdir(QStringLiteral("Downloads"));
     double best = 1e9;
@@ -146,8 +180,8 @@ void reportTool(const QList<QByteArray>& batch)
         best = std::min(best, timer.nsecsElapsed() / 1e9);
     }
     const double floor = floorSeconds(batch);
-    std::printf("quorvel-csv -o -, %lld files: %.1f ms wall  floor (one core) %.1f ms  ratio %.2fx\n",
-                static_cast<long long>(batch.size()), best * 1e3, floor * 1e3, best / floor);
+    std::printf("quorvel-csv -o -, %lld %s: %.1f ms wall  floor (one core) %.1f ms  ratio %.2fx\n",
+                static_cast<long long>(batch.size()), name, best * 1e3, floor * 1e3, best / floor);
 }
 
 }  // namespace
@@ -167,9 +201,24 @@ int main(int argc, char** argv)
     }
     const QList<QByteArray> mixed = builderBatch.mid(0, labelCount / 2) + qtBatch.mid(0, labelCount / 2);
 
+    QList<QByteArray> producerBatch;
+    QList<bool> producerKv;
+    const QList<ProducerLabel> producers = producerLabels();
+    for (int i = 0; !producers.isEmpty() && i < labelCount; ++i) {
+        producerBatch.append(producers.at(i % producers.size()).bytes);
+        producerKv.append(producers.at(i % producers.size()).kv);
+    }
+
+    // "--write FOLDER" keeps the real-producer batch on disk, e.g. to profile the tool on it.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments.at(1) == u"--write")
+        return writeBatch(producerBatch, producerKv, arguments.at(2)).isEmpty() ? 1 : 0;
+
     report("fixture builder", builderBatch);
     report("QPdfWriter", qtBatch);
     report("mixed half and half", mixed);
-    reportTool(mixed);
+    report("real producers", producerBatch);
+    reportTool("mixed labels", mixed);
+    reportTool("real-producer labels", producerBatch, producerKv);
     return 0;
 }

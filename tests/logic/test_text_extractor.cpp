@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using testsupport::PdfBuilder;
 
 using namespace LabelFixtures;
@@ -377,6 +379,9 @@ private slots:
                                  << QStringLiteral("this file cannot be read: No such file or directory");
         QTest::newRow("folder") << QStringLiteral("Downloads")
                                 << QStringLiteral("this file cannot be read: it is a folder");
+        // Opening a pipe for reading waits for a writer unless it is opened without blocking.
+        QTest::newRow("pipe") << QStringLiteral("pipe.pdf")
+                              << QStringLiteral("this file cannot be read: it is not a regular file");
     }
 
     void doProcess_unreadableFiles()
@@ -384,6 +389,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, reason);
         const FileRef file(m_home->path() + u'/' + name);
+        if (QTest::currentDataTag() == QByteArrayView("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(file.path()).constData(), 0600), 0);
         QCOMPARE(errorOf(TextExtractor({file}, QString())), name + u": " + reason);
     }
 
