@@ -1,18 +1,18 @@
 #include "pdf_prescan.h"
 
-#include "pdf_syntax.h"
-#include "text_line_source.h"
+#include "prescan_cost.h"
+#include "prescan_decrypt.h"
+#include "prescan_objects.h"
 
 #include <poppler/Object.h>
-#include <poppler/Parser.h>
 #include <poppler/Stream.h>
 #include <poppler/XRef.h>
 
-#include <QByteArrayView>
 #include <QSet>
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace pdf {
 
@@ -20,15 +20,6 @@ const ZQFailureText tooCostlyStructure{
     QT_TRANSLATE_NOOP("ZQFailure", "this PDF is built in a way that would take too much memory or time to read.")};
 
 namespace {
-
-// A predictor row is at most /Columns × 32 colours × 16 bits: 8 MB. Real
-// images stay far below 131,072 pixels a row.
-constexpr qint64 maxColumns = 1 << 17;
-
-// poppler's walk down the page tree checks each node against all above it, so
-// its time grows with the square of the depth: 100,000 nested nodes take
-// seconds. A 50,000-page document has a few thousand.
-constexpr qsizetype maxPageTreeNodes = 50000;
 
 // poppler keeps up to five parsed object streams at once, so five times the
 // cost of one stays well inside the memory a file may take.
@@ -44,161 +35,67 @@ constexpr qsizetype maxAllObjectStreamBytes = 32 * 1024 * 1024;
 // to some megabytes.
 constexpr qint64 maxPlainObjectsCost = 96 * 1024 * 1024;
 
-// Heap of one parsed value, measured on poppler's Object, Array, Dict and
-// GooString with room for the doubling of the vector that holds it.
-constexpr qint64 slotCost = 32;
-constexpr qint64 arrayCost = 128;
-constexpr qint64 dictCost = 160;
-constexpr qint64 nameCost = 48;
-constexpr qint64 stringCost = 64;
 // Per object of the stream: poppler's table of objects and offsets.
 constexpr qint64 objectEntryCost = 32;
 
-[[noreturn]] void fail()
-{
-    throw PdfError(tooCostlyStructure);
-}
+// The objects a cross-reference finds where the plain scan saw no "N G obj":
+// inside stream data, a string or a comment. Each is estimated from its start
+// to its end, and all of them share the plain objects' budget; the bytes
+// walked for them together may not pass the file's size, so that many entries
+// into one region cost at most one more pass.
+class HiddenObjectScan {
+public:
+    HiddenObjectScan(const QByteArray& bytes, const PlainObjects& plain)
+        : m_bytes(bytes)
+        , m_headers(plain.headers)
+        , m_cost(plain.cost)
+    {
+    }
 
-bool isInteger(QByteArrayView token)
-{
-    if (token.startsWith('+') || token.startsWith('-'))
-        token = token.sliced(1);
-    if (token.isEmpty())
-        return false;
-    for (const char c : token)
-        if (!PdfChars::isDigit(c))
-            return false;
-    return true;
-}
+    void checkAll(XRef& xref)
+    {
+        if (!xref.isOk())
+            return;
+        for (int num = 0; num < xref.getNumObjects(); ++num) {
+            const XRefEntry* entry = xref.getEntry(num, false);
+            if (entry->type == xrefEntryUncompressed && entry->offset >= 0 && entry->offset < m_bytes.size())
+                check(num, entry->gen, entry->offset);
+        }
+    }
 
-// After the name /Columns: a direct integer within the cap, or anything
-// poppler ignores. An indirect value could hide a row of any size.
-void checkColumnsValue(Syntax syntax)
-{
-    syntax.skipSpace();
-    const QByteArrayView value = syntax.readRegular();
-    if (!isInteger(value))
-        return;
-    if (value.size() > 12 || value.toLongLong() > maxColumns)
-        fail();
-    syntax.skipSpace();
-    if (!isInteger(syntax.readRegular()))
-        return;
-    syntax.skipSpace();
-    if (syntax.readRegular() == "R")
-        fail();
-}
+private:
+    void check(int num, int gen, qsizetype offset)
+    {
+        Syntax syntax(m_bytes.constData(), m_bytes.size(), offset);
+        syntax.skipSpace();
+        if (std::binary_search(m_headers.cbegin(), m_headers.cend(), syntax.pos()) || m_checked.contains(syntax.pos()))
+            return;
+        qsizetype start = 0;
+        if (!objectHeaderAt(m_bytes, syntax.pos(), num, gen, &start))
+            return;  // poppler finds no such object there
+        m_checked.insert(syntax.pos());
+        Syntax object(m_bytes.constData(), m_bytes.size(), start);
+        m_cost += objectCost(object);
+        m_walked += object.pos() - start;
+        if (m_cost > maxPlainObjectsCost || m_walked > m_bytes.size())
+            failTooCostly();
+    }
 
-// What the names of a file tell before it is parsed.
-struct NameCensus {
-    bool sawXRef = false;     // only then may a rebuilt cross-reference find object streams
-    qsizetype kidsNames = 0;  // one per page tree node, at least
+    const QByteArray& m_bytes;
+    const QList<qsizetype>& m_headers;
+    QSet<qsizetype> m_checked;
+    qint64 m_cost;
+    qsizetype m_walked = 0;
 };
-
-// Counts the name /Kids; checks the value after /Columns.
-void takeName(const QByteArray& name, const Syntax& syntax, NameCensus& census)
-{
-    if (name == "Columns")
-        checkColumnsValue(syntax);
-    else if (name == "Kids" && ++census.kidsNames > maxPageTreeNodes)
-        fail();
-    else if (name == "XRef")
-        census.sawXRef = true;
-}
-
-// Every name in the raw bytes, stream data included (a stream dictionary lies
-// outside any other stream).
-void scanRawNames(const QByteArray& bytes, NameCensus& census)
-{
-    const char* data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype pos = 0;
-    while (const void* hit = std::memchr(data + pos, '/', size_t(size - pos))) {
-        pos = static_cast<const char*>(hit) - data;
-        Syntax syntax(data, size, pos);
-        const char first = syntax.peek(1);
-        if (first != 'C' && first != 'K' && first != 'X' && first != '#') {
-            ++pos;
-            continue;
-        }
-        takeName(syntax.readName(), syntax, census);
-        pos = std::max(syntax.pos(), pos + 1);
-    }
-}
-
-// What a stream's data is to the estimate below: decoded objects to count, or
-// raw data to step over (the objects of a whole file around its streams).
-enum class StreamData { Count, Skip };
-
-// The heap poppler's parser takes for the objects in `text`, estimated token by
-// token on the generous side.
-qint64 parseCost(QByteArrayView text, NameCensus& census, StreamData streamData)
-{
-    Syntax syntax(text.data(), text.size());
-    qint64 cost = 0;
-    for (syntax.skipSpace(); !syntax.atEnd(); syntax.skipSpace()) {
-        switch (syntax.peek()) {
-        case '[':
-            cost += slotCost + arrayCost;
-            syntax.advance(1);
-            break;
-        case ']':
-        case ')':
-        case '>':
-        case '{':
-        case '}': syntax.advance(1); break;
-        case '<':
-            if (syntax.peek(1) == '<') {
-                cost += slotCost + dictCost;
-                syntax.advance(2);
-            } else {
-                cost += slotCost + stringCost + syntax.skipHexString();
-            }
-            break;
-        case '(': cost += slotCost + stringCost + syntax.skipLiteralString(); break;
-        case '/': {
-            const QByteArray name = syntax.readName();
-            takeName(name, syntax, census);
-            cost += slotCost + nameCost + name.size();
-            break;
-        }
-        default:
-            cost += slotCost;
-            if (syntax.readRegular() == "stream" && streamData == StreamData::Skip)
-                syntax.skipStreamData();
-            break;
-        }
-    }
-    return cost;
-}
-
-// Values read before the stream is decoded must be direct: poppler would
-// resolve an indirect one, and with it parse another object stream unchecked.
-void requireDirect(const Object& value)
-{
-    if (value.isRef())
-        fail();
-    if (value.isArray())
-        for (int i = 0; i < value.arrayGetLength(); ++i)
-            requireDirect(value.arrayGetNF(i));
-    if (value.isDict())
-        for (int i = 0; i < value.dictGetLength(); ++i)
-            requireDirect(value.dictGetValNF(i));
-}
-
-// Parses "N G obj" and the object after it at the offset, resolving through
-// `xref` when there is one.
-Object objectAt(BaseStream* base, Goffset offset, XRef* xref)
-{
-    Parser parser(xref, base->makeSubStream(offset, false, 0, Object(objNull)), true);
-    for (int i = 0; i < 3; ++i)
-        parser.getObj();  // number, generation, "obj"
-    return parser.getObj();
-}
 
 class ObjectStreamScan {
 public:
-    ObjectStreamScan(BaseStream* base, NameCensus& census) : m_base(base), m_census(census) {}
+    ObjectStreamScan(BaseStream* base, NameCensus& census, const std::optional<FileKey>& key)
+        : m_base(base)
+        , m_census(census)
+        , m_key(key)
+    {
+    }
 
     // Checks every object stream that the cross-reference's entries point into.
     void checkAll(XRef& xref)
@@ -239,15 +136,22 @@ private:
         if (length.isRef()) {
             const XRefEntry* lengthEntry = xref.getEntry(length.getRefNum(), false);
             if (!lengthEntry || lengthEntry->type == xrefEntryCompressed)
-                fail();
+                failTooCostly();
         }
-        Object stream = objectAt(m_base, entry->offset, &xref);
-        if (!stream.isStream())
-            return;
-        qint64 cost = count.isInt() ? qint64(std::max(count.getInt(), 0)) * objectEntryCost : 0;
-        cost += parseCost(decode(stream.getStream()), m_census, StreamData::Count);
-        if (cost > maxObjectStreamCost)
-            fail();
+        const qint64 entriesCost = count.isInt() ? qint64(std::max(count.getInt(), 0)) * objectEntryCost : 0;
+        // poppler reads an object stream as it is while it looks up /Encrypt
+        // and whenever the cross-reference was rebuilt; decrypted otherwise.
+        checkDecoded(objectAt(m_base, entry->offset, &xref), entriesCost);
+        if (m_key)
+            checkDecoded(objectAt(m_base, entry->offset, &xref,
+                                  {m_key->bytes.data(), m_key->algorithm, m_key->length, streamNum}),
+                         entriesCost);
+    }
+
+    void checkDecoded(Object stream, qint64 entriesCost)
+    {
+        if (stream.isStream() && entriesCost + parseCost(decode(stream.getStream()), m_census) > maxObjectStreamCost)
+            failTooCostly();
     }
 
     QByteArray decode(Stream* stream)
@@ -261,7 +165,7 @@ private:
             m_decodedTotal += n;
             if (out.size() > maxObjectStreamBytes || m_decodedTotal > maxAllObjectStreamBytes) {
                 stream->close();
-                fail();
+                failTooCostly();
             }
         }
         stream->close();
@@ -270,6 +174,7 @@ private:
 
     BaseStream* m_base;
     NameCensus& m_census;
+    const std::optional<FileKey>& m_key;
     QSet<int> m_checked;
     QSet<Goffset> m_checkedOffsets;
     qsizetype m_decodedTotal = 0;
@@ -286,7 +191,9 @@ Goffset startXrefOffset(const QByteArray& bytes)
     Syntax syntax(bytes.constData(), bytes.size(), at + 9);
     syntax.skipSpace();
     const QByteArrayView value = syntax.readRegular();
-    return isInteger(value) && value.size() < 19 ? value.toLongLong() : 0;
+    bool ok = false;
+    const qint64 offset = value.size() < 19 ? value.toLongLong(&ok) : 0;
+    return ok && offset > 0 ? offset : 0;
 }
 
 }  // namespace
@@ -295,21 +202,22 @@ void prescanDocument(const QByteArray& bytes)
 {
     NameCensus census;
     scanRawNames(bytes, census);
-    NameCensus namesCountedAbove;
-    if (parseCost(bytes, namesCountedAbove, StreamData::Skip) > maxPlainObjectsCost)
-        fail();
+    const PlainObjects plain = scanPlainObjects(bytes);
+    if (plain.cost > maxPlainObjectsCost)
+        failTooCostly();
     std::unique_ptr<BaseStream> base(new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull)));
-    ObjectStreamScan scan(base.get(), census);
-    {
-        XRef xref(base.get(), startXrefOffset(bytes));
-        scan.checkAll(xref);
-    }
-    // poppler rebuilds the cross-reference when the catalog cannot be read; the
-    // rebuilt one takes its object streams from the streams named /XRef.
-    if (census.sawXRef) {
-        XRef rebuilt(base.get(), 0, 0, nullptr, true);
-        scan.checkAll(rebuilt);
-    }
+    // poppler rebuilds the cross-reference when the given one is broken, when
+    // the catalog cannot be read or when any fetch fails: from the objects it
+    // finds at the starts of lines, stream data included.
+    XRef xref(base.get(), startXrefOffset(bytes));
+    XRef rebuilt(base.get(), 0, 0, nullptr, true);
+    HiddenObjectScan hidden(bytes, plain);
+    hidden.checkAll(xref);
+    hidden.checkAll(rebuilt);
+    const std::optional<FileKey> key = emptyPasswordKey(bytes, base.get(), xref);
+    ObjectStreamScan scan(base.get(), census, key);
+    scan.checkAll(xref);
+    scan.checkAll(rebuilt);
 }
 
 }  // namespace pdf

@@ -88,6 +88,8 @@ private slots:
         QTest::newRow("object stream without /Type") << objectStreamPdf({.bombMegabytes = 8, .typed = false});
         QTest::newRow("object stream with indirect /Length")
             << objectStreamPdf({.bombMegabytes = 8, .indirectLength = true});
+        // poppler decrypts an object stream before it parses it.
+        QTest::newRow("encrypted object stream of 8 MB") << objectStreamPdf({.bombMegabytes = 8, .encrypted = true});
         // A predictor row of Columns × Colors × BitsPerComponent / 8 bytes: 268 MB each.
         QTest::newRow("predictor, columns and colours") << predictorPdf("4194303", 32, 16);
         QTest::newRow("predictor, columns alone") << predictorPdf("2147483000", 1, 1);
@@ -98,6 +100,11 @@ private slots:
         // Plain objects need no stream: poppler's parser takes ~50 bytes of heap a byte of "[]".
         QTest::newRow("4 MB of empty arrays in the page") << plainArrayPdf(4);
         QTest::newRow("40 MB of empty arrays in the page") << plainArrayPdf(40);
+        // An object the cross-reference finds where a plain reading sees data.
+        QTest::newRow("4 MB of empty arrays inside stream data") << hiddenObjectPdf({.megabytes = 4});
+        QTest::newRow("4 MB of empty arrays inside a string") << hiddenObjectPdf({.megabytes = 4, .inString = true});
+        QTest::newRow("4 MB of empty arrays inside stream data, rebuilt cross-reference")
+            << hiddenObjectPdf({.megabytes = 4, .brokenXref = true});
     }
     void costlyStructure_failsNamingTheFile()
     {
@@ -120,6 +127,10 @@ private slots:
         QTest::newRow("predictor of a plain row") << predictorPdf("42", 1, 8);
         QTest::newRow("page tree 1,000 deep") << deepPageTreePdf(1000);
         QTest::newRow("1 MB of empty arrays in the page") << plainArrayPdf(1);
+        QTest::newRow("encrypted object stream") << objectStreamPdf({.encrypted = true});
+        QTest::newRow("resources inside stream data") << hiddenObjectPdf({});
+        QTest::newRow("resources inside a string, rebuilt cross-reference")
+            << hiddenObjectPdf({.inString = true, .brokenXref = true});
     }
     void compressedStructure_reads()
     {

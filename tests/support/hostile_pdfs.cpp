@@ -1,6 +1,10 @@
 #include "hostile_pdfs.h"
+#include "pdf_encryption.h"
 
+#include <QCryptographicHash>
 #include <QList>
+
+#include <optional>
 
 namespace testsupport::HostilePdfs {
 
@@ -52,12 +56,23 @@ QByteArray objectStreamPdf(const ObjectStreamOptions& options)
         objects += bodies.at(i) + '\n';
     }
     header += '\n';
-    const QByteArray packed = deflate(header + objects);
+    const QByteArray fileId = QCryptographicHash::hash("hostile object stream", QCryptographicHash::Md5);
+    std::optional<PdfEncryption> encryption;
+    if (options.encrypted)
+        encryption.emplace(QByteArray(), "owner", fileId);
+    const auto encrypted = [&encryption](int object, const QByteArray& data) {
+        return encryption ? encryption->encrypt(object, data) : data;
+    };
+    const QByteArray packed = encrypted(6, deflate(header + objects));
+    const QByteArray content = encrypted(4, pageText);
 
     QByteArray pdf = "%PDF-1.7\n";
-    QList<qint64> offsets(8, 0);
+    const int size = (numbers.last() > 7 ? numbers.last() : 7) + 3;
+    const int encryptNumber = size - 2;
+    const int xrefNumber = size - 1;
+    QList<qint64> offsets(size, 0);
     offsets[4] = pdf.size();
-    pdf += "4 0 obj\n<< /Length " + number(pageText.size()) + " >>\nstream\n" + pageText + "\nendstream\nendobj\n";
+    pdf += "4 0 obj\n<< /Length " + number(content.size()) + " >>\nstream\n" + content + "\nendstream\nendobj\n";
     offsets[5] = pdf.size();
     pdf += "5 0 obj\n" + font + "\nendobj\n";
     offsets[7] = pdf.size();
@@ -67,13 +82,17 @@ QByteArray objectStreamPdf(const ObjectStreamOptions& options)
         + number(header.size()) + " /Length " + (options.indirectLength ? QByteArray("7 0 R") : number(packed.size()))
         + " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream\nendobj\n";
 
-    const int size = (numbers.last() > 7 ? numbers.last() : 7) + 2;
-    const int xrefNumber = size - 1;
+    QByteArray trailer = "/Root 1 0 R /ID [<" + fileId.toHex() + "> <" + fileId.toHex() + ">]";
+    if (encryption) {
+        offsets[encryptNumber] = pdf.size();
+        pdf += number(encryptNumber) + " 0 obj\n" + encryption->dictionary() + "\nendobj\n";
+        trailer += " /Encrypt " + number(encryptNumber) + " 0 R";
+    }
     const qint64 xrefOffset = pdf.size();
     QByteArray rows;
     for (int n = 0; n < size; ++n) {
         const qsizetype inStream = numbers.indexOf(n);
-        if (n == 0)
+        if (n == 0 || (n == encryptNumber && !encryption))
             rows += bigEndian(0, 5) + "\xff\xff";
         else if (inStream >= 0)
             rows += '\x02' + bigEndian(6, 4) + bigEndian(inStream, 2);
@@ -81,7 +100,7 @@ QByteArray objectStreamPdf(const ObjectStreamOptions& options)
             rows += '\x01' + bigEndian(n == xrefNumber ? xrefOffset : offsets.value(n), 4) + bigEndian(0, 2);
     }
     const QByteArray xref = deflate(rows);
-    pdf += number(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + number(size) + " /W [1 4 2] /Root 1 0 R /Length "
+    pdf += number(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + number(size) + " /W [1 4 2] " + trailer + " /Length "
         + number(xref.size()) + " /Filter /FlateDecode >>\nstream\n" + xref + "\nendstream\nendobj\n";
     pdf += "startxref\n" + number(xrefOffset) + "\n%%EOF\n";
     return pdf;
@@ -144,6 +163,43 @@ QByteArray deepPageTreePdf(int depth)
         bodies << "<< /Type /Pages /Kids [" + kid + "] /Count 1" + parent + " >>";
     }
     return classicPdf(bodies);
+}
+
+QByteArray hiddenObjectPdf(const HiddenObjectOptions& options)
+{
+    // Object 6, the page's resources, lies inside the data of stream 7 or inside
+    // its string; only the cross-reference's entry leads to it.
+    const QByteArray resources = "6 0 obj\n<< /Font << /F1 5 0 R >> /Extra ["
+        + QByteArray("[]").repeated(options.megabytes * 512 * 1024) + "] >>\nendobj\n";
+    QByteArray pdf = "%PDF-1.7\n";
+    QList<qint64> offsets(8, 0);
+    const QList<QByteArray> bodies{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources 6 0 R >>",
+        "<< /Length " + number(pageText.size()) + " >>\nstream\n" + pageText + "\nendstream",
+        font,
+    };
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        offsets[i + 1] = pdf.size();
+        pdf += number(i + 1) + " 0 obj\n" + bodies.at(i) + "\nendobj\n";
+    }
+    offsets[7] = pdf.size();
+    if (options.inString) {
+        pdf += "7 0 obj\n(\n";
+        offsets[6] = pdf.size();
+        pdf += resources + ")\nendobj\n";
+    } else {
+        pdf += "7 0 obj\n<< /Length " + number(resources.size() + 1) + " >>\nstream\n";
+        offsets[6] = pdf.size();
+        pdf += resources + "\nendstream\nendobj\n";
+    }
+    const qint64 xrefOffset = pdf.size();
+    pdf += "xref\n0 8\n0000000000 65535 f \n";
+    for (int n = 1; n < 8; ++n)
+        pdf += number(offsets.at(n)).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size 8 /Root 1 0 R >>\nstartxref\n" + number(options.brokenXref ? 1 : xrefOffset) + "\n%%EOF\n";
+    return pdf;
 }
 
 QByteArray plainArrayPdf(int megabytes)

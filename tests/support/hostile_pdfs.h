@@ -17,6 +17,9 @@ struct ObjectStreamOptions {
     bool typed = true;
     // /Length as an indirect reference to an object outside the stream.
     bool indirectLength = false;
+    // Encrypted (40-bit RC4) for the empty user password: the object stream
+    // reads as data only once decrypted.
+    bool encrypted = false;
 };
 QByteArray objectStreamPdf(const ObjectStreamOptions& options);
 
@@ -26,6 +29,20 @@ QByteArray predictorPdf(const QByteArray& columns, int colors, int bitsPerCompon
 
 // The page under `depth` nested /Pages nodes, each with one kid.
 QByteArray deepPageTreePdf(int depth);
+
+struct HiddenObjectOptions {
+    // Megabytes of empty arrays in the page's resources.
+    int megabytes = 0;
+    // The resources lie inside a literal string, not inside stream data.
+    bool inString = false;
+    // "startxref" points nowhere, so poppler rebuilds the cross-reference from
+    // the objects it finds at the starts of lines.
+    bool brokenXref = false;
+};
+// The page's resources, written in the file as "6 0 obj ... endobj", lie
+// inside the data of another stream (or its string): only the cross-reference
+// leads there.
+QByteArray hiddenObjectPdf(const HiddenObjectOptions& options);
 
 // The page dictionary holds, beside its usual entries, an array of `megabytes`
 // megabytes of empty arrays, written plainly in the file: no stream, no filter.

@@ -1,4 +1,5 @@
 #include "pdf_builder.h"
+#include "pdf_encryption.h"
 
 #include <QCryptographicHash>
 #include <QMap>
@@ -10,52 +11,6 @@
 namespace testsupport {
 
 namespace {
-
-// The padding string of the standard security handler.
-constexpr std::array<unsigned char, 32> passwordPadding = {
-    0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E, 0x56, 0xFF, 0xFA, 0x01, 0x08,
-    0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
-
-constexpr qint32 allPermissions = -4;
-
-QByteArray padPassword(const QByteArray& password)
-{
-    QByteArray padded = password.left(32);
-    padded.append(reinterpret_cast<const char*>(passwordPadding.data()), 32 - padded.size());
-    return padded;
-}
-
-QByteArray rc4(const QByteArray& key, const QByteArray& data)
-{
-    std::array<unsigned char, 256> s{};
-    for (int i = 0; i < 256; ++i)
-        s[i] = static_cast<unsigned char>(i);
-    for (int i = 0, j = 0; i < 256; ++i) {
-        j = (j + s[i] + static_cast<unsigned char>(key[i % key.size()])) & 0xFF;
-        std::swap(s[i], s[j]);
-    }
-    QByteArray out(data.size(), Qt::Uninitialized);
-    for (qsizetype n = 0, i = 0, j = 0; n < data.size(); ++n) {
-        i = (i + 1) & 0xFF;
-        j = (j + s[i]) & 0xFF;
-        std::swap(s[i], s[j]);
-        out[n] = static_cast<char>(data[n] ^ s[(s[i] + s[j]) & 0xFF]);
-    }
-    return out;
-}
-
-QByteArray md5(const QByteArray& data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Md5);
-}
-
-QByteArray littleEndian(quint32 value, int bytes)
-{
-    QByteArray out;
-    for (int i = 0; i < bytes; ++i)
-        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
-    return out;
-}
 
 QByteArray rect(const QRectF& r)
 {
@@ -98,7 +53,7 @@ QByteArray identityToUnicode(std::optional<int> unmapped)
 // Collects numbered objects and writes them with their xref table.
 class Writer {
 public:
-    explicit Writer(std::optional<QByteArray> fileKey) : m_fileKey(std::move(fileKey)) {}
+    explicit Writer(std::optional<PdfEncryption> encryption) : m_encryption(std::move(encryption)) {}
 
     int reserve() { return ++m_count; }
 
@@ -137,13 +92,10 @@ public:
 private:
     QByteArray encrypt(int object, const QByteArray& data) const
     {
-        if (!m_fileKey)
-            return data;
-        const QByteArray objectKey = md5(*m_fileKey + littleEndian(quint32(object), 3) + littleEndian(0, 2)).left(10);
-        return rc4(objectKey, data);
+        return m_encryption ? m_encryption->encrypt(object, data) : data;
     }
 
-    std::optional<QByteArray> m_fileKey;
+    std::optional<PdfEncryption> m_encryption;
     QMap<int, QByteArray> m_bodies;
     int m_count = 0;
 };
@@ -203,19 +155,13 @@ PdfBuilder& PdfBuilder::setEncryption(const QByteArray& userPassword, const QByt
 
 QByteArray PdfBuilder::build() const
 {
-    const QByteArray id = md5("quorvel test document");
+    const QByteArray id = QCryptographicHash::hash("quorvel test document", QCryptographicHash::Md5);
 
-    std::optional<QByteArray> fileKey;
-    QByteArray ownerEntry;
-    QByteArray userEntry;
-    if (m_userPassword) {
-        const QByteArray owner = m_ownerPassword.isEmpty() ? *m_userPassword : m_ownerPassword;
-        ownerEntry = rc4(md5(padPassword(owner)).left(5), padPassword(*m_userPassword));
-        fileKey = md5(padPassword(*m_userPassword) + ownerEntry + littleEndian(quint32(allPermissions), 4) + id).left(5);
-        userEntry = rc4(*fileKey, padPassword({}));
-    }
+    std::optional<PdfEncryption> encryption;
+    if (m_userPassword)
+        encryption.emplace(*m_userPassword, m_ownerPassword, id);
 
-    Writer w(fileKey);
+    Writer w(encryption);
     const int catalog = w.reserve();
     const int pages = w.reserve();
     const int resources = w.reserve();
@@ -309,11 +255,9 @@ QByteArray PdfBuilder::build() const
     w.set(catalog, catalogDict + " >>");
 
     std::optional<int> encrypt;
-    if (fileKey) {
+    if (encryption) {
         encrypt = w.reserve();
-        w.set(*encrypt,
-              "<< /Filter /Standard /V 1 /R 2 /O <" + ownerEntry.toHex() + "> /U <" + userEntry.toHex() + "> /P "
-                  + QByteArray::number(allPermissions) + " >>");
+        w.set(*encrypt, encryption->dictionary());
     }
     return w.write(catalog, encrypt, id);
 }

@@ -1,0 +1,199 @@
+#include "prescan_cost.h"
+
+#include "prescan_objects.h"
+
+#include <cstring>
+
+namespace pdf {
+
+namespace {
+
+// A predictor row is at most /Columns × 32 colours × 16 bits: 8 MB. Real
+// images stay far below 131,072 pixels a row.
+constexpr qint64 maxColumns = 1 << 17;
+
+// poppler's walk down the page tree checks each node against all above it, so
+// its time grows with the square of the depth: 100,000 nested nodes take
+// seconds. A 50,000-page document has a few thousand.
+constexpr qsizetype maxPageTreeNodes = 50000;
+
+// Heap of one parsed value, measured on poppler's Object, Array, Dict and
+// GooString with room for the doubling of the vector that holds it.
+constexpr qint64 slotCost = 32;
+constexpr qint64 arrayCost = 128;
+constexpr qint64 dictCost = 160;
+constexpr qint64 nameCost = 48;
+constexpr qint64 stringCost = 64;
+
+bool isInteger(QByteArrayView token)
+{
+    if (token.startsWith('+') || token.startsWith('-'))
+        token = token.sliced(1);
+    if (token.isEmpty())
+        return false;
+    for (const char c : token)
+        if (!PdfChars::isDigit(c))
+            return false;
+    return true;
+}
+
+// After the name /Columns: a direct integer within the cap, or anything
+// poppler ignores. An indirect value could hide a row of any size.
+void checkColumnsValue(Syntax syntax)
+{
+    syntax.skipSpace();
+    const QByteArrayView value = syntax.readRegular();
+    if (!isInteger(value))
+        return;
+    if (value.size() > 12 || value.toLongLong() > maxColumns)
+        failTooCostly();
+    syntax.skipSpace();
+    if (!isInteger(syntax.readRegular()))
+        return;
+    syntax.skipSpace();
+    if (syntax.readRegular() == "R")
+        failTooCostly();
+}
+
+void takeName(const QByteArray& name, const Syntax& syntax, NameCensus& census)
+{
+    if (name == "Columns")
+        checkColumnsValue(syntax);
+    else if (name == "Kids" && ++census.kidsNames > maxPageTreeNodes)
+        failTooCostly();
+}
+
+// What a token is to the structure around it.
+enum class Kind { Open, Close, DictEnd, Integer, Other };
+
+struct Token {
+    Kind kind = Kind::Other;
+    QByteArrayView word;  // a keyword or number
+};
+
+// Reads the token at the cursor (space skipped) and adds its cost.
+Token readToken(Syntax& syntax, NameCensus& census, qint64& cost)
+{
+    switch (syntax.peek()) {
+    case '[':
+        cost += slotCost + arrayCost;
+        syntax.advance(1);
+        return {Kind::Open, {}};
+    case ']': syntax.advance(1); return {Kind::Close, {}};
+    case '>':
+        if (syntax.peek(1) == '>') {
+            syntax.advance(2);
+            return {Kind::DictEnd, {}};
+        }
+        syntax.advance(1);
+        return {};
+    case ')':
+    case '{':
+    case '}': syntax.advance(1); return {};
+    case '<':
+        if (syntax.peek(1) == '<') {
+            cost += slotCost + dictCost;
+            syntax.advance(2);
+            return {Kind::Open, {}};
+        }
+        cost += slotCost + stringCost + syntax.skipHexString();
+        return {};
+    case '(': cost += slotCost + stringCost + syntax.skipLiteralString(); return {};
+    case '/': {
+        const QByteArray name = syntax.readName();
+        takeName(name, syntax, census);
+        cost += slotCost + nameCost + name.size();
+        return {};
+    }
+    default: {
+        cost += slotCost;
+        const QByteArrayView word = syntax.readRegular();
+        if (word.isEmpty())
+            syntax.advance(1);
+        return {isInteger(word) ? Kind::Integer : Kind::Other, word};
+    }
+    }
+}
+
+// poppler takes "stream" for the start of stream data only after a dictionary.
+bool startsStreamData(const Token& token, Kind previous)
+{
+    return previous == Kind::DictEnd && token.word == "stream";
+}
+
+}  // namespace
+
+void scanRawNames(const QByteArray& bytes, NameCensus& census)
+{
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype pos = 0;
+    while (const void* hit = std::memchr(data + pos, '/', size_t(size - pos))) {
+        pos = static_cast<const char*>(hit) - data;
+        Syntax syntax(data, size, pos);
+        const char first = syntax.peek(1);
+        if (first != 'C' && first != 'K' && first != '#') {
+            ++pos;
+            continue;
+        }
+        takeName(syntax.readName(), syntax, census);
+        pos = std::max(syntax.pos(), pos + 1);
+    }
+}
+
+qint64 parseCost(QByteArrayView text, NameCensus& census)
+{
+    Syntax syntax(text.data(), text.size());
+    qint64 cost = 0;
+    for (syntax.skipSpace(); !syntax.atEnd(); syntax.skipSpace())
+        readToken(syntax, census, cost);
+    return cost;
+}
+
+PlainObjects scanPlainObjects(const QByteArray& bytes)
+{
+    Syntax syntax(bytes.constData(), bytes.size());
+    PlainObjects plain;
+    NameCensus namesCountedAlready;
+    Kind previous = Kind::Other;
+    qsizetype integers[2] = {-1, -1};  // where the last two tokens started, when integers
+    for (syntax.skipSpace(); !syntax.atEnd(); syntax.skipSpace()) {
+        const qsizetype at = syntax.pos();
+        const Token token = readToken(syntax, namesCountedAlready, plain.cost);
+        if (token.kind == Kind::Integer) {
+            integers[0] = integers[1];
+            integers[1] = at;
+        } else {
+            if (token.word == "obj" && integers[0] >= 0)
+                plain.headers.append(integers[0]);
+            integers[0] = integers[1] = -1;
+        }
+        if (startsStreamData(token, previous))
+            syntax.skipStreamData();
+        previous = token.kind;
+    }
+    return plain;
+}
+
+qint64 objectCost(Syntax& syntax)
+{
+    NameCensus namesCountedAlready;
+    qint64 cost = 0;
+    int depth = 0;
+    Kind previous = Kind::Other;
+    for (syntax.skipSpace(); !syntax.atEnd(); syntax.skipSpace()) {
+        const Token token = readToken(syntax, namesCountedAlready, cost);
+        if (token.kind == Kind::Open)
+            ++depth;
+        else if (token.kind == Kind::Close || token.kind == Kind::DictEnd)
+            --depth;
+        else if (startsStreamData(token, previous))
+            syntax.skipStreamData();
+        previous = token.kind;
+        if (depth <= 0)
+            break;
+    }
+    return cost;
+}
+
+}  // namespace pdf

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "pdf_syntax.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+namespace pdf {
+
+// What the names of a file tell before it is parsed. Counting a name may throw
+// PdfError with tooCostlyStructure.
+struct NameCensus {
+    qsizetype kidsNames = 0;  // one per page tree node, at least
+};
+
+// Every name in the raw bytes, stream data included (a stream dictionary lies
+// outside any other stream): counts /Kids, checks the value after /Columns.
+void scanRawNames(const QByteArray& bytes, NameCensus& census);
+
+// The heap poppler's parser takes for the objects in `text` (the decoded data
+// of an object stream), estimated token by token on the generous side.
+qint64 parseCost(QByteArrayView text, NameCensus& census);
+
+// The objects written plainly in a file: their estimated cost, stream data
+// stepped over, and the offsets where the scan met "N G obj".
+struct PlainObjects {
+    qint64 cost = 0;
+    QList<qsizetype> headers;  // ascending
+};
+PlainObjects scanPlainObjects(const QByteArray& bytes);
+
+// The estimated cost of the one object poppler parses from the cursor (just
+// after "obj") to the end of that object; the cursor stops there.
+qint64 objectCost(Syntax& syntax);
+
+}  // namespace pdf

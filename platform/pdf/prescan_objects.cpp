@@ -1,0 +1,57 @@
+#include "prescan_objects.h"
+
+#include "pdf_prescan.h"
+#include "pdf_syntax.h"
+#include "text_line_source.h"
+
+#include <poppler/Parser.h>
+#include <poppler/Stream.h>
+
+namespace pdf {
+
+void failTooCostly()
+{
+    throw PdfError(tooCostlyStructure);
+}
+
+void requireDirect(const Object& value)
+{
+    if (value.isRef())
+        failTooCostly();
+    if (value.isArray())
+        for (int i = 0; i < value.arrayGetLength(); ++i)
+            requireDirect(value.arrayGetNF(i));
+    if (value.isDict())
+        for (int i = 0; i < value.dictGetLength(); ++i)
+            requireDirect(value.dictGetValNF(i));
+}
+
+bool objectHeaderAt(const QByteArray& bytes, qsizetype offset, int num, int gen, qsizetype* end)
+{
+    if (offset < 0 || offset >= bytes.size())
+        return false;
+    Syntax syntax(bytes.constData(), bytes.size(), offset);
+    for (const int expected : {num, gen}) {
+        syntax.skipSpace();
+        const QByteArrayView token = syntax.readRegular();
+        bool ok = false;
+        if (token.size() > 10 || token.toInt(&ok) != expected || !ok)
+            return false;
+    }
+    syntax.skipSpace();
+    if (syntax.readRegular() != "obj")
+        return false;
+    if (end)
+        *end = syntax.pos();
+    return true;
+}
+
+Object objectAt(BaseStream* base, Goffset offset, XRef* xref, const ObjectKey& key)
+{
+    Parser parser(xref, base->makeSubStream(offset, false, 0, Object(objNull)), true);
+    for (int i = 0; i < 3; ++i)
+        parser.getObj();  // number, generation, "obj"
+    return parser.getObj(false, key.fileKey, key.algorithm, key.length, key.num, 0);
+}
+
+}  // namespace pdf
