@@ -38,11 +38,13 @@ constexpr qint64 maxPlainObjectsCost = 96 * 1024 * 1024;
 // Per object of the stream: poppler's table of objects and offsets.
 constexpr qint64 objectEntryCost = 32;
 
-// The objects a cross-reference finds where the plain scan saw no "N G obj":
-// inside stream data, a string or a comment. Each is estimated from its start
-// to its end, and all of them share the plain objects' budget; the bytes
-// walked for them together may not pass the file's size, so that many entries
-// into one region cost at most one more pass.
+// The objects poppler may parse where the plain scan saw no "N G obj": inside
+// stream data, a string or a comment, reached through a cross-reference entry
+// or section, or after any "trailer" (a rebuilt cross-reference reads every
+// one at the start of a line). Each is estimated from its start to its end,
+// and all of them share the plain objects' budget; the bytes walked for them
+// together may not pass the file's size, so that many entries into one region
+// cost at most one more pass.
 class HiddenObjectScan {
 public:
     HiddenObjectScan(const QByteArray& bytes, const PlainObjects& plain)
@@ -52,20 +54,33 @@ public:
     {
     }
 
+    // What poppler parses while it reads cross-reference sections: the
+    // dictionary after each "trailer", and the object at each section offset.
+    void checkSections(const QList<qint64>& offsets)
+    {
+        static constexpr QByteArrayView keyword("trailer");
+        for (qsizetype at = m_bytes.indexOf(keyword); at >= 0; at = m_bytes.indexOf(keyword, at + 1))
+            estimateFrom(at + keyword.size());
+        for (const qint64 offset : offsets)
+            check(offset, -1, -1);
+    }
+
     void checkAll(XRef& xref)
     {
         if (!xref.isOk())
             return;
         for (int num = 0; num < xref.getNumObjects(); ++num) {
             const XRefEntry* entry = xref.getEntry(num, false);
-            if (entry->type == xrefEntryUncompressed && entry->offset >= 0 && entry->offset < m_bytes.size())
-                check(num, entry->gen, entry->offset);
+            if (entry->type == xrefEntryUncompressed)
+                check(entry->offset, num, entry->gen);
         }
     }
 
 private:
-    void check(int num, int gen, qsizetype offset)
+    void check(qint64 offset, int num, int gen)
     {
+        if (offset < 0 || offset >= m_bytes.size())
+            return;
         Syntax syntax(m_bytes.constData(), m_bytes.size(), offset);
         syntax.skipSpace();
         if (std::binary_search(m_headers.cbegin(), m_headers.cend(), syntax.pos()) || m_checked.contains(syntax.pos()))
@@ -74,6 +89,11 @@ private:
         if (!objectHeaderAt(m_bytes, syntax.pos(), num, gen, &start))
             return;  // poppler finds no such object there
         m_checked.insert(syntax.pos());
+        estimateFrom(start);
+    }
+
+    void estimateFrom(qsizetype start)
+    {
         Syntax object(m_bytes.constData(), m_bytes.size(), start);
         m_cost += objectCost(object);
         m_walked += object.pos() - start;
@@ -205,13 +225,16 @@ void prescanDocument(const QByteArray& bytes)
     const PlainObjects plain = scanPlainObjects(bytes);
     if (plain.cost > maxPlainObjectsCost)
         failTooCostly();
+    const Goffset startXref = startXrefOffset(bytes);
+    HiddenObjectScan hidden(bytes, plain);
+    census.xrefOffsets.append(startXref);
+    hidden.checkSections(census.xrefOffsets);
     std::unique_ptr<BaseStream> base(new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull)));
     // poppler rebuilds the cross-reference when the given one is broken, when
     // the catalog cannot be read or when any fetch fails: from the objects it
     // finds at the starts of lines, stream data included.
-    XRef xref(base.get(), startXrefOffset(bytes));
+    XRef xref(base.get(), startXref);
     XRef rebuilt(base.get(), 0, 0, nullptr, true);
-    HiddenObjectScan hidden(bytes, plain);
     hidden.checkAll(xref);
     hidden.checkAll(rebuilt);
     const std::optional<FileKey> key = emptyPasswordKey(bytes, base.get(), xref);

@@ -55,12 +55,20 @@ void checkColumnsValue(Syntax syntax)
         failTooCostly();
 }
 
-void takeName(const QByteArray& name, const Syntax& syntax, NameCensus& census)
+void takeName(const QByteArray& name, Syntax syntax, NameCensus& census)
 {
-    if (name == "Columns")
+    if (name == "Columns") {
         checkColumnsValue(syntax);
-    else if (name == "Kids" && ++census.kidsNames > maxPageTreeNodes)
-        failTooCostly();
+    } else if (name == "Kids") {
+        if (++census.kidsNames > maxPageTreeNodes)
+            failTooCostly();
+    } else if (name == "Prev" || name == "XRefStm") {
+        syntax.skipSpace();
+        bool ok = false;
+        const qint64 offset = syntax.readRegular().toLongLong(&ok);
+        if (ok)
+            census.xrefOffsets.append(offset);
+    }
 }
 
 // What a token is to the structure around it.
@@ -132,7 +140,7 @@ void scanRawNames(const QByteArray& bytes, NameCensus& census)
         pos = static_cast<const char*>(hit) - data;
         Syntax syntax(data, size, pos);
         const char first = syntax.peek(1);
-        if (first != 'C' && first != 'K' && first != '#') {
+        if (first != 'C' && first != 'K' && first != 'P' && first != 'X' && first != '#') {
             ++pos;
             continue;
         }

@@ -11,11 +11,13 @@ namespace pdf {
 // What the names of a file tell before it is parsed. Counting a name may throw
 // PdfError with tooCostlyStructure.
 struct NameCensus {
-    qsizetype kidsNames = 0;  // one per page tree node, at least
+    qsizetype kidsNames = 0;    // one per page tree node, at least
+    QList<qint64> xrefOffsets;  // the direct values of /Prev and /XRefStm
 };
 
 // Every name in the raw bytes, stream data included (a stream dictionary lies
-// outside any other stream): counts /Kids, checks the value after /Columns.
+// outside any other stream): counts /Kids, checks the value after /Columns,
+// notes where /Prev and /XRefStm point.
 void scanRawNames(const QByteArray& bytes, NameCensus& census);
 
 // The heap poppler's parser takes for the objects in `text` (the decoded data

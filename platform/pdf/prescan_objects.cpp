@@ -35,7 +35,8 @@ bool objectHeaderAt(const QByteArray& bytes, qsizetype offset, int num, int gen,
         syntax.skipSpace();
         const QByteArrayView token = syntax.readRegular();
         bool ok = false;
-        if (token.size() > 10 || token.toInt(&ok) != expected || !ok)
+        const int value = token.size() <= 10 ? token.toInt(&ok) : 0;
+        if (!ok || (expected >= 0 && value != expected))
             return false;
     }
     syntax.skipSpace();

@@ -102,9 +102,12 @@ private slots:
         QTest::newRow("40 MB of empty arrays in the page") << plainArrayPdf(40);
         // An object the cross-reference finds where a plain reading sees data.
         QTest::newRow("4 MB of empty arrays inside stream data") << hiddenObjectPdf({.megabytes = 4});
-        QTest::newRow("4 MB of empty arrays inside a string") << hiddenObjectPdf({.megabytes = 4, .inString = true});
+        QTest::newRow("4 MB of empty arrays inside a string")
+            << hiddenObjectPdf({.megabytes = 4, .place = HiddenObjectOptions::String});
         QTest::newRow("4 MB of empty arrays inside stream data, rebuilt cross-reference")
             << hiddenObjectPdf({.megabytes = 4, .brokenXref = true});
+        QTest::newRow("4 MB of empty arrays after a trailer inside stream data, rebuilt cross-reference")
+            << hiddenObjectPdf({.megabytes = 4, .place = HiddenObjectOptions::TrailerInStreamData, .brokenXref = true});
     }
     void costlyStructure_failsNamingTheFile()
     {
@@ -130,7 +133,9 @@ private slots:
         QTest::newRow("encrypted object stream") << objectStreamPdf({.encrypted = true});
         QTest::newRow("resources inside stream data") << hiddenObjectPdf({});
         QTest::newRow("resources inside a string, rebuilt cross-reference")
-            << hiddenObjectPdf({.inString = true, .brokenXref = true});
+            << hiddenObjectPdf({.place = HiddenObjectOptions::String, .brokenXref = true});
+        QTest::newRow("a trailer inside stream data, rebuilt cross-reference")
+            << hiddenObjectPdf({.place = HiddenObjectOptions::TrailerInStreamData, .brokenXref = true});
     }
     void compressedStructure_reads()
     {

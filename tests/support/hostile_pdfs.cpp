@@ -168,9 +168,11 @@ QByteArray deepPageTreePdf(int depth)
 QByteArray hiddenObjectPdf(const HiddenObjectOptions& options)
 {
     // Object 6, the page's resources, lies inside the data of stream 7 or inside
-    // its string; only the cross-reference's entry leads to it.
-    const QByteArray resources = "6 0 obj\n<< /Font << /F1 5 0 R >> /Extra ["
-        + QByteArray("[]").repeated(options.megabytes * 512 * 1024) + "] >>\nendobj\n";
+    // the string that is object 7.
+    const QByteArray emptyArrays = "[" + QByteArray("[]").repeated(options.megabytes * 512 * 1024) + "]";
+    const bool inTrailer = options.place == HiddenObjectOptions::TrailerInStreamData;
+    const QByteArray resources = "6 0 obj\n<< /Font << /F1 5 0 R >>"
+        + (inTrailer ? QByteArray() : " /Extra " + emptyArrays) + " >>\nendobj\n";
     QByteArray pdf = "%PDF-1.7\n";
     QList<qint64> offsets(8, 0);
     const QList<QByteArray> bodies{
@@ -184,8 +186,15 @@ QByteArray hiddenObjectPdf(const HiddenObjectOptions& options)
         offsets[i + 1] = pdf.size();
         pdf += number(i + 1) + " 0 obj\n" + bodies.at(i) + "\nendobj\n";
     }
+    if (inTrailer) {
+        offsets[6] = pdf.size();
+        pdf += resources;
+    }
     offsets[7] = pdf.size();
-    if (options.inString) {
+    if (inTrailer) {
+        const QByteArray data = "trailer\n<< /Extra " + emptyArrays + " >>\n";
+        pdf += "7 0 obj\n<< /Length " + number(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n";
+    } else if (options.place == HiddenObjectOptions::String) {
         pdf += "7 0 obj\n(\n";
         offsets[6] = pdf.size();
         pdf += resources + ")\nendobj\n";

@@ -33,15 +33,20 @@ QByteArray deepPageTreePdf(int depth);
 struct HiddenObjectOptions {
     // Megabytes of empty arrays in the page's resources.
     int megabytes = 0;
-    // The resources lie inside a literal string, not inside stream data.
-    bool inString = false;
+    enum Place {
+        StreamData,  // the resources lie inside the data of another stream
+        String,      // inside a literal string that spans lines
+        // The resources lie plainly in the file; the arrays are in a
+        // dictionary after "trailer" at the start of a line of stream data.
+        TrailerInStreamData,
+    };
+    Place place = StreamData;
     // "startxref" points nowhere, so poppler rebuilds the cross-reference from
-    // the objects it finds at the starts of lines.
+    // the objects and trailers it finds at the starts of lines.
     bool brokenXref = false;
 };
-// The page's resources, written in the file as "6 0 obj ... endobj", lie
-// inside the data of another stream (or its string): only the cross-reference
-// leads there.
+// The page's resources, written in the file as "6 0 obj ... endobj", where only
+// the cross-reference leads: inside the data of another stream or a string.
 QByteArray hiddenObjectPdf(const HiddenObjectOptions& options);
 
 // The page dictionary holds, beside its usual entries, an array of `megabytes`
