@@ -11,8 +11,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace pdf {
 
@@ -38,75 +40,42 @@ constexpr qint64 maxPlainObjectsCost = 96 * 1024 * 1024;
 // Per object of the stream: poppler's table of objects and offsets.
 constexpr qint64 objectEntryCost = 32;
 
-// The objects poppler may parse where the plain scan saw no "N G obj": inside
-// stream data, a string or a comment, reached through a cross-reference entry
-// or section, or after any "trailer" (a rebuilt cross-reference reads every
-// one at the start of a line). Each is estimated from its start to its end,
-// and all of them share the plain objects' budget; the bytes walked for them
-// together may not pass the file's size, so that many entries into one region
-// cost at most one more pass.
-class HiddenObjectScan {
-public:
-    HiddenObjectScan(const QByteArray& bytes, const PlainObjects& plain)
-        : m_bytes(bytes)
-        , m_headers(plain.headers)
-        , m_cost(plain.cost)
-    {
-    }
-
-    // What poppler parses while it reads cross-reference sections: the
-    // dictionary after each "trailer", and the object at each section offset.
-    void checkSections(const QList<qint64>& offsets)
-    {
-        static constexpr QByteArrayView keyword("trailer");
-        for (qsizetype at = m_bytes.indexOf(keyword); at >= 0; at = m_bytes.indexOf(keyword, at + 1))
-            estimateFrom(at + keyword.size());
-        for (const qint64 offset : offsets)
-            check(offset, -1, -1);
-    }
-
-    void checkAll(XRef& xref)
-    {
-        if (!xref.isOk())
-            return;
-        for (int num = 0; num < xref.getNumObjects(); ++num) {
-            const XRefEntry* entry = xref.getEntry(num, false);
-            if (entry->type == xrefEntryUncompressed)
-                check(entry->offset, num, entry->gen);
+// Checks the objects poppler may parse where the plain scan read no keyword:
+// inside stream data, a string or a comment. poppler parses an object after
+// "obj" wherever a cross-reference entry or section points, and a rebuilt
+// cross-reference parses the dictionary after every "trailer" at the start of
+// a line; each such keyword the plain scan did not read is estimated to the
+// end of its object. All share the plain objects' budget, and the bytes walked
+// for them together may not pass the file's size, so that objects nested in
+// one region cost at most one more pass.
+void checkHiddenObjects(const QByteArray& bytes, const PlainObjects& plain)
+{
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qint64 cost = plain.cost;
+    qsizetype walked = 0;
+    // Found through memchr on a letter rare in text: 'j' of "obj", 'l' of "trailer".
+    for (const auto& [keyword, pivot] : {std::pair(QByteArrayView("obj"), 2), std::pair(QByteArrayView("trailer"), 4)}) {
+        const char letter = keyword.at(pivot);
+        for (qsizetype from = pivot; from < size;) {
+            const void* hit = std::memchr(data + from, letter, size_t(size - from));
+            if (!hit)
+                break;
+            const qsizetype at = static_cast<const char*>(hit) - data - pivot;
+            const qsizetype end = at + keyword.size();
+            from = at + pivot + 1;
+            if (end > size || QByteArrayView(data + at, keyword.size()) != keyword
+                || (at > 0 && PdfChars::isRegular(data[at - 1])) || (end < size && PdfChars::isRegular(data[end]))
+                || std::binary_search(plain.keywords.cbegin(), plain.keywords.cend(), at))
+                continue;  // another word, part of a longer token, or read already
+            Syntax object(data, size, end);
+            cost += objectCost(object);
+            walked += object.pos() - end;
+            if (cost > maxPlainObjectsCost || walked > size)
+                failTooCostly();
         }
     }
-
-private:
-    void check(qint64 offset, int num, int gen)
-    {
-        if (offset < 0 || offset >= m_bytes.size())
-            return;
-        Syntax syntax(m_bytes.constData(), m_bytes.size(), offset);
-        syntax.skipSpace();
-        if (std::binary_search(m_headers.cbegin(), m_headers.cend(), syntax.pos()) || m_checked.contains(syntax.pos()))
-            return;
-        qsizetype start = 0;
-        if (!objectHeaderAt(m_bytes, syntax.pos(), num, gen, &start))
-            return;  // poppler finds no such object there
-        m_checked.insert(syntax.pos());
-        estimateFrom(start);
-    }
-
-    void estimateFrom(qsizetype start)
-    {
-        Syntax object(m_bytes.constData(), m_bytes.size(), start);
-        m_cost += objectCost(object);
-        m_walked += object.pos() - start;
-        if (m_cost > maxPlainObjectsCost || m_walked > m_bytes.size())
-            failTooCostly();
-    }
-
-    const QByteArray& m_bytes;
-    const QList<qsizetype>& m_headers;
-    QSet<qsizetype> m_checked;
-    qint64 m_cost;
-    qsizetype m_walked = 0;
-};
+}
 
 class ObjectStreamScan {
 public:
@@ -225,22 +194,18 @@ void prescanDocument(const QByteArray& bytes)
     const PlainObjects plain = scanPlainObjects(bytes);
     if (plain.cost > maxPlainObjectsCost)
         failTooCostly();
-    const Goffset startXref = startXrefOffset(bytes);
-    HiddenObjectScan hidden(bytes, plain);
-    census.xrefOffsets.append(startXref);
-    hidden.checkSections(census.xrefOffsets);
+    checkHiddenObjects(bytes, plain);
     std::unique_ptr<BaseStream> base(new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull)));
-    // poppler rebuilds the cross-reference when the given one is broken, when
-    // the catalog cannot be read or when any fetch fails: from the objects it
-    // finds at the starts of lines, stream data included.
-    XRef xref(base.get(), startXref);
-    XRef rebuilt(base.get(), 0, 0, nullptr, true);
-    hidden.checkAll(xref);
-    hidden.checkAll(rebuilt);
+    XRef xref(base.get(), startXrefOffset(bytes));
     const std::optional<FileKey> key = emptyPasswordKey(bytes, base.get(), xref);
     ObjectStreamScan scan(base.get(), census, key);
     scan.checkAll(xref);
-    scan.checkAll(rebuilt);
+    // poppler rebuilds the cross-reference when the catalog cannot be read; the
+    // rebuilt one takes its object streams from the streams named /XRef.
+    if (census.sawXRef) {
+        XRef rebuilt(base.get(), 0, 0, nullptr, true);
+        scan.checkAll(rebuilt);
+    }
 }
 
 }  // namespace pdf

@@ -55,32 +55,27 @@ void checkColumnsValue(Syntax syntax)
         failTooCostly();
 }
 
-void takeName(const QByteArray& name, Syntax syntax, NameCensus& census)
+void takeName(const QByteArray& name, const Syntax& syntax, NameCensus& census)
 {
-    if (name == "Columns") {
+    if (name == "Columns")
         checkColumnsValue(syntax);
-    } else if (name == "Kids") {
-        if (++census.kidsNames > maxPageTreeNodes)
-            failTooCostly();
-    } else if (name == "Prev" || name == "XRefStm") {
-        syntax.skipSpace();
-        bool ok = false;
-        const qint64 offset = syntax.readRegular().toLongLong(&ok);
-        if (ok)
-            census.xrefOffsets.append(offset);
-    }
+    else if (name == "Kids" && ++census.kidsNames > maxPageTreeNodes)
+        failTooCostly();
+    else if (name == "XRef")
+        census.sawXRef = true;
 }
 
 // What a token is to the structure around it.
-enum class Kind { Open, Close, DictEnd, Integer, Other };
+enum class Kind { Open, Close, DictEnd, Other };
 
 struct Token {
     Kind kind = Kind::Other;
     QByteArrayView word;  // a keyword or number
 };
 
-// Reads the token at the cursor (space skipped) and adds its cost.
-Token readToken(Syntax& syntax, NameCensus& census, qint64& cost)
+// Reads the token at the cursor (space skipped) and adds its cost. Inlined in
+// each scan: it runs once for every token of a file.
+Q_ALWAYS_INLINE Token readToken(Syntax& syntax, NameCensus& census, qint64& cost)
 {
     switch (syntax.peek()) {
     case '[':
@@ -118,15 +113,21 @@ Token readToken(Syntax& syntax, NameCensus& census, qint64& cost)
         const QByteArrayView word = syntax.readRegular();
         if (word.isEmpty())
             syntax.advance(1);
-        return {isInteger(word) ? Kind::Integer : Kind::Other, word};
+        return {Kind::Other, word};
     }
     }
+}
+
+template <qsizetype N>
+bool isKeyword(QByteArrayView word, const char (&keyword)[N])
+{
+    return word.size() == N - 1 && std::memcmp(word.data(), keyword, N - 1) == 0;
 }
 
 // poppler takes "stream" for the start of stream data only after a dictionary.
 bool startsStreamData(const Token& token, Kind previous)
 {
-    return previous == Kind::DictEnd && token.word == "stream";
+    return previous == Kind::DictEnd && isKeyword(token.word, "stream");
 }
 
 }  // namespace
@@ -140,7 +141,7 @@ void scanRawNames(const QByteArray& bytes, NameCensus& census)
         pos = static_cast<const char*>(hit) - data;
         Syntax syntax(data, size, pos);
         const char first = syntax.peek(1);
-        if (first != 'C' && first != 'K' && first != 'P' && first != 'X' && first != '#') {
+        if (first != 'C' && first != 'K' && first != 'X' && first != '#') {
             ++pos;
             continue;
         }
@@ -164,18 +165,11 @@ PlainObjects scanPlainObjects(const QByteArray& bytes)
     PlainObjects plain;
     NameCensus namesCountedAlready;
     Kind previous = Kind::Other;
-    qsizetype integers[2] = {-1, -1};  // where the last two tokens started, when integers
     for (syntax.skipSpace(); !syntax.atEnd(); syntax.skipSpace()) {
         const qsizetype at = syntax.pos();
         const Token token = readToken(syntax, namesCountedAlready, plain.cost);
-        if (token.kind == Kind::Integer) {
-            integers[0] = integers[1];
-            integers[1] = at;
-        } else {
-            if (token.word == "obj" && integers[0] >= 0)
-                plain.headers.append(integers[0]);
-            integers[0] = integers[1] = -1;
-        }
+        if (isKeyword(token.word, "obj") || isKeyword(token.word, "trailer"))
+            plain.keywords.append(at);
         if (startsStreamData(token, previous))
             syntax.skipStreamData();
         previous = token.kind;

@@ -11,13 +11,12 @@ namespace pdf {
 // What the names of a file tell before it is parsed. Counting a name may throw
 // PdfError with tooCostlyStructure.
 struct NameCensus {
-    qsizetype kidsNames = 0;    // one per page tree node, at least
-    QList<qint64> xrefOffsets;  // the direct values of /Prev and /XRefStm
+    bool sawXRef = false;     // only then may a rebuilt cross-reference find object streams
+    qsizetype kidsNames = 0;  // one per page tree node, at least
 };
 
 // Every name in the raw bytes, stream data included (a stream dictionary lies
-// outside any other stream): counts /Kids, checks the value after /Columns,
-// notes where /Prev and /XRefStm point.
+// outside any other stream): counts /Kids, checks the value after /Columns.
 void scanRawNames(const QByteArray& bytes, NameCensus& census);
 
 // The heap poppler's parser takes for the objects in `text` (the decoded data
@@ -25,10 +24,11 @@ void scanRawNames(const QByteArray& bytes, NameCensus& census);
 qint64 parseCost(QByteArrayView text, NameCensus& census);
 
 // The objects written plainly in a file: their estimated cost, stream data
-// stepped over, and the offsets where the scan met "N G obj".
+// stepped over, and the offsets where the scan read the keywords after which
+// poppler parses an object, "obj" and "trailer".
 struct PlainObjects {
     qint64 cost = 0;
-    QList<qsizetype> headers;  // ascending
+    QList<qsizetype> keywords;  // ascending
 };
 PlainObjects scanPlainObjects(const QByteArray& bytes);
 

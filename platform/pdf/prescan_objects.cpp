@@ -35,8 +35,7 @@ bool objectHeaderAt(const QByteArray& bytes, qsizetype offset, int num, int gen,
         syntax.skipSpace();
         const QByteArrayView token = syntax.readRegular();
         bool ok = false;
-        const int value = token.size() <= 10 ? token.toInt(&ok) : 0;
-        if (!ok || (expected >= 0 && value != expected))
+        if (token.size() > 10 || token.toInt(&ok) != expected || !ok)
             return false;
     }
     syntax.skipSpace();

@@ -20,9 +20,9 @@ namespace pdf {
 // an indirect one, and with it parse another object stream unchecked.
 void requireDirect(const Object& value);
 
-// Whether "num gen obj" starts at the offset in `bytes` (after space), as
-// poppler checks before it parses what follows, any numbers when negative;
-// `end` is then set to the offset after "obj".
+// Whether "num gen obj" starts at the cursor's offset in `bytes` (after space),
+// as poppler checks before it parses what follows; `end` is then set to the
+// offset after "obj".
 bool objectHeaderAt(const QByteArray& bytes, qsizetype offset, int num, int gen, qsizetype* end = nullptr);
 
 // Parses "N G obj" and the object after it at the offset, resolving through
