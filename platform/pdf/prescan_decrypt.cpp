@@ -82,6 +82,9 @@ std::optional<FileKey> emptyPasswordKey(const QByteArray& bytes, BaseStream* bas
     Object encrypt = encryptionDictionary(bytes, base, xref, trailer->dictLookupNF("Encrypt"));
     if (!encrypt.isDict())
         return {};
+    requireDirect(encrypt.dictLookupNF("Filter"));
+    if (!encrypt.dictLookupNF("Filter").isName("Standard"))
+        return {};  // refused for want of a security handler
     Object id = trailer->dictLookupNF("ID").copy();
     requireDirect(encrypt);
     requireDirect(id);

@@ -26,9 +26,10 @@ struct FileKey {
 // refuses it as protected by a password, before it parses any object stream.
 // poppler's own security handler works it out, on a small document of the
 // file's /Encrypt and /ID alone. Throws PdfError with tooCostlyStructure when
-// /Encrypt refers to anything but an object written plainly in the file, or
-// holds or /ID is a reference: poppler would resolve those through object
-// streams before any check.
+// /Encrypt refers to anything but an object written plainly in the file (a
+// compressed one would come from an object stream read as it is, and a failed
+// fetch rebuilds the cross-reference), or when /ID or a value of a standard
+// /Encrypt is itself a reference, which that small document cannot copy.
 std::optional<FileKey> emptyPasswordKey(const QByteArray& bytes, BaseStream* base, XRef& xref);
 
 }  // namespace pdf

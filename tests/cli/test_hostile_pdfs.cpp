@@ -89,7 +89,11 @@ private slots:
         QTest::newRow("object stream with indirect /Length")
             << objectStreamPdf({.bombMegabytes = 8, .indirectLength = true});
         // poppler decrypts an object stream before it parses it.
-        QTest::newRow("encrypted object stream of 8 MB") << objectStreamPdf({.bombMegabytes = 8, .encrypted = true});
+        QTest::newRow("encrypted object stream of 8 MB")
+            << objectStreamPdf({.bombMegabytes = 8, .encryption = ObjectStreamOptions::Encrypted});
+        // poppler would read that stream as it is; it is refused, not guessed at.
+        QTest::newRow("encryption dictionary inside an object stream")
+            << objectStreamPdf({.encryption = ObjectStreamOptions::DictionaryInObjectStream});
         // A predictor row of Columns × Colors × BitsPerComponent / 8 bytes: 268 MB each.
         QTest::newRow("predictor, columns and colours") << predictorPdf("4194303", 32, 16);
         QTest::newRow("predictor, columns alone") << predictorPdf("2147483000", 1, 1);
@@ -130,7 +134,7 @@ private slots:
         QTest::newRow("predictor of a plain row") << predictorPdf("42", 1, 8);
         QTest::newRow("page tree 1,000 deep") << deepPageTreePdf(1000);
         QTest::newRow("1 MB of empty arrays in the page") << plainArrayPdf(1);
-        QTest::newRow("encrypted object stream") << objectStreamPdf({.encrypted = true});
+        QTest::newRow("encrypted object stream") << objectStreamPdf({.encryption = ObjectStreamOptions::Encrypted});
         QTest::newRow("resources inside stream data") << hiddenObjectPdf({});
         QTest::newRow("resources inside a string, rebuilt cross-reference")
             << hiddenObjectPdf({.place = HiddenObjectOptions::String, .brokenXref = true});

@@ -49,6 +49,18 @@ QByteArray objectStreamPdf(const ObjectStreamOptions& options)
         bodies << bomb;
         numbers << 8 + i;
     }
+    const int size = (numbers.last() > 7 ? numbers.last() : 7) + 3;
+    const int encryptNumber = size - 2;
+    const int xrefNumber = size - 1;
+    const QByteArray fileId = QCryptographicHash::hash("hostile object stream", QCryptographicHash::Md5);
+    std::optional<PdfEncryption> encryption;
+    if (options.encryption != ObjectStreamOptions::None)
+        encryption.emplace(QByteArray(), "owner", fileId);
+    const bool encryptionInStream = options.encryption == ObjectStreamOptions::DictionaryInObjectStream;
+    if (encryptionInStream) {
+        bodies << encryption->dictionary();
+        numbers << encryptNumber;
+    }
     QByteArray header;
     QByteArray objects;
     for (qsizetype i = 0; i < bodies.size(); ++i) {
@@ -56,20 +68,14 @@ QByteArray objectStreamPdf(const ObjectStreamOptions& options)
         objects += bodies.at(i) + '\n';
     }
     header += '\n';
-    const QByteArray fileId = QCryptographicHash::hash("hostile object stream", QCryptographicHash::Md5);
-    std::optional<PdfEncryption> encryption;
-    if (options.encrypted)
-        encryption.emplace(QByteArray(), "owner", fileId);
     const auto encrypted = [&encryption](int object, const QByteArray& data) {
         return encryption ? encryption->encrypt(object, data) : data;
     };
-    const QByteArray packed = encrypted(6, deflate(header + objects));
+    // poppler reads the stream that holds /Encrypt before it knows the key.
+    const QByteArray packed = encryptionInStream ? deflate(header + objects) : encrypted(6, deflate(header + objects));
     const QByteArray content = encrypted(4, pageText);
 
     QByteArray pdf = "%PDF-1.7\n";
-    const int size = (numbers.last() > 7 ? numbers.last() : 7) + 3;
-    const int encryptNumber = size - 2;
-    const int xrefNumber = size - 1;
     QList<qint64> offsets(size, 0);
     offsets[4] = pdf.size();
     pdf += "4 0 obj\n<< /Length " + number(content.size()) + " >>\nstream\n" + content + "\nendstream\nendobj\n";
@@ -83,10 +89,11 @@ QByteArray objectStreamPdf(const ObjectStreamOptions& options)
         + " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream\nendobj\n";
 
     QByteArray trailer = "/Root 1 0 R /ID [<" + fileId.toHex() + "> <" + fileId.toHex() + ">]";
-    if (encryption) {
+    if (encryption)
+        trailer += " /Encrypt " + number(encryptNumber) + " 0 R";
+    if (encryption && !encryptionInStream) {
         offsets[encryptNumber] = pdf.size();
         pdf += number(encryptNumber) + " 0 obj\n" + encryption->dictionary() + "\nendobj\n";
-        trailer += " /Encrypt " + number(encryptNumber) + " 0 R";
     }
     const qint64 xrefOffset = pdf.size();
     QByteArray rows;

@@ -17,9 +17,16 @@ struct ObjectStreamOptions {
     bool typed = true;
     // /Length as an indirect reference to an object outside the stream.
     bool indirectLength = false;
-    // Encrypted (40-bit RC4) for the empty user password: the object stream
-    // reads as data only once decrypted.
-    bool encrypted = false;
+    enum Encryption {
+        None,
+        // 40-bit RC4 for the empty user password: the object stream reads as
+        // data only once decrypted.
+        Encrypted,
+        // The same, with the encryption dictionary inside the object stream,
+        // which is then left as it is.
+        DictionaryInObjectStream,
+    };
+    Encryption encryption = None;
 };
 QByteArray objectStreamPdf(const ObjectStreamOptions& options);
 
