@@ -110,10 +110,7 @@ Q_ALWAYS_INLINE Token readToken(Syntax& syntax, NameCensus& census, qint64& cost
     }
     default: {
         cost += slotCost;
-        const QByteArrayView word = syntax.readRegular();
-        if (word.isEmpty())
-            syntax.advance(1);
-        return {Kind::Other, word};
+        return {Kind::Other, syntax.readRegular()};
     }
     }
 }
