@@ -8,6 +8,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -97,6 +98,7 @@ std::optional<FileKey> emptyPasswordKey(const QByteArray& bytes, BaseStream* bas
     unsigned char* key = nullptr;
     FileKey fileKey;
     doc.getXRef()->getEncryptionParameters(&key, &fileKey.algorithm, &fileKey.length);
+    fileKey.length = std::clamp(fileKey.length, 0, int(fileKey.bytes.size()));  // 16 or 32 from poppler
     std::copy(key, key + fileKey.length, fileKey.bytes.begin());
     return fileKey;
 }
