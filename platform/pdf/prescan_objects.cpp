@@ -26,7 +26,7 @@ void requireDirect(const Object& value)
             requireDirect(value.dictGetValNF(i));
 }
 
-bool objectHeaderAt(const QByteArray& bytes, qsizetype offset, int num, int gen, qsizetype* end)
+bool objectHeaderAt(const QByteArray& bytes, qsizetype offset, int num, int gen)
 {
     if (offset < 0 || offset >= bytes.size())
         return false;
@@ -39,11 +39,7 @@ bool objectHeaderAt(const QByteArray& bytes, qsizetype offset, int num, int gen,
             return false;
     }
     syntax.skipSpace();
-    if (syntax.readRegular() != "obj")
-        return false;
-    if (end)
-        *end = syntax.pos();
-    return true;
+    return syntax.readRegular() == "obj";
 }
 
 Object objectAt(BaseStream* base, Goffset offset, XRef* xref, const ObjectKey& key)

@@ -20,10 +20,9 @@ namespace pdf {
 // an indirect one, and with it parse another object stream unchecked.
 void requireDirect(const Object& value);
 
-// Whether "num gen obj" starts at the cursor's offset in `bytes` (after space),
-// as poppler checks before it parses what follows; `end` is then set to the
-// offset after "obj".
-bool objectHeaderAt(const QByteArray& bytes, qsizetype offset, int num, int gen, qsizetype* end = nullptr);
+// Whether "num gen obj" starts at `offset` in `bytes` (after space), as poppler
+// checks before it parses what follows.
+bool objectHeaderAt(const QByteArray& bytes, qsizetype offset, int num, int gen);
 
 // Parses "N G obj" and the object after it at the offset, resolving through
 // `xref` when there is one and decrypting with `fileKey` (for object `num`,
