@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -153,6 +154,33 @@ QStringList writeBatch(const QList<QByteArray>& batch, const QList<bool>& kv, co
     return names;
 }
 
+// The best wall-clock time of five runs of quorvel-csv with `arguments` in
+// `folder` (also its HOME), or none when a run fails or prints other than
+// `outputLines` lines.
+std::optional<double> bestToolSeconds(const QStringList& arguments, const QString& folder, qsizetype outputLines)
+{
+    double best = 1e9;
+    for (int pass = 0; pass < 5; ++pass) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), folder);
+        tool.setProcessEnvironment(environment);
+        tool.setWorkingDirectory(folder);
+        QElapsedTimer timer;
+        timer.start();
+        tool.start(QStringLiteral(QUORVEL_CSV_BINARY), arguments);
+        if (!tool.waitForFinished(-1) || tool.exitCode() != 0 || tool.readAllStandardOutput().count('\n') != outputLines) {
+            const QByteArray errors = tool.readAllStandardError();
+            std::printf("  (quorvel-csv failed: %s)\n", errors.left(errors.indexOf('\n')).constData());
+            return std::nullopt;
+        }
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+// The tool over the batch against the floor, also with the tool's start-up
+// (a run of --version) taken off: start-up alone is a large part of a batch.
 void reportTool(const char* name, const QList<QByteArray>& batch, const QList<bool>& kv = {})
 {
     QTemporaryDir dir;
@@ -161,27 +189,16 @@ void reportTool(const char* name, const QList<QByteArray>& batch, const QList<bo
         return;
     QDir(dir.path()).mkdir(QStringLiteral("Documents"));
     QDir(dir.path()).mkdir(QStringLiteral("Downloads"));
-    double best = 1e9;
-    for (int pass = 0; pass < 5; ++pass) {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), dir.path());
-        tool.setProcessEnvironment(environment);
-        tool.setWorkingDirectory(dir.path());
-        QElapsedTimer timer;
-        timer.start();
-        tool.start(QStringLiteral(QUORVEL_CSV_BINARY), QStringList{QStringLiteral("-o"), QStringLiteral("-")} + names);
-        if (!tool.waitForFinished(-1) || tool.exitCode() != 0 || tool.readAllStandardOutput().count('\n') != batch.size()) {
-            const QByteArray errors = tool.readAllStandardError();
-            std::printf("  (quorvel-csv failed: %s)\n", errors.left(errors.indexOf('\n')).constData());
-
-            return;
-        }
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
+    const std::optional<double> run = bestToolSeconds(QStringList{QStringLiteral("-o"), QStringLiteral("-")} + names,
+                                                      dir.path(), batch.size());
+    const std::optional<double> startUp = bestToolSeconds({QStringLiteral("--version")}, dir.path(), 1);
+    if (!run || !startUp)
+        return;
     const double floor = floorSeconds(batch);
-    std::printf("quorvel-csv -o -, %lld %s: %.1f ms wall  floor (one core) %.1f ms  ratio %.2fx\n",
-                static_cast<long long>(batch.size()), name, best * 1e3, floor * 1e3, best / floor);
+    std::printf("quorvel-csv -o -, %lld %s: %.1f ms wall  floor (one core) %.1f ms  ratio %.2fx;"
+                " start-up %.1f ms, ratio without it %.2fx\n",
+                static_cast<long long>(batch.size()), name, *run * 1e3, floor * 1e3, *run / floor, *startUp * 1e3,
+                (*run - *startUp) / floor);
 }
 
 }  // namespace
