@@ -1,12 +1,20 @@
 #include "common/zq_restart_widget.h"
 #include "application/my_app.h"
 #include "pages/my_home_page.h"
+#include "reader_process.h"
 
 #include <QApplication>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
+    // This program started again as a reader by the window's PDF reading: no window.
+    if (argc == 2 && qstrcmp(argv[1], ReaderProcess::serveArgument) == 0)
+        return ReaderProcess::serve(STDIN_FILENO, ReaderProcess::memoryHeadroom);
+
     QApplication app(argc, argv);
+    ReaderProcess::use(ReaderProcess::thisProgram(), {QString::fromLatin1(ReaderProcess::serveArgument)});
     ZQRestartWidget root([](QWidget* parent) { return new MyApp(parent); });
     // Its own size, not a share of the screen: the reference field shows its whole hint.
     root.resize(root.sizeHint());

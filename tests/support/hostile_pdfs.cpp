@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QList>
 
+#include <algorithm>
 #include <optional>
 
 namespace testsupport::HostilePdfs {
@@ -48,6 +49,14 @@ QByteArray objectStreamPdf(const ObjectStreamOptions& options)
     for (int i = 0; i < options.bombMegabytes / 2; ++i) {
         bodies << bomb;
         numbers << 8 + i;
+    }
+    QByteArray smallArray = "[";
+    for (int i = 0; i < 20; ++i)
+        smallArray += number(i) + ' ';
+    smallArray += ']';
+    for (int i = 0; i < options.smallArrays; ++i) {
+        bodies << smallArray;
+        numbers << std::max(numbers.last(), 7) + 1;
     }
     const int size = (numbers.last() > 7 ? numbers.last() : 7) + 3;
     const int encryptNumber = size - 2;

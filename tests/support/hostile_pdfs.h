@@ -27,6 +27,9 @@ struct ObjectStreamOptions {
         DictionaryInObjectStream,
     };
     Encryption encryption = None;
+    // That many small arrays "[0 1 ... 19]", each an object of its own, beside
+    // the page: within every bound, yet 20,000 cost poppler about 16 MB.
+    int smallArrays = 0;
 };
 QByteArray objectStreamPdf(const ObjectStreamOptions& options);
 

@@ -6,6 +6,7 @@
 #include "extensions/string_extension.h"
 #include "file_bytes.h"
 #include "label_layouts.h"
+#include "reader_process.h"
 #include "text_line_source.h"
 
 TextExtractor::TextExtractor(QList<FileRef> pdfFiles, QString orderReferentie)
@@ -39,16 +40,29 @@ LabelLayouts::LabelFields TextExtractor::doExtractFieldsFromPdf(const FileRef& f
 {
     QStringList texts;
     try {
+        texts = ReaderProcess::inUse() ? ReaderProcess::readLineTexts(file.path()) : getLineTexts(file);
+    } catch (const ZQFailure& e) {
+        throw ExtractionError(fileName, e);
+    } catch (const std::bad_alloc&) {  // the answer of a reader did not fit
+        throw ExtractionError(fileName, pdf::PdfError(pdf::outOfMemory));
+    }
+    return getFields(fileName, texts);
+}
+
+QStringList TextExtractor::getLineTexts(const FileRef& file)
+{
+    QStringList texts;
+    try {
         const QList<pdf::TextLine> lines = pdf::readFirstPageLines(getDocumentData(file));
         texts.reserve(lines.size());
         for (const pdf::TextLine& line : lines)
             texts << line.text;
-    } catch (const std::runtime_error& e) {  // PdfError and read errors: plain words without the name
-        throw ExtractionError(fileName, ZQFailure::of(e));
+    } catch (const std::runtime_error& e) {  // PdfError and read errors
+        throw ZQFailure::of(e);
     } catch (const std::bad_alloc&) {  // the file's bytes did not fit, or the lines; both are freed here
-        throw ExtractionError(fileName, pdf::PdfError(pdf::outOfMemory));
+        throw pdf::PdfError(pdf::outOfMemory);
     }
-    return getFields(fileName, texts);
+    return texts;
 }
 
 QByteArray TextExtractor::getDocumentData(const FileRef& file)

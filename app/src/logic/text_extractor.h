@@ -37,6 +37,13 @@ public:
     // read on several threads at once.
     static LabelLayouts::LabelFields doExtractFieldsFromPdf(const FileRef& file, const QString& fileName);
 
+    // The texts of page 1's lines, read in this process (doExtractFieldsFromPdf
+    // reads through ReaderProcess when the window uses it). Throws ZQFailure with
+    // the reason in plain words, without the file's name: the file cannot be read,
+    // the bytes give no lines (pdf::PdfError), or memory ran out (pdf::outOfMemory,
+    // never std::bad_alloc).
+    static QStringList getLineTexts(const FileRef& file);
+
 private:
     // The file's complete content. Throws ZQFailure saying why it cannot be
     // read (without the file's name, which the caller adds).

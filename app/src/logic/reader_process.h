@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+// Reading PDFs in helper processes started from this very program. poppler ends
+// the whole process when an allocation fails, and a read that went wrong cannot
+// be undone from inside. In a reader process of its own, such a read costs only
+// its file's row, with a failure that names the file, and the window lives on.
+// The command-line tool reads in its own process: asking a reader costs about as
+// much as reading a label.
+namespace ReaderProcess {
+
+// The argument that makes this program a reader: main() hands over to serve().
+inline constexpr char serveArgument[] = "--pdf-reader";
+
+// Memory a reader may take on top of what it holds when it starts: four times
+// the most that reading any PDF costs, so that only a runaway read meets it.
+inline constexpr qint64 memoryHeadroom = qint64(1) << 30;
+
+// A read that takes longer is stopped. Any PDF reads in a few seconds at most.
+inline constexpr std::chrono::seconds readTimeout{60};
+
+// From now on, each thread that reads starts its own reader as `program
+// arguments` and keeps it for its next files, until the thread ends. An empty
+// program reads in this process again. Call it while no file is being read.
+void use(const QString& program, const QStringList& arguments,
+         std::chrono::milliseconds timeout = readTimeout);
+bool inUse();
+
+// The path that starts this program again: on Linux the running file itself,
+// even when it has been replaced or removed since.
+QString thisProgram();
+
+// TextExtractor::getLineTexts of the file at path, done by this thread's reader.
+// Throws its ZQFailure, and one when the reader stops before answering or takes
+// longer than the timeout. When no reader can be started, reads in this process
+// and says why on the console, once.
+QStringList readLineTexts(const QString& path);
+
+// A reader's main loop: answers each request on the socket until the other end
+// closes it, and returns the exit code. On Linux its memory is limited to
+// `headroom` on top of what it holds now (not under AddressSanitizer, whose
+// shadow memory alone exceeds any such limit).
+int serve(int socket, qint64 headroom);
+
+}  // namespace ReaderProcess

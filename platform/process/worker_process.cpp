@@ -1,0 +1,227 @@
+#include "worker_process.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A frame is its length (32 bits, this machine's byte order: both ends are the
+// same program) and that many bytes. Far above any real message; a longer
+// length is garbage.
+constexpr quint32 maxFrame = 64 * 1024 * 1024;
+
+#ifdef MSG_NOSIGNAL
+constexpr int sendFlags = MSG_NOSIGNAL;  // a dead peer is an error, not SIGPIPE
+#else
+constexpr int sendFlags = 0;  // macOS: SO_NOSIGPIPE on the socket instead
+#endif
+
+bool sendAll(int socket, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t sent = ::send(socket, data, size, sendFlags);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        data += sent;
+        size -= size_t(sent);
+    }
+    return true;
+}
+
+bool writeFrame(int socket, const QByteArray& payload)
+{
+    const quint32 size = quint32(payload.size());
+    return sendAll(socket, reinterpret_cast<const char*>(&size), sizeof size)
+        && sendAll(socket, payload.constData(), size_t(payload.size()));
+}
+
+enum class ReadResult { Done, Closed, Broken, TimedOut };
+
+constexpr Clock::time_point never = Clock::time_point::max();
+
+ReadResult readExactly(int socket, char* data, size_t size, Clock::time_point deadline)
+{
+    while (size > 0) {
+        if (deadline != never) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return ReadResult::TimedOut;
+            pollfd wanted{socket, POLLIN, 0};
+            const int ready = ::poll(&wanted, 1, int(std::min<long long>(left, INT_MAX)));
+            if (ready < 0 && errno != EINTR)
+                return ReadResult::Closed;
+            if (ready <= 0)
+                continue;
+        }
+        const ssize_t got = ::read(socket, data, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return ReadResult::Closed;
+        data += got;
+        size -= size_t(got);
+    }
+    return ReadResult::Done;
+}
+
+ReadResult readFrame(int socket, QByteArray& payload, Clock::time_point deadline)
+{
+    quint32 size = 0;
+    if (const ReadResult result = readExactly(socket, reinterpret_cast<char*>(&size), sizeof size, deadline);
+        result != ReadResult::Done)
+        return result;
+    if (size > maxFrame)
+        return ReadResult::Broken;
+    payload.resize(qsizetype(size));
+    return readExactly(socket, payload.data(), size, deadline);
+}
+
+}  // namespace
+
+WorkerProcess::WorkerProcess(QString program, QStringList arguments, std::chrono::milliseconds timeout)
+    : m_program(std::move(program))
+    , m_arguments(std::move(arguments))
+    , m_timeout(timeout)
+{
+}
+
+WorkerProcess::~WorkerProcess()
+{
+    stop();
+}
+
+WorkerProcess::Answer WorkerProcess::ask(const QByteArray& request)
+{
+    // A process that died while idle shows only when written to; it is not the
+    // request's fault, so a fresh one gets the request once more.
+    for (int attempt = 1;; ++attempt) {
+        if (m_pid < 0) {
+            QByteArray reason;
+            if (!start(reason))
+                return {Answer::CouldNotStart, reason};
+        }
+        if (writeFrame(m_socket, request))
+            break;
+        stop();
+        if (attempt == 2)
+            return {Answer::Stopped, {}};
+    }
+    Answer answer;
+    switch (readFrame(m_socket, answer.bytes, Clock::now() + m_timeout)) {
+    case ReadResult::Done:
+        return answer;
+    case ReadResult::TimedOut:
+        answer.outcome = Answer::TimedOut;
+        break;
+    case ReadResult::Closed:
+    case ReadResult::Broken:
+        answer.outcome = Answer::Stopped;
+        break;
+    }
+    stop();
+    answer.bytes.clear();
+    return answer;
+}
+
+bool WorkerProcess::start(QByteArray& reason)
+{
+    int ends[2];
+#ifdef SOCK_CLOEXEC
+    const int type = SOCK_STREAM | SOCK_CLOEXEC;
+#else
+    const int type = SOCK_STREAM;
+#endif
+    if (::socketpair(AF_UNIX, type, 0, ends) != 0) {
+        reason = qt_error_string(errno).toUtf8();
+        return false;
+    }
+#ifndef SOCK_CLOEXEC
+    ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+#endif
+#ifdef SO_NOSIGPIPE
+    const int on = 1;
+    ::setsockopt(ends[0], SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+#endif
+
+    QList<QByteArray> arguments{QFile::encodeName(m_program)};
+    for (const QString& argument : m_arguments)
+        arguments << QFile::encodeName(argument);
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    // The child's end becomes its standard input (dup2 clears close-on-exec);
+    // every other descriptor of ours is close-on-exec. Signals the calling thread
+    // blocks stay unblocked in the child.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const int error = ::posix_spawn(&m_pid, argv.front(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    if (error != 0) {
+        ::close(ends[0]);
+        m_pid = -1;
+        reason = qt_error_string(error).toUtf8();
+        return false;
+    }
+    m_socket = ends[0];
+    return true;
+}
+
+void WorkerProcess::stop()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_pid = -1;
+    m_socket = -1;
+}
+
+int WorkerProcess::serve(int socket, const std::function<QByteArray(const QByteArray&)>& answer)
+{
+    QByteArray request;
+    for (;;) {
+        switch (readFrame(socket, request, never)) {
+        case ReadResult::Done:
+            break;
+        case ReadResult::Broken:
+            return 1;
+        case ReadResult::Closed:
+        case ReadResult::TimedOut:
+            return 0;
+        }
+        if (!writeFrame(socket, answer(request)))
+            return 0;
+    }
+}

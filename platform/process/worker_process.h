@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <sys/types.h>
+
+// A helper program that answers requests one at a time over a socket on its
+// standard input (its standard output and error stay the caller's, for its own
+// messages). The process is started at the first request and kept for the next
+// ones. When it dies, hangs past the timeout or answers out of turn, that request
+// gets no answer, the process is stopped, and the next request starts a fresh one.
+//
+// One object serves one thread at a time. POSIX only (Linux, macOS).
+class WorkerProcess {
+public:
+    WorkerProcess(QString program, QStringList arguments, std::chrono::milliseconds timeout);
+    ~WorkerProcess();  // stops the process
+    WorkerProcess(const WorkerProcess&) = delete;
+    WorkerProcess& operator=(const WorkerProcess&) = delete;
+
+    struct Answer {
+        enum Outcome {
+            Answered,
+            CouldNotStart,  // the program is missing or cannot be run; bytes: the system's reason
+            Stopped,        // the process died or broke the protocol before answering
+            TimedOut,       // no answer within the timeout; the process was killed
+        };
+        Outcome outcome = Answered;
+        QByteArray bytes;
+    };
+    // Sends the request and waits for its answer.
+    Answer ask(const QByteArray& request);
+
+    // The helper's side: reads each request from the socket, writes answer(request)
+    // back, and returns 0 when the caller closes it (1 on a broken request).
+    static int serve(int socket, const std::function<QByteArray(const QByteArray&)>& answer);
+
+private:
+    bool start(QByteArray& reason);
+    void stop();
+
+    QString m_program;
+    QStringList m_arguments;
+    std::chrono::milliseconds m_timeout;
+    pid_t m_pid = -1;
+    int m_socket = -1;
+};

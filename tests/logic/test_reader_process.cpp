@@ -1,0 +1,159 @@
+#include "batch_check.h"
+#include "errors/zq_failure.h"
+#include "hostile_pdfs.h"
+#include "label_fixtures.h"
+#include "pdf_builder.h"
+#include "reader_process.h"
+#include "text_extractor.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using testsupport::PdfBuilder;
+namespace HostilePdfs = testsupport::HostilePdfs;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A read's outcome as one text: the lines, or the failure's template,
+// disambiguation and arguments (what a translation is looked up by).
+QString outcome(const std::function<QStringList()>& read)
+{
+    try {
+        return u"lines: " + read().join(u" | ");
+    } catch (const ZQFailure& failure) {
+        return u"failure: " + QString::fromUtf8(failure.text().source) + u" ["
+            + QString::fromUtf8(failure.text().disambiguation) + u"] " + failure.arguments().join(u" | ");
+    }
+}
+
+const QString stopped = QStringLiteral("reading this PDF stopped unexpectedly, most likely for lack of memory.");
+const QString outOfMemory = QStringLiteral("there was not enough memory to read this PDF.");
+
+}  // namespace
+
+// Reading in reader processes, as the window does: the same outcome as reading
+// here, and a reader that dies, hangs or cannot start costs one file at most.
+class TestReaderProcess : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write a fixture");
+        return path;
+    }
+
+    QString label() const { return write(QStringLiteral("label.pdf"), PdfBuilder::labelPdf(LabelFixtures::standardLabel)); }
+
+private slots:
+    void cleanup() { ReaderProcess::use({}, {}); }
+
+    // The window's own program, started as a reader, against this process.
+    void readsAsThisProcessDoes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("label") << label();
+        QTest::newRow("kv label") << write(QStringLiteral("kv_1.pdf"), PdfBuilder::labelPdf(LabelFixtures::kvLabel));
+        QTest::newRow("no PDF") << write(QStringLiteral("note.pdf"), "just text\n");
+        QTest::newRow("missing file, a disambiguated failure") << m_dir.filePath(QStringLiteral("gone.pdf"));
+        QTest::newRow("too costly to read") << write(QStringLiteral("bomb.pdf"),
+                                                     HostilePdfs::objectStreamPdf({.bombMegabytes = 8}));
+        QTest::newRow("name with a newline") << write(QStringLiteral("a\nb.pdf"), PdfBuilder::labelPdf({u"één"_qs}));
+    }
+    void readsAsThisProcessDoes()
+    {
+        QFETCH(QString, path);
+        const QString here = outcome([&] { return TextExtractor::getLineTexts(FileRef(path)); });
+        ReaderProcess::use(QStringLiteral(QUORVEL_APP), {QString::fromLatin1(ReaderProcess::serveArgument)});
+        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
+    }
+
+    // Memory runs out in the reader. Where poppler allocates with malloc it then
+    // aborts (or frees twice) and the reader dies; where with new, the reader
+    // answers. Either way the file fails with a plain reason and the next reads.
+    // Which one a headroom meets depends on the build: the rows try a few.
+    void readerOutOfMemory_failsOnlyItsFile_data()
+    {
+        QTest::addColumn<int>("headroomMegabytes");
+        for (const int megabytes : {1, 2, 4})
+            QTest::addRow("%d MB", megabytes) << megabytes;
+    }
+    void readerOutOfMemory_failsOnlyItsFile()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer's shadow memory leaves no room for a memory limit");
+#endif
+        QFETCH(int, headroomMegabytes);
+        const QString heavy = write(QStringLiteral("heavy.pdf"), HostilePdfs::objectStreamPdf({.smallArrays = 20000}));
+        const QString good = label();
+        ReaderProcess::use(QStringLiteral(QUORVEL_TEST_READER), {QString::number(headroomMegabytes * 1024 * 1024)});
+
+        const QString failed = outcome([&] { return ReaderProcess::readLineTexts(heavy); });
+        QVERIFY2(failed == u"failure: " + stopped + u" [] " || failed == u"failure: " + outOfMemory + u" [] ",
+                 qPrintable(failed));
+        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(good); }),
+                 outcome([&] { return TextExtractor::getLineTexts(FileRef(good)); }));
+
+        // A batch goes on past the file, which is named.
+        const QList<FileCheck> checks = BatchCheck::checkAll({FileRef(heavy), FileRef(good), FileRef(heavy)});
+        QVERIFY(checks.at(0).failure && checks.at(2).failure);
+        QVERIFY2(checks.at(0).failureMessage().startsWith(u"heavy.pdf: "), qPrintable(checks.at(0).failureMessage()));
+        QVERIFY(checks.at(1).fields);
+    }
+
+    void brokenReader_failsTheFile_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("exits at once") << QStandardPaths::findExecutable(QStringLiteral("true")) << QStringList()
+                                       << stopped;
+        QTest::newRow("answers with the request") << QStandardPaths::findExecutable(QStringLiteral("sh"))
+                                                  << QStringList{QStringLiteral("-c"), QStringLiteral("exec cat >&0")}
+                                                  << stopped;
+        QTest::newRow("never answers") << QStandardPaths::findExecutable(QStringLiteral("sleep"))
+                                       << QStringList{QStringLiteral("600")}
+                                       << QStringLiteral("reading this PDF took longer than 1 seconds and was stopped.");
+    }
+    void brokenReader_failsTheFile()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, failure);
+        QVERIFY(!program.isEmpty());
+        const QString path = label();
+        ReaderProcess::use(program, arguments, 1s);
+        for (int attempt = 0; attempt < 2; ++attempt) {  // the second with a fresh reader
+            try {
+                ReaderProcess::readLineTexts(path);
+                QFAIL("read through a broken reader");
+            } catch (const ZQFailure& e) {
+                QCOMPARE(QString::fromUtf8(e.what()), failure);
+            }
+        }
+    }
+
+    // Reading goes on without readers, and the console says why.
+    void readerThatCannotStart_readsHere()
+    {
+        const QString path = label();
+        ReaderProcess::use(m_dir.filePath(QStringLiteral("no-such-reader")), {});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The PDF reader .* could not be started")));
+        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }),
+                 outcome([&] { return TextExtractor::getLineTexts(FileRef(path)); }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReaderProcess)
+#include "test_reader_process.moc"
