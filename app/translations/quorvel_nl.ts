@@ -231,5 +231,13 @@
         <source>this file cannot be written: %1</source>
         <translation>dit bestand kan niet worden opgeslagen (%1). Probeer het opnieuw.</translation>
     </message>
+    <message>
+        <source>reading this PDF stopped unexpectedly, most likely for lack of memory.</source>
+        <translation>het lezen van deze PDF stopte onverwacht, waarschijnlijk door een tekort aan geheugen: sluit andere programma&apos;s en probeer het opnieuw.</translation>
+    </message>
+    <message>
+        <source>reading this PDF took longer than %1 seconds and was stopped.</source>
+        <translation>het lezen van deze PDF duurde langer dan %1 seconden en is gestopt: probeer het opnieuw, en kies het juiste bestand als het weer niet lukt.</translation>
+    </message>
 </context>
 </TS>

@@ -125,15 +125,10 @@ WorkerProcess::Answer WorkerProcess::ask(const QByteArray& request)
     }
     Answer answer;
     switch (readFrame(m_socket, answer.bytes, Clock::now() + m_timeout)) {
-    case ReadResult::Done:
-        return answer;
-    case ReadResult::TimedOut:
-        answer.outcome = Answer::TimedOut;
-        break;
+    case ReadResult::Done: return answer;
+    case ReadResult::TimedOut: answer.outcome = Answer::TimedOut; break;
     case ReadResult::Closed:
-    case ReadResult::Broken:
-        answer.outcome = Answer::Stopped;
-        break;
+    case ReadResult::Broken: answer.outcome = Answer::Stopped; break;
     }
     stop();
     answer.bytes.clear();
@@ -199,8 +194,7 @@ void WorkerProcess::stop()
 {
     if (m_pid > 0) {
         ::kill(m_pid, SIGKILL);
-        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {}
     }
     if (m_socket >= 0)
         ::close(m_socket);
@@ -213,13 +207,10 @@ int WorkerProcess::serve(int socket, const std::function<QByteArray(const QByteA
     QByteArray request;
     for (;;) {
         switch (readFrame(socket, request, never)) {
-        case ReadResult::Done:
-            break;
-        case ReadResult::Broken:
-            return 1;
+        case ReadResult::Done: break;
+        case ReadResult::Broken: return 1;
         case ReadResult::Closed:
-        case ReadResult::TimedOut:
-            return 0;
+        case ReadResult::TimedOut: return 0;
         }
         if (!writeFrame(socket, answer(request)))
             return 0;

@@ -7,6 +7,7 @@
 #include "text_extractor.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -54,7 +55,10 @@ private:
         return path;
     }
 
-    QString label() const { return write(QStringLiteral("label.pdf"), PdfBuilder::labelPdf(LabelFixtures::standardLabel)); }
+    QString label() const
+    {
+        return write(QStringLiteral("label.pdf"), PdfBuilder::labelPdf(LabelFixtures::standardLabel));
+    }
 
 private slots:
     void cleanup() { ReaderProcess::use({}, {}); }
@@ -67,8 +71,8 @@ private slots:
         QTest::newRow("kv label") << write(QStringLiteral("kv_1.pdf"), PdfBuilder::labelPdf(LabelFixtures::kvLabel));
         QTest::newRow("no PDF") << write(QStringLiteral("note.pdf"), "just text\n");
         QTest::newRow("missing file, a disambiguated failure") << m_dir.filePath(QStringLiteral("gone.pdf"));
-        QTest::newRow("too costly to read") << write(QStringLiteral("bomb.pdf"),
-                                                     HostilePdfs::objectStreamPdf({.bombMegabytes = 8}));
+        QTest::newRow("too costly to read")
+            << write(QStringLiteral("bomb.pdf"), HostilePdfs::objectStreamPdf({.bombMegabytes = 8}));
         QTest::newRow("name with a newline") << write(QStringLiteral("a\nb.pdf"), PdfBuilder::labelPdf({u"één"_qs}));
     }
     void readsAsThisProcessDoes()
@@ -119,9 +123,9 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::newRow("exits at once") << QStandardPaths::findExecutable(QStringLiteral("true")) << QStringList()
                                        << stopped;
-        QTest::newRow("answers with the request") << QStandardPaths::findExecutable(QStringLiteral("sh"))
-                                                  << QStringList{QStringLiteral("-c"), QStringLiteral("exec cat >&0")}
-                                                  << stopped;
+        QTest::newRow("answers with the request")
+            << QStandardPaths::findExecutable(QStringLiteral("sh"))
+            << QStringList{QStringLiteral("-c"), QStringLiteral("exec cat >&0")} << stopped;
         QTest::newRow("never answers") << QStandardPaths::findExecutable(QStringLiteral("sleep"))
                                        << QStringList{QStringLiteral("600")}
                                        << QStringLiteral("reading this PDF took longer than 1 seconds and was stopped.");
@@ -142,6 +146,35 @@ private slots:
                 QCOMPARE(QString::fromUtf8(e.what()), failure);
             }
         }
+    }
+
+    // An upgrade while the window is open: its readers stay the running program.
+    void programReplacedWhileRunning_readersStayTheSame_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("replaced by another program") << true;
+        QTest::newRow("removed") << false;
+    }
+    void programReplacedWhileRunning_readersStayTheSame()
+    {
+        QFETCH(bool, replaced);
+        const QString program = m_dir.filePath(QStringLiteral("reader"));
+        QFile::remove(program);
+        QVERIFY(QFile::copy(QStringLiteral(QUORVEL_TEST_READER), program));
+        const QString path = label();
+
+        QProcess process;
+        process.start(program, {QStringLiteral("--probe")});
+        QVERIFY(process.waitForStarted());
+        QVERIFY(QFile::remove(program));
+        if (replaced)
+            QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("true")), program));
+        process.write(path.toUtf8() + '\n');
+        QVERIFY(process.waitForFinished());
+
+        QCOMPARE(process.readAllStandardError(), QByteArray());  // no failure, no falling back
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+                 TextExtractor::getLineTexts(FileRef(path)).join(u'\n'));
     }
 
     // Reading goes on without readers, and the console says why.

@@ -11,10 +11,12 @@
 #include "label_warnings.h"
 #include "pages/failure_text.h"
 #include "pdf_builder.h"
+#include "reader_process.h"
 #include "text_extractor.h"
 #include "application/window_translation.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <functional>
@@ -205,6 +207,18 @@ private slots:
             << runOver(QStringLiteral("bom.pdf"), PdfBuilder().addPage(parts).build())
             << QStringLiteral("bom.pdf: de eerste pagina van deze PDF bevat veel meer dan een"
                               " orderlabel en kan niet worden gelezen: kies het juiste bestand.");
+
+        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("true")), {});  // dies at once
+        QTest::newRow("reader stopped") << runOver(QStringLiteral("zwaar.pdf"), "not read")
+                                        << QStringLiteral(
+                                               "zwaar.pdf: het lezen van deze PDF stopte onverwacht, waarschijnlijk door een tekort aan"
+                                               " geheugen: sluit andere programma's en probeer het opnieuw.");
+        ReaderProcess::use({}, {});
+        QTest::newRow("reader timed out")
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "reading this PDF took longer than %1 seconds and was stopped.")},
+                    {QStringLiteral("60")}, QStringLiteral("traag.pdf"))
+            << QStringLiteral("traag.pdf: het lezen van deze PDF duurde langer dan 60 seconden en is gestopt: probeer het"
+                              " opnieuw, en kies het juiste bestand als het weer niet lukt.");
 
         QTest::newRow("no text lines") << runOver(QStringLiteral("0.pdf"), PdfBuilder::labelPdf({}))
                                        << QStringLiteral("0.pdf: pagina 1 heeft geen tekstregels, een orderlabel heeft er"

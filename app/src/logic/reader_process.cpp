@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ReaderProcess {
@@ -47,8 +48,7 @@ thread_local ThreadReader threadReader;
 WorkerProcess& readerOfThisThread()
 {
     if (threadReader.generation != generation || !threadReader.process) {
-        threadReader.process =
-            std::make_unique<WorkerProcess>(settings.program, settings.arguments, settings.timeout);
+        threadReader.process = std::make_unique<WorkerProcess>(settings.program, settings.arguments, settings.timeout);
         threadReader.generation = generation;
     }
     return *threadReader.process;
@@ -102,8 +102,7 @@ QStringList textsOf(const QByteArray& answer)
         QStringList arguments;
         in >> source >> disambiguated >> disambiguation >> arguments;
         if (in.status() == QDataStream::Ok)
-            throw ZQFailure({interned(source), disambiguated ? interned(disambiguation) : nullptr},
-                            std::move(arguments));
+            throw ZQFailure({interned(source), disambiguated ? interned(disambiguation) : nullptr}, std::move(arguments));
     }
     throw ZQFailure(readerStopped);  // not an answer this program writes
 }
@@ -149,12 +148,18 @@ bool inUse()
 
 QString thisProgram()
 {
+    const QString path = QCoreApplication::applicationFilePath();
 #ifdef __linux__
-    const QString running = QStringLiteral("/proc/self/exe");
-    if (QFile::exists(running))
-        return running;
+    // A reader must be this very program: when the file at its path is another
+    // one now (an upgrade while the window is open) or none, the running file.
+    struct stat running {};
+    struct stat named {};
+    if (::stat("/proc/self/exe", &running) == 0
+        && (::stat(QFile::encodeName(path).constData(), &named) != 0 || named.st_dev != running.st_dev
+            || named.st_ino != running.st_ino))
+        return QStringLiteral("/proc/self/exe");
 #endif
-    return QCoreApplication::applicationFilePath();
+    return path;
 }
 
 QStringList readLineTexts(const QString& path)
@@ -164,8 +169,7 @@ QStringList readLineTexts(const QString& path)
     out << path;
     const WorkerProcess::Answer answer = readerOfThisThread().ask(request);
     switch (answer.outcome) {
-    case WorkerProcess::Answer::Answered:
-        return textsOf(answer.bytes);
+    case WorkerProcess::Answer::Answered: return textsOf(answer.bytes);
     case WorkerProcess::Answer::CouldNotStart: {
         static std::once_flag warned;
         std::call_once(warned, [&] {
@@ -174,8 +178,7 @@ QStringList readLineTexts(const QString& path)
         });
         return TextExtractor::getLineTexts(FileRef(path));
     }
-    case WorkerProcess::Answer::Stopped:
-        break;
+    case WorkerProcess::Answer::Stopped: break;
     case WorkerProcess::Answer::TimedOut:
         throw ZQFailure(readerTimedOut,
                         {QString::number(std::chrono::duration_cast<std::chrono::seconds>(settings.timeout).count())});

@@ -26,12 +26,11 @@ inline constexpr std::chrono::seconds readTimeout{60};
 // From now on, each thread that reads starts its own reader as `program
 // arguments` and keeps it for its next files, until the thread ends. An empty
 // program reads in this process again. Call it while no file is being read.
-void use(const QString& program, const QStringList& arguments,
-         std::chrono::milliseconds timeout = readTimeout);
+void use(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout = readTimeout);
 bool inUse();
 
-// The path that starts this program again: on Linux the running file itself,
-// even when it has been replaced or removed since.
+// The path that starts this program again: its file, or on Linux the running
+// file itself when that has been replaced or removed since it started.
 QString thisProgram();
 
 // TextExtractor::getLineTexts of the file at path, done by this thread's reader.
