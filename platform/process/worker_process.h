@@ -32,6 +32,9 @@ public:
         Outcome outcome = Answered;
         QByteArray bytes;
     };
+    const QString& program() const { return m_program; }
+    std::chrono::milliseconds timeout() const { return m_timeout; }
+
     // Sends the request and waits for its answer.
     Answer ask(const QByteArray& request);
 

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "abort_report.h"
 #include "batch_check.h"
 #include "batch_error.h"
 #include "console.h"
@@ -95,7 +96,10 @@ ExitCode runLines(const QStringList& files)
     ExitCode result = exitSuccess;
     for (const QString& path : files) {
         try {
-            const QList<pdf::TextLine> lines = pdf::readFirstPageLines(FileBytes::read(path));
+            const QList<pdf::TextLine> lines = [&path] {
+                const AbortReport::Reading reading(path);
+                return pdf::readFirstPageLines(FileBytes::read(path));
+            }();
             QString text = u"==> " + path + u" <==\n";
             for (qsizetype i = 0; i < lines.size(); ++i)
                 text += QString::number(i) + u'\t' + lines.at(i).text + u'\n';

@@ -1,4 +1,5 @@
 // quorvel-csv: the command-line front end over the window's extraction and output code.
+#include "abort_report.h"
 #include "command_line.h"
 #include "commands.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvel-csv"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    AbortReport::install(QCoreApplication::applicationName());
 
     const std::optional<CommandLine> command = parseCommandLine(QCoreApplication::arguments());
     if (!command)

@@ -6,9 +6,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 #include <QtConcurrentMap>
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -89,7 +95,27 @@ void BatchCheck::onResultsReady(int begin, int end)
 
 QList<FileCheck> BatchCheck::checkAll(const QList<FileRef>& files)
 {
-    QList<FileCheck> checks = QtConcurrent::blockingMapped(named(files), checkFile);
+    QList<FileCheck> checks = named(files);
+    FileCheck* const first = checks.data();
+    std::atomic<qsizetype> next{0};
+    const auto work = [&] {
+        for (qsizetype i = next++; i < checks.size(); i = next++)
+            first[i] = checkFile(std::move(first[i]));
+    };
+    // The calling thread takes part, so the batch ends even when no other thread
+    // can be started (with memory short, the pool's threads silently never run).
+    std::vector<std::thread> helpers;
+    const qsizetype helperCount = std::min<qsizetype>(QThread::idealThreadCount(), checks.size()) - 1;
+    for (qsizetype i = 0; i < helperCount; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
     LabelWarnings::Duplicates duplicates;
     for (FileCheck& check : checks)
         check.warnings += duplicates.add(check);

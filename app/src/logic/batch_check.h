@@ -10,8 +10,8 @@
 
 // Checks a batch of chosen files before the CSV is made: for each file, in list
 // order, its fields or the reason it gives no row (the CSV run's own message),
-// plus warnings. Files are read on all cores of the global thread pool, one
-// document per task; nothing is shared between tasks.
+// plus warnings. Files are read on all cores, one document per task; nothing is
+// shared between tasks.
 //
 // The asynchronous form reports each file as soon as it and every file before it
 // are done, on the thread that made the check; destroying it or cancel() stops it.
@@ -19,7 +19,7 @@ class BatchCheck : public QObject {
     Q_OBJECT
 
 public:
-    // Starts at once. Needs no standard folders (names come from
+    // Starts at once, in the global thread pool. Needs no standard folders (names come from
     // FileExtension::nameOf).
     explicit BatchCheck(const QList<FileRef>& files, QObject* parent = nullptr);
     ~BatchCheck() override;
@@ -30,7 +30,8 @@ public:
 
     qsizetype checkedCount() const { return m_next; }
 
-    // The blocking form: every file's check, in list order.
+    // The blocking form: every file's check, in list order. Reads on the calling
+    // thread and on one thread of its own per further core.
     static QList<FileCheck> checkAll(const QList<FileRef>& files);
 
 signals:

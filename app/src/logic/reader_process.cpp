@@ -1,6 +1,8 @@
 #include "reader_process.h"
 
+#include "abort_report.h"
 #include "errors/zq_failure.h"
+#include "memory_limit.h"
 #include "filesystem/fs_refs.h"
 #include "text_extractor.h"
 #include "worker_process.h"
@@ -15,7 +17,7 @@
 #include <mutex>
 #include <memory>
 #include <set>
-#include <sys/resource.h>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,36 +25,61 @@ namespace ReaderProcess {
 
 namespace {
 
-const ZQFailureText readerStopped{
-    QT_TRANSLATE_NOOP("ZQFailure", "reading this PDF stopped unexpectedly, most likely for lack of memory.")};
 const ZQFailureText readerTimedOut{
     QT_TRANSLATE_NOOP("ZQFailure", "reading this PDF took longer than %1 seconds and was stopped.")};
 
 enum AnswerKind : quint8 { Lines, Failure };
 
-struct Settings {
+// The readers not in use, kept for the next reads of any thread, and what use()
+// last set. A reader that stopped is dropped; one started for an earlier use()
+// is not taken back.
+struct Readers {
+    QMutex mutex;
     QString program;
     QStringList arguments;
     std::chrono::milliseconds timeout{};
+    int generation = 0;
+    std::vector<std::unique_ptr<WorkerProcess>> idle;
 };
-Settings settings;
-// Which use() each thread's reader was started for.
-std::atomic<int> generation{0};
+std::atomic<bool> readersInUse{false};  // read for every file: no lock
 
-struct ThreadReader {
-    int generation = -1;
-    std::unique_ptr<WorkerProcess> process;
-};
-thread_local ThreadReader threadReader;
-
-WorkerProcess& readerOfThisThread()
+Readers& readers()
 {
-    if (threadReader.generation != generation || !threadReader.process) {
-        threadReader.process = std::make_unique<WorkerProcess>(settings.program, settings.arguments, settings.timeout);
-        threadReader.generation = generation;
-    }
-    return *threadReader.process;
+    static Readers instance;
+    return instance;
 }
+
+// One reader, taken for one read and given back after it.
+class Borrowed {
+public:
+    Borrowed()
+    {
+        Readers& all = readers();
+        const QMutexLocker lock(&all.mutex);
+        m_generation = all.generation;
+        if (all.idle.empty()) {
+            m_reader = std::make_unique<WorkerProcess>(all.program, all.arguments, all.timeout);
+        } else {
+            m_reader = std::move(all.idle.back());
+            all.idle.pop_back();
+        }
+    }
+    ~Borrowed()
+    {
+        Readers& all = readers();
+        const QMutexLocker lock(&all.mutex);
+        if (m_generation == all.generation)
+            all.idle.push_back(std::move(m_reader));
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+
+    WorkerProcess* operator->() const { return m_reader.get(); }
+
+private:
+    std::unique_ptr<WorkerProcess> m_reader;
+    int m_generation = 0;
+};
 
 // A failure's template must outlive it, as a literal does where it is raised;
 // the reader's templates are the same few literals, copied here once each.
@@ -104,46 +131,27 @@ QStringList textsOf(const QByteArray& answer)
         if (in.status() == QDataStream::Ok)
             throw ZQFailure({interned(source), disambiguated ? interned(disambiguation) : nullptr}, std::move(arguments));
     }
-    throw ZQFailure(readerStopped);  // not an answer this program writes
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVEL_ADDRESS_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVEL_ADDRESS_SANITIZER
-#endif
-#endif
-
-void limitMemory(qint64 headroom)
-{
-#if defined(__linux__) && !defined(QUORVEL_ADDRESS_SANITIZER)
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return;
-    const qint64 heldPages = statm.readLine().split(' ').value(0).toLongLong();
-    rlimit limit{};
-    if (heldPages <= 0 || ::getrlimit(RLIMIT_AS, &limit) != 0)
-        return;
-    const rlim_t wanted = rlim_t(heldPages * ::sysconf(_SC_PAGESIZE) + headroom);
-    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
-    ::setrlimit(RLIMIT_AS, &limit);
-#else
-    Q_UNUSED(headroom);  // macOS keeps no limit on address space
-#endif
+    throw ZQFailure(AbortReport::readStopped);  // not an answer this program writes
 }
 
 }  // namespace
 
 void use(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout)
 {
-    settings = {program, arguments, timeout};
-    ++generation;
+    Readers& all = readers();
+    std::vector<std::unique_ptr<WorkerProcess>> stopping;
+    const QMutexLocker lock(&all.mutex);
+    all.program = program;
+    all.arguments = arguments;
+    all.timeout = timeout;
+    ++all.generation;
+    stopping.swap(all.idle);
+    readersInUse = !program.isEmpty();
 }
 
 bool inUse()
 {
-    return !settings.program.isEmpty();
+    return readersInUse;
 }
 
 QString thisProgram()
@@ -167,28 +175,29 @@ QStringList readLineTexts(const QString& path)
     QByteArray request;
     QDataStream out(&request, QIODevice::WriteOnly);
     out << path;
-    const WorkerProcess::Answer answer = readerOfThisThread().ask(request);
+    const Borrowed reader;
+    const WorkerProcess::Answer answer = reader->ask(request);
     switch (answer.outcome) {
     case WorkerProcess::Answer::Answered: return textsOf(answer.bytes);
     case WorkerProcess::Answer::CouldNotStart: {
         static std::once_flag warned;
         std::call_once(warned, [&] {
             qWarning("The PDF reader %s could not be started (%s); PDFs are read in this process.",
-                     qUtf8Printable(settings.program), answer.bytes.constData());
+                     qUtf8Printable(reader->program()), answer.bytes.constData());
         });
         return TextExtractor::getLineTexts(FileRef(path));
     }
     case WorkerProcess::Answer::Stopped: break;
     case WorkerProcess::Answer::TimedOut:
         throw ZQFailure(readerTimedOut,
-                        {QString::number(std::chrono::duration_cast<std::chrono::seconds>(settings.timeout).count())});
+                        {QString::number(std::chrono::duration_cast<std::chrono::seconds>(reader->timeout()).count())});
     }
-    throw ZQFailure(readerStopped);
+    throw ZQFailure(AbortReport::readStopped);
 }
 
 int serve(int socket, qint64 headroom)
 {
-    limitMemory(headroom);
+    MemoryLimit::limitGrowth(headroom);
     return WorkerProcess::serve(socket, answerFor);
 }
 

@@ -23,9 +23,10 @@ inline constexpr qint64 memoryHeadroom = qint64(1) << 30;
 // A read that takes longer is stopped. Any PDF reads in a few seconds at most.
 inline constexpr std::chrono::seconds readTimeout{60};
 
-// From now on, each thread that reads starts its own reader as `program
-// arguments` and keeps it for its next files, until the thread ends. An empty
-// program reads in this process again. Call it while no file is being read.
+// From now on, each read takes a reader started as `program arguments`: an idle
+// one, or a new one when all are busy. Readers are kept for later reads until
+// use() is called again or the program ends. An empty program reads in this
+// process again. Call it while no file is being read.
 void use(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout = readTimeout);
 bool inUse();
 
@@ -33,16 +34,15 @@ bool inUse();
 // file itself when that has been replaced or removed since it started.
 QString thisProgram();
 
-// TextExtractor::getLineTexts of the file at path, done by this thread's reader.
+// TextExtractor::getLineTexts of the file at path, done by a reader.
 // Throws its ZQFailure, and one when the reader stops before answering or takes
 // longer than the timeout. When no reader can be started, reads in this process
 // and says why on the console, once.
 QStringList readLineTexts(const QString& path);
 
 // A reader's main loop: answers each request on the socket until the other end
-// closes it, and returns the exit code. On Linux its memory is limited to
-// `headroom` on top of what it holds now (not under AddressSanitizer, whose
-// shadow memory alone exceeds any such limit).
+// closes it, and returns the exit code. Its memory may grow by `headroom` at
+// most (MemoryLimit::limitGrowth).
 int serve(int socket, qint64 headroom);
 
 }  // namespace ReaderProcess

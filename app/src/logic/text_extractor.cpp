@@ -1,5 +1,6 @@
 #include "text_extractor.h"
 
+#include "abort_report.h"
 #include "batch_check.h"
 #include "batch_error.h"
 #include "csv_text.h"
@@ -40,7 +41,12 @@ LabelLayouts::LabelFields TextExtractor::doExtractFieldsFromPdf(const FileRef& f
 {
     QStringList texts;
     try {
-        texts = ReaderProcess::inUse() ? ReaderProcess::readLineTexts(file.path()) : getLineTexts(file);
+        if (ReaderProcess::inUse()) {
+            texts = ReaderProcess::readLineTexts(file.path());
+        } else {
+            const AbortReport::Reading reading(file.path());  // the path as the tool was given it
+            texts = getLineTexts(file);
+        }
     } catch (const ZQFailure& e) {
         throw ExtractionError(fileName, e);
     } catch (const std::bad_alloc&) {  // the answer of a reader did not fit
