@@ -2,7 +2,9 @@
 // choice until the summary replaces the progress text, in wall-clock time and
 // processor time, and the longest pause between two repaints of any widget in
 // that time. A timer asks for a repaint every 10 ms, as an animation would, so
-// a pause means the UI thread was busy, not merely that nothing changed. Not a
+// a pause means the UI thread was busy, not merely that nothing changed. With
+// --readers, the files are read in reader processes as the window's program
+// reads them (the processor time is then this process's share alone). Not a
 // test: nothing is asserted.
 #include "application/my_app.h"
 #include "common/zq_restart_widget.h"
@@ -10,6 +12,7 @@
 #include "label_fixtures.h"
 #include "pages/my_home_page.h"
 #include "pdf_builder.h"
+#include "reader_process.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -81,7 +84,11 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
+    QStringList arguments = QApplication::arguments().mid(1);
+    const bool readers = arguments.removeAll(QStringLiteral("--readers")) > 0;
+    const int count = arguments.isEmpty() ? 1000 : arguments.first().toInt();
+    if (readers)
+        ReaderProcess::use(QStringLiteral(QUORVEL_APP), {QString::fromLatin1(ReaderProcess::serveArgument)});
     TempHome home;
     const QStringList paths = writeLabels(home.path(), count);
 
@@ -95,7 +102,8 @@ int main(int argc, char* argv[])
     QTimer heartbeat;
     QObject::connect(&heartbeat, &QTimer::timeout, &root, [&root] { root.update(); });
     heartbeat.start(10);
-    std::printf("labels: %d (half kv_; warnings and failures among them)\n", count);
+    std::printf("labels: %d (half kv_; warnings and failures among them), read %s\n", count,
+                readers ? "in reader processes" : "in this process");
     // A new choice each round, as the operator would make it again.
     for (int round = 1; round <= 5; ++round) {
         auto* summary = root.findChild<QLabel*>(QStringLiteral("checkSummary"));

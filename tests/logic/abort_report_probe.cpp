@@ -33,8 +33,7 @@ int main(int argc, char** argv)
     int exitCode = 0;
     for (const FileCheck& check : BatchCheck::checkAll(files)) {
         if (check.failure) {
-            std::fputs((FileMessage::about(check.file.path(), check.failureReason()) + u'\n').toUtf8().constData(),
-                        stderr);
+            std::fputs((FileMessage::about(check.file.path(), check.failureReason()) + u'\n').toUtf8().constData(), stderr);
             exitCode = 1;
         }
     }

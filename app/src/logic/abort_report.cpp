@@ -55,8 +55,7 @@ Reading::Reading(const QString& path) : m_outer(fileMessage)
 {
     if (!installed)
         return;
-    m_message = (messagePrefix + FileMessage::about(path, QString::fromUtf8(ZQFailure(readStopped).what())) + u'\n')
-                    .toUtf8();
+    m_message = (messagePrefix + FileMessage::about(path, QString::fromUtf8(ZQFailure(readStopped).what())) + u'\n').toUtf8();
     fileMessage = &m_message;
 }
 
