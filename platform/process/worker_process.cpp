@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <new>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -124,7 +125,14 @@ WorkerProcess::Answer WorkerProcess::ask(const QByteArray& request)
             return {Answer::Stopped, {}};
     }
     Answer answer;
-    switch (readFrame(m_socket, answer.bytes, Clock::now() + m_timeout)) {
+    ReadResult result = ReadResult::Broken;
+    try {
+        result = readFrame(m_socket, answer.bytes, Clock::now() + m_timeout);
+    } catch (const std::bad_alloc&) {  // no room for the answer: the rest of it would be read as the next one
+        stop();
+        throw;
+    }
+    switch (result) {
     case ReadResult::Done: return answer;
     case ReadResult::TimedOut: answer.outcome = Answer::TimedOut; break;
     case ReadResult::Closed:

@@ -35,7 +35,8 @@ public:
     const QString& program() const { return m_program; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
 
-    // Sends the request and waits for its answer.
+    // Sends the request and waits for its answer. Throws std::bad_alloc when the
+    // answer does not fit in memory (the process is then stopped).
     Answer ask(const QByteArray& request);
 
     // The helper's side: reads each request from the socket, writes answer(request)
