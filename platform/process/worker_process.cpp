@@ -114,9 +114,8 @@ WorkerProcess::Answer WorkerProcess::ask(const QByteArray& request)
     // request's fault, so a fresh one gets the request once more.
     for (int attempt = 1;; ++attempt) {
         if (m_pid < 0) {
-            QByteArray reason;
-            if (!start(reason))
-                return {Answer::CouldNotStart, reason};
+            if (const int error = start())
+                return {Answer::CouldNotStart, {}, error};
         }
         if (writeFrame(m_socket, request))
             break;
@@ -143,7 +142,7 @@ WorkerProcess::Answer WorkerProcess::ask(const QByteArray& request)
     return answer;
 }
 
-bool WorkerProcess::start(QByteArray& reason)
+int WorkerProcess::start()
 {
     int ends[2];
 #ifdef SOCK_CLOEXEC
@@ -151,10 +150,8 @@ bool WorkerProcess::start(QByteArray& reason)
 #else
     const int type = SOCK_STREAM;
 #endif
-    if (::socketpair(AF_UNIX, type, 0, ends) != 0) {
-        reason = qt_error_string(errno).toUtf8();
-        return false;
-    }
+    if (::socketpair(AF_UNIX, type, 0, ends) != 0)
+        return errno;
 #ifndef SOCK_CLOEXEC
     ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
     ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
@@ -173,8 +170,10 @@ bool WorkerProcess::start(QByteArray& reason)
     argv.push_back(nullptr);
 
     // The child's end becomes its standard input (dup2 clears close-on-exec);
-    // every other descriptor of ours is close-on-exec. Signals the calling thread
-    // blocks stay unblocked in the child.
+    // every other descriptor is closed in the child: close-on-exec from the start
+    // where the system allows, and on macOS, where another thread may spawn between
+    // socketpair and fcntl, by the spawn itself. Signals the calling thread blocks
+    // stay unblocked in the child.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
@@ -183,7 +182,11 @@ bool WorkerProcess::start(QByteArray& reason)
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETSIGMASK;
+#ifdef POSIX_SPAWN_CLOEXEC_DEFAULT
+    flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+#endif
+    posix_spawnattr_setflags(&attributes, flags);
     const int error = ::posix_spawn(&m_pid, argv.front(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
@@ -191,11 +194,10 @@ bool WorkerProcess::start(QByteArray& reason)
     if (error != 0) {
         ::close(ends[0]);
         m_pid = -1;
-        reason = qt_error_string(error).toUtf8();
-        return false;
+        return error;
     }
     m_socket = ends[0];
-    return true;
+    return 0;
 }
 
 void WorkerProcess::stop()

@@ -11,8 +11,9 @@
 // A helper program that answers requests one at a time over a socket on its
 // standard input (its standard output and error stay the caller's, for its own
 // messages). The process is started at the first request and kept for the next
-// ones. When it dies, hangs past the timeout or answers out of turn, that request
-// gets no answer, the process is stopped, and the next request starts a fresh one.
+// ones. When it dies, hangs past the timeout or sends a frame too long to be an
+// answer, that request gets no answer, the process is stopped, and the next
+// request starts a fresh one.
 //
 // One object serves one thread at a time. POSIX only (Linux, macOS).
 class WorkerProcess {
@@ -25,12 +26,13 @@ public:
     struct Answer {
         enum Outcome {
             Answered,
-            CouldNotStart,  // the program is missing or cannot be run; bytes: the system's reason
+            CouldNotStart,  // error: why posix_spawn failed (e.g. ENOENT, ENOMEM)
             Stopped,        // the process died or broke the protocol before answering
             TimedOut,       // no answer within the timeout; the process was killed
         };
         Outcome outcome = Answered;
         QByteArray bytes;
+        int error = 0;
     };
     const QString& program() const { return m_program; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
@@ -43,9 +45,12 @@ public:
     // back, and returns 0 when the caller closes it (1 on a broken request).
     static int serve(int socket, const std::function<QByteArray(const QByteArray&)>& answer);
 
-private:
-    bool start(QByteArray& reason);
+    // Stops the process now, e.g. after an answer that makes no sense; the next
+    // request starts a fresh one.
     void stop();
+
+private:
+    int start();  // 0, or the error
 
     QString m_program;
     QStringList m_arguments;

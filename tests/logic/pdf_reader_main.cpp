@@ -10,16 +10,19 @@
 
 namespace {
 
-// Waits for a path on standard input (meanwhile the test replaces or removes
-// this program's file), then reads it through a reader started as this program
-// and prints its lines, or the failure on standard error.
+// Sets up its readers as the window does at its start and says "ready", then
+// waits for a path on standard input (meanwhile the test replaces or removes
+// this program's file), reads it through a reader and prints its lines, or the
+// failure on standard error.
 int probe(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
+    ReaderProcess::use(ReaderProcess::thisProgram(), {});
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
     std::string path;
     for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar())
         path += char(c);
-    QCoreApplication app(argc, argv);
-    ReaderProcess::use(ReaderProcess::thisProgram(), {});
     try {
         std::fputs(ReaderProcess::readLineTexts(QString::fromStdString(path)).join(u'\n').toUtf8().constData(), stdout);
         return 0;

@@ -1,3 +1,4 @@
+#include "address_sanitizer.h"
 #include "hostile_pdfs.h"
 #include "memory_limit.h"
 
@@ -44,7 +45,7 @@ private slots:
     void endWhileReading_isTheFilesFailure()
     {
         QFETCH(QString, mode);
-        if (mode == u"fault" && !MemoryLimit::enforced())
+        if (mode == u"fault" && underAddressSanitizer)
             QSKIP("faults are AddressSanitizer's to report");
         const Run run = probe({mode});
         QCOMPARE(run.err, "probe: a\\nb.pdf: " + stopped);

@@ -2,10 +2,12 @@
 #include "errors/zq_failure.h"
 #include "hostile_pdfs.h"
 #include "label_fixtures.h"
+#include "memory_limit.h"
 #include "pdf_builder.h"
 #include "reader_process.h"
 #include "text_extractor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -55,6 +57,18 @@ private:
         return path;
     }
 
+    // Readers whose first one aborts before it answers and whose later ones read;
+    // the first is the one that makes the folder `flag` (mkdir is atomic, so
+    // readers started at once on several threads agree).
+    static void useReadersAbortingOnce(const QString& flag)
+    {
+        QDir(flag).removeRecursively();
+        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")),
+                           {QStringLiteral("-c"),
+                            QStringLiteral("if mkdir \"$1\" 2>/dev/null; then kill -ABRT $$; fi; exec \"$2\""),
+                            QStringLiteral("sh"), flag, QStringLiteral(QUORVEL_TEST_READER)});
+    }
+
     QString label() const
     {
         return write(QStringLiteral("label.pdf"), PdfBuilder::labelPdf(LabelFixtures::standardLabel));
@@ -85,35 +99,46 @@ private slots:
 
     // Memory runs out in the reader. Where poppler allocates with malloc it then
     // aborts (or frees twice) and the reader dies; where with new, the reader
-    // answers. Either way the file fails with a plain reason and the next reads.
-    // Which one a headroom meets depends on the build: the rows try a few.
-    void readerOutOfMemory_failsOnlyItsFile_data()
+    // answers. Either way the file fails with a plain reason. Which one a
+    // headroom meets depends on the build: the rows try a few.
+    void readerOutOfMemory_failsTheFile_data()
     {
         QTest::addColumn<int>("headroomMegabytes");
         for (const int megabytes : {1, 2, 4})
             QTest::addRow("%d MB", megabytes) << megabytes;
     }
-    void readerOutOfMemory_failsOnlyItsFile()
+    void readerOutOfMemory_failsTheFile()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer's shadow memory leaves no room for a memory limit");
-#endif
+        if (!MemoryLimit::enforced())
+            QSKIP("no memory limit in this build");
         QFETCH(int, headroomMegabytes);
         const QString heavy = write(QStringLiteral("heavy.pdf"), HostilePdfs::objectStreamPdf({.smallArrays = 20000}));
-        const QString good = label();
         ReaderProcess::use(QStringLiteral(QUORVEL_TEST_READER), {QString::number(headroomMegabytes * 1024 * 1024)});
-
         const QString failed = outcome([&] { return ReaderProcess::readLineTexts(heavy); });
         QVERIFY2(failed == u"failure: " + stopped + u" [] " || failed == u"failure: " + outOfMemory + u" [] ",
                  qPrintable(failed));
-        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(good); }),
-                 outcome([&] { return TextExtractor::getLineTexts(FileRef(good)); }));
+    }
 
-        // A batch goes on past the file, which is named.
-        const QList<FileCheck> checks = BatchCheck::checkAll({FileRef(heavy), FileRef(good), FileRef(heavy)});
-        QVERIFY(checks.at(0).failure && checks.at(2).failure);
-        QVERIFY2(checks.at(0).failureMessage().startsWith(u"heavy.pdf: "), qPrintable(checks.at(0).failureMessage()));
-        QVERIFY(checks.at(1).fields);
+    void readerAborts_onlyItsFileFails()
+    {
+        const QString good = label();
+        const QString flag = m_dir.filePath(QStringLiteral("aborted once"));
+        useReadersAbortingOnce(flag);
+        const QString here = outcome([&] { return TextExtractor::getLineTexts(FileRef(good)); });
+        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(good); }), u"failure: " + stopped + u" [] ");
+        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(good); }), here);
+
+        // In a batch on several threads: one file fails, named; the others read.
+        useReadersAbortingOnce(flag);  // drops the readers started so far
+        const QList<FileCheck> checks = BatchCheck::checkAll(QList<FileRef>(6, FileRef(good)));
+        qsizetype failures = 0;
+        for (const FileCheck& check : checks) {
+            if (check.failure) {
+                ++failures;
+                QCOMPARE(check.failureMessage(), u"label.pdf: " + stopped);
+            }
+        }
+        QCOMPARE(failures, 1);
     }
 
     void brokenReader_failsTheFile_data()
@@ -165,7 +190,9 @@ private slots:
 
         QProcess process;
         process.start(program, {QStringLiteral("--probe")});
-        QVERIFY(process.waitForStarted());
+        while (!process.canReadLine())
+            QVERIFY(process.waitForReadyRead());
+        QCOMPARE(process.readLine(), "ready\n");
         QVERIFY(QFile::remove(program));
         if (replaced)
             QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("true")), program));

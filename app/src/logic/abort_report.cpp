@@ -56,12 +56,14 @@ Reading::Reading(const QString& path) : m_outer(fileMessage)
     if (!installed)
         return;
     m_message = (messagePrefix + FileMessage::about(path, QString::fromUtf8(ZQFailure(readStopped).what())) + u'\n').toUtf8();
+    std::atomic_signal_fence(std::memory_order_release);  // the message is whole before the handler can see it
     fileMessage = &m_message;
 }
 
 Reading::~Reading()
 {
     fileMessage = m_outer;
+    std::atomic_signal_fence(std::memory_order_release);
 }
 
 }  // namespace AbortReport

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -31,11 +30,11 @@ QList<FileCheck> named(const QList<FileRef>& files)
 // One task: runs on a pool thread and touches nothing but its own check.
 FileCheck checkFile(FileCheck check)
 {
-    const QFileInfo info(check.file.path());
-    check.identity = info.canonicalFilePath();
-    if (check.identity.isEmpty())  // a missing file: the path, made absolute
-        check.identity = QDir::cleanPath(info.absoluteFilePath());
     try {
+        const QFileInfo info(check.file.path());
+        check.identity = info.canonicalFilePath();
+        if (check.identity.isEmpty())  // a missing file: the path, made absolute
+            check.identity = QDir::cleanPath(info.absoluteFilePath());
         check.fields = TextExtractor::doExtractFieldsFromPdf(check.file, check.fileName);
         check.warnings = LabelWarnings::forFields(*check.fields);
     } catch (const ExtractionError& e) {
@@ -104,18 +103,17 @@ QList<FileCheck> BatchCheck::checkAll(const QList<FileRef>& files)
     };
     // The calling thread takes part, so the batch ends even when no other thread
     // can be started (with memory short, the pool's threads silently never run).
-    std::vector<std::thread> helpers;
-    const qsizetype helperCount = std::min<qsizetype>(QThread::idealThreadCount(), checks.size()) - 1;
-    for (qsizetype i = 0; i < helperCount; ++i) {
-        try {
+    // Declared after what they use: leaving early joins them first.
+    std::vector<std::jthread> helpers;
+    try {
+        const qsizetype helperCount = std::min<qsizetype>(QThread::idealThreadCount(), checks.size()) - 1;
+        helpers.reserve(size_t(std::max<qsizetype>(helperCount, 0)));
+        for (qsizetype i = 0; i < helperCount; ++i)
             helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
+    } catch (const std::exception&) {  // no thread, or no memory for one: fewer helpers
     }
     work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    helpers.clear();  // joins
     LabelWarnings::Duplicates duplicates;
     for (FileCheck& check : checks)
         check.warnings += duplicates.add(check);

@@ -14,11 +14,16 @@
 #include <QDebug>
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <memory>
 #include <set>
 #include <vector>
-#include <sys/stat.h>
+#include <optional>
+#include <sys/resource.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 
 namespace ReaderProcess {
@@ -57,6 +62,7 @@ public:
         Readers& all = readers();
         const QMutexLocker lock(&all.mutex);
         m_generation = all.generation;
+        all.idle.reserve(all.idle.size() + 1);  // room to give it back without allocating
         if (all.idle.empty()) {
             m_reader = std::make_unique<WorkerProcess>(all.program, all.arguments, all.timeout);
         } else {
@@ -101,7 +107,8 @@ QByteArray answerFor(const QByteArray& request)
     QStringList texts;
     try {
         texts = TextExtractor::getLineTexts(FileRef(path));
-    } catch (const ZQFailure& failure) {
+    } catch (const std::exception& error) {  // as BatchCheck tells any error of a read in the window's process
+        const ZQFailure failure = ZQFailure::of(error);
         const ZQFailureText& text = failure.text();
         out << quint8(Failure) << QByteArray(text.source) << (text.disambiguation != nullptr)
             << QByteArray(text.disambiguation) << failure.arguments();
@@ -111,8 +118,9 @@ QByteArray answerFor(const QByteArray& request)
     return answer;
 }
 
-// The texts an answer holds; throws the failure it holds.
-QStringList textsOf(const QByteArray& answer)
+// The texts an answer holds; throws the failure it holds. Nothing when it is no
+// answer this program writes.
+std::optional<QStringList> textsOf(const QByteArray& answer)
 {
     QDataStream in(answer);
     quint8 kind = 0;
@@ -131,7 +139,15 @@ QStringList textsOf(const QByteArray& answer)
         if (in.status() == QDataStream::Ok)
             throw ZQFailure({interned(source), disambiguated ? interned(disambiguation) : nullptr}, std::move(arguments));
     }
-    throw ZQFailure(AbortReport::readStopped);  // not an answer this program writes
+    return std::nullopt;
+}
+
+// A reader that cannot start because its program is missing or not a program:
+// the window reads on without readers. Any other cause (memory, a limit on
+// processes) fails the file instead: reading it here could bring the window down.
+bool programUnusable(int error)
+{
+    return error == ENOENT || error == ENOTDIR || error == EACCES || error == ENOEXEC || error == ELOOP;
 }
 
 }  // namespace
@@ -156,18 +172,14 @@ bool inUse()
 
 QString thisProgram()
 {
-    const QString path = QCoreApplication::applicationFilePath();
 #ifdef __linux__
-    // A reader must be this very program: when the file at its path is another
-    // one now (an upgrade while the window is open) or none, the running file.
-    struct stat running {};
-    struct stat named {};
-    if (::stat("/proc/self/exe", &running) == 0
-        && (::stat(QFile::encodeName(path).constData(), &named) != 0 || named.st_dev != running.st_dev
-            || named.st_ino != running.st_ino))
-        return QStringLiteral("/proc/self/exe");
+    // Resolved by the kernel at each start: the running file, even after an upgrade
+    // replaced or removed the one at its path.
+    const QString running = QStringLiteral("/proc/self/exe");
+    if (QFile::exists(running))
+        return running;
 #endif
-    return path;
+    return QCoreApplication::applicationFilePath();
 }
 
 QStringList readLineTexts(const QString& path)
@@ -178,12 +190,18 @@ QStringList readLineTexts(const QString& path)
     const Borrowed reader;
     const WorkerProcess::Answer answer = reader->ask(request);
     switch (answer.outcome) {
-    case WorkerProcess::Answer::Answered: return textsOf(answer.bytes);
+    case WorkerProcess::Answer::Answered:
+        if (std::optional<QStringList> texts = textsOf(answer.bytes))
+            return *std::move(texts);
+        reader->stop();
+        break;
     case WorkerProcess::Answer::CouldNotStart: {
+        if (!programUnusable(answer.error))
+            break;
         static std::once_flag warned;
         std::call_once(warned, [&] {
             qWarning("The PDF reader %s could not be started (%s); PDFs are read in this process.",
-                     qUtf8Printable(reader->program()), answer.bytes.constData());
+                     qUtf8Printable(reader->program()), qUtf8Printable(qt_error_string(answer.error)));
         });
         return TextExtractor::getLineTexts(FileRef(path));
     }
@@ -197,6 +215,13 @@ QStringList readLineTexts(const QString& path)
 
 int serve(int socket, qint64 headroom)
 {
+    // A reader that poppler aborts is expected now and then: no core dump of
+    // up to a gigabyte each time.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+#ifdef __linux__
+    ::prctl(PR_SET_NAME, "pdf-reader");  // not "exe", as started through /proc/self/exe
+#endif
     MemoryLimit::limitGrowth(headroom);
     return WorkerProcess::serve(socket, answerFor);
 }

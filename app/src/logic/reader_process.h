@@ -30,13 +30,14 @@ inline constexpr std::chrono::seconds readTimeout{60};
 void use(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout = readTimeout);
 bool inUse();
 
-// The path that starts this program again: its file, or on Linux the running
-// file itself when that has been replaced or removed since it started.
+// The path that starts this program again: on Linux the running file itself,
+// even when an upgrade has replaced or removed the file at its path since.
 QString thisProgram();
 
 // TextExtractor::getLineTexts of the file at path, done by a reader.
-// Throws its ZQFailure, and one when the reader stops before answering or takes
-// longer than the timeout. When no reader can be started, reads in this process
+// Throws its ZQFailure, and one when the reader stops before answering, takes
+// longer than the timeout or cannot be started for want of memory or processes.
+// When the reader's program is missing or not a program, reads in this process
 // and says why on the console, once.
 QStringList readLineTexts(const QString& path);
 
