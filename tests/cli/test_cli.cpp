@@ -1,3 +1,4 @@
+#include "fixture_file.h"
 #include "label_fixtures.h"
 #include "pdf_builder.h"
 
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 using testsupport::PdfBuilder;
+using testsupport::writeFixture;
 using namespace LabelFixtures;
 
 namespace {
@@ -91,13 +93,6 @@ QByteArray contentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write a fixture");
-}
-
 QString dateText(QDate date)
 {
     return QString::number(date.day()) + u'-' + QString::number(date.month()) + u'-' + QString::number(date.year());
@@ -144,9 +139,9 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QDir(home()).mkdir(QStringLiteral("Documents"));
         QDir(home()).mkdir(QStringLiteral("Downloads"));
-        write(home() + QStringLiteral("/order.pdf"), PdfBuilder::labelPdf(standardLabelUtf8));
-        write(home() + QStringLiteral("/kv_8812.pdf"), PdfBuilder::labelPdf(kvLabel));
-        write(home() + QStringLiteral("/kv_short.pdf"), PdfBuilder::labelPdf(kvLabel.first(6)));
+        writeFixture(home() + QStringLiteral("/order.pdf"), PdfBuilder::labelPdf(standardLabelUtf8));
+        writeFixture(home() + QStringLiteral("/kv_8812.pdf"), PdfBuilder::labelPdf(kvLabel));
+        writeFixture(home() + QStringLiteral("/kv_short.pdf"), PdfBuilder::labelPdf(kvLabel.first(6)));
     }
     void cleanup() { m_dir.reset(); }
 
@@ -227,7 +222,7 @@ private slots:
     void writesTheGivenPath()
     {
         const QString path = home() + QStringLiteral("/out.csv");
-        write(path, "an earlier, longer text than the new one will be, really");
+        writeFixture(path, "an earlier, longer text than the new one will be, really");
         const Run r = run({QStringLiteral("-o"), path, QStringLiteral("order.pdf")});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, (u"Generated: " + path + u'\n').toUtf8());
@@ -251,7 +246,7 @@ private slots:
         QFETCH(QStringList, outputArguments);
         QFETCH(QString, earlierFile);
         const QString earlierPath = home() + u'/' + earlierFile;
-        write(earlierPath, "earlier");
+        writeFixture(earlierPath, "earlier");
         const Run r = run(outputArguments
                           + QStringList{QStringLiteral("-r"), QStringLiteral("1001"), QStringLiteral("order.pdf"),
                                         QStringLiteral("kv_short.pdf"), QStringLiteral("missing.pdf")});
@@ -321,7 +316,7 @@ private slots:
         const QString path = folder + QStringLiteral("/batch.csv");
         QVERIFY(QDir(home()).mkdir(QStringLiteral("out")));
         const QByteArray earlier = "the earlier CSV, kept byte for byte\n";
-        write(path, earlier);
+        writeFixture(path, earlier);
         // A CSV past every limit of the table, yet small enough to sit whole in the
         // write buffer of the file saver, where a failed write once went unnoticed.
         constexpr qsizetype rows = 120;
@@ -410,7 +405,7 @@ private slots:
                  csv({withReference(standardRowUtf8, u'"' + reference + u'"')}));
 
         const QString badName = QStringLiteral("bad\x1b[31m\n\t.pdf");
-        write(home() + u'/' + badName, "not a PDF");
+        writeFixture(home() + u'/' + badName, "not a PDF");
         const QByteArray escapedName = "bad\\x1b[31m\\n\\t.pdf: ";
         for (const QStringList& arguments : {QStringList{QStringLiteral("-o"), QStringLiteral("-"), badName},
                                              QStringList{QStringLiteral("--lines"), badName}}) {
@@ -468,7 +463,7 @@ private slots:
         QDir(home()).mkdir(QStringLiteral("sub"));
         QStringList denHaag = with(with(standardLabel, 4, QStringLiteral("2517 AK Den Haag")), 0,
                                    QStringLiteral("Order M 06-1234"));
-        write(home() + QStringLiteral("/sub/denhaag.pdf"), PdfBuilder::labelPdf(denHaag));
+        writeFixture(home() + QStringLiteral("/sub/denhaag.pdf"), PdfBuilder::labelPdf(denHaag));
         const Run r = run(QStringList{QStringLiteral("--check")} + files);
         QCOMPARE(r.out, out);
         QCOMPARE(r.err, QByteArray());

@@ -1,3 +1,4 @@
+#include "fixture_file.h"
 #include "hostile_pdfs.h"
 #include "pdf_builder.h"
 
@@ -71,11 +72,7 @@ private:
 
     QString write(const QString& name, const QByteArray& bytes) const
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write a fixture");
-        return path;
+        return testsupport::writeFixture(m_dir.filePath(name), bytes);
     }
 
 private slots:

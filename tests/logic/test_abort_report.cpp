@@ -1,8 +1,8 @@
 #include "address_sanitizer.h"
+#include "fixture_file.h"
 #include "hostile_pdfs.h"
 #include "memory_limit.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,11 +75,8 @@ private slots:
             QSKIP("no memory limit in this build");
         QFETCH(int, headroomMegabytes);
         QTemporaryDir dir;
-        const QString heavy = dir.filePath(QStringLiteral("heavy.pdf"));
-        QFile file(heavy);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(HostilePdfs::objectStreamPdf({.smallArrays = 20000}));
-        file.close();
+        const QString heavy = testsupport::writeFixture(dir.filePath(QStringLiteral("heavy.pdf")),
+                                                        HostilePdfs::objectStreamPdf({.smallArrays = 20000}));
 
         const Run run = probe({QString::number(headroomMegabytes * 1024 * 1024), heavy});
         const QByteArray lastLine = run.err.mid(run.err.lastIndexOf('\n', -2) + 1);

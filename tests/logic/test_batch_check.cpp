@@ -1,5 +1,6 @@
 #include "batch_check.h"
 
+#include "fixture_file.h"
 #include "home_fixture.h"
 #include "label_fixtures.h"
 #include "pdf_builder.h"
@@ -37,11 +38,7 @@ private:
 
     FileRef write(const QString& name, const QByteArray& bytes) const
     {
-        const QString path = m_home->path() + u'/' + name;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write a fixture");
-        return FileRef(path);
+        return FileRef(testsupport::writeFixture(m_home->path() + u'/' + name, bytes));
     }
 
     // count labels, each its own recipient, every fifth one failing.

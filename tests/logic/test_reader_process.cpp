@@ -1,5 +1,6 @@
 #include "batch_check.h"
 #include "errors/zq_failure.h"
+#include "fixture_file.h"
 #include "hostile_pdfs.h"
 #include "label_fixtures.h"
 #include "memory_limit.h"
@@ -50,11 +51,7 @@ private:
 
     QString write(const QString& name, const QByteArray& bytes) const
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write a fixture");
-        return path;
+        return testsupport::writeFixture(m_dir.filePath(name), bytes);
     }
 
     // Readers whose first one aborts before it answers and whose later ones read;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fixture_file.h"
 #include "application/my_app.h"
 #include "common/zq_restart_widget.h"
 #include "pages/file_check_list.h"
@@ -118,11 +119,7 @@ public:
     QString writeFile(const QString& name, const QByteArray& bytes) const
     {
         QDir(home.path()).mkpath(QStringLiteral("Orders"));
-        const QString path = home.path() + QStringLiteral("/Orders/") + name;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write a fixture");
-        return path;
+        return testsupport::writeFixture(home.path() + QStringLiteral("/Orders/") + name, bytes);
     }
     QString downloads() const { return home.path() + QStringLiteral("/Downloads"); }
 

@@ -5,6 +5,7 @@
 #include "errors/zq_failure.h"
 #include "file_bytes.h"
 #include "file_message.h"
+#include "fixture_file.h"
 #include "home_fixture.h"
 #include "label_fixtures.h"
 #include "label_layouts.h"
@@ -78,11 +79,8 @@ private:
     // The first failure of a run over one file with these bytes.
     Failure runOver(const QString& name, const QByteArray& bytes)
     {
-        QFile file(m_files.filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write a fixture");
-        file.close();
-        return raised([&] { TextExtractor({FileRef(file.fileName())}, QStringLiteral("1001")).doProcess(); });
+        const QString path = testsupport::writeFixture(m_files.filePath(name), bytes);
+        return raised([&] { TextExtractor({FileRef(path)}, QStringLiteral("1001")).doProcess(); });
     }
     Failure runOverPath(const QString& path)
     {
