@@ -11,6 +11,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QMutex>
+#include <QThread>
 #include <QDebug>
 
 #include <atomic>
@@ -35,9 +36,9 @@ const ZQFailureText readerTimedOut{
 
 enum AnswerKind : quint8 { Lines, Failure };
 
-// The readers not in use, kept for the next reads of any thread, and what use()
-// last set. A reader that stopped is dropped; one started for an earlier use()
-// is not taken back.
+// The readers not in use, kept for the next reads of any thread (one that
+// stopped starts afresh at its next request), and what use() last set. A reader
+// started for an earlier use() is not taken back.
 struct Readers {
     QMutex mutex;
     QString program;
@@ -70,11 +71,13 @@ public:
             all.idle.pop_back();
         }
     }
+    // A reader beyond one per core is stopped (by m_reader, after the lock):
+    // after a run overlapped a check, the extra ones would only hold memory.
     ~Borrowed()
     {
         Readers& all = readers();
         const QMutexLocker lock(&all.mutex);
-        if (m_generation == all.generation)
+        if (m_generation == all.generation && qsizetype(all.idle.size()) < QThread::idealThreadCount())
             all.idle.push_back(std::move(m_reader));
     }
     Borrowed(const Borrowed&) = delete;
