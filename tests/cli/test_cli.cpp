@@ -203,6 +203,29 @@ private slots:
         QVERIFY(QDir(downloads()).isEmpty());
     }
 
+    // Threads inherit the stack limit as their stack size: at a terabyte, none can
+    // be mapped (where the system refuses to overcommit that much). The batch is
+    // then read on the main thread alone, and the CSV is the same.
+    void noThreadCanStart_theBatchStillEnds()
+    {
+        RunOptions options;
+        options.inChild = [] {
+            rlimit stack{};
+            ::getrlimit(RLIMIT_STACK, &stack);
+            stack.rlim_cur = rlim_t(1) << 40;
+            if (stack.rlim_max != RLIM_INFINITY && stack.rlim_max < stack.rlim_cur)
+                stack.rlim_max = stack.rlim_cur;  // as root; else the child keeps its limit
+            ::setrlimit(RLIMIT_STACK, &stack);
+        };
+        const Run r = run({QStringLiteral("-r"), QStringLiteral("1001"), QStringLiteral("-o"), QStringLiteral("-"),
+                           QStringLiteral("kv_8812.pdf"), QStringLiteral("order.pdf")},
+                          options);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(
+            r.out,
+            csv({withReference(kvRow, QStringLiteral("1001")), withReference(standardRowUtf8, QStringLiteral("1001"))}));
+    }
+
     void writesTheDatedFileInDownloads()
     {
         const QDate before = QDate::currentDate();

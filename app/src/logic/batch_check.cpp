@@ -103,17 +103,26 @@ QList<FileCheck> BatchCheck::checkAll(const QList<FileRef>& files)
     };
     // The calling thread takes part, so the batch ends even when no other thread
     // can be started (with memory short, the pool's threads silently never run).
-    // Declared after what they use: leaving early joins them first.
-    std::vector<std::jthread> helpers;
-    try {
-        const qsizetype helperCount = std::min<qsizetype>(QThread::idealThreadCount(), checks.size()) - 1;
-        helpers.reserve(size_t(std::max<qsizetype>(helperCount, 0)));
-        for (qsizetype i = 0; i < helperCount; ++i)
-            helpers.emplace_back(work);
-    } catch (const std::exception&) {  // no thread, or no memory for one: fewer helpers
+    // Declared after what they use, and joined however this ends.
+    struct Helpers {
+        std::vector<std::thread> threads;
+        ~Helpers()
+        {
+            for (std::thread& thread : threads)
+                thread.join();
+        }
+    };
+    {
+        Helpers helpers;
+        try {
+            const qsizetype helperCount = std::min<qsizetype>(QThread::idealThreadCount(), checks.size()) - 1;
+            helpers.threads.reserve(size_t(std::max<qsizetype>(helperCount, 0)));
+            for (qsizetype i = 0; i < helperCount; ++i)
+                helpers.threads.emplace_back(work);
+        } catch (const std::exception&) {  // no thread, or no memory for one: fewer helpers
+        }
+        work();
     }
-    work();
-    helpers.clear();  // joins
     LabelWarnings::Duplicates duplicates;
     for (FileCheck& check : checks)
         check.warnings += duplicates.add(check);
