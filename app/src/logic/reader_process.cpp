@@ -2,8 +2,8 @@
 
 #include "abort_report.h"
 #include "errors/zq_failure.h"
-#include "memory_limit.h"
 #include "filesystem/fs_refs.h"
+#include "memory_limit.h"
 #include "text_extractor.h"
 #include "worker_process.h"
 
@@ -12,20 +12,18 @@
 #include <QFile>
 #include <QMutex>
 #include <QThread>
-#include <QDebug>
 
 #include <atomic>
 #include <cerrno>
-#include <mutex>
 #include <memory>
-#include <set>
-#include <vector>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <sys/resource.h>
+#include <vector>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
-#include <unistd.h>
 
 namespace ReaderProcess {
 
