@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -86,11 +88,21 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments().mid(1);
     const bool readers = arguments.removeAll(QStringLiteral("--readers")) > 0;
-    const int count = arguments.isEmpty() ? 1000 : arguments.first().toInt();
     if (readers)
         ReaderProcess::use(QStringLiteral(QUORVEL_APP), {QString::fromLatin1(ReaderProcess::serveArgument)});
     TempHome home;
-    const QStringList paths = writeLabels(home.path(), count);
+    // A folder: its PDFs (e.g. real producers' labels); else a count of our own labels.
+    const QString given = arguments.value(0);
+    QStringList paths;
+    QString batch;
+    if (QFileInfo(given).isDir()) {
+        for (const QString& name : QDir(given).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+            paths << QDir(given).filePath(name);
+        batch = u"the PDFs in " + given;
+    } else {
+        paths = writeLabels(home.path(), given.isEmpty() ? 1000 : given.toInt());
+        batch = QStringLiteral("half kv_; warnings and failures among them");
+    }
 
     ZQRestartWidget root([](QWidget* parent) { return new MyApp(parent); });
     root.resize(root.sizeHint());
@@ -102,7 +114,7 @@ int main(int argc, char* argv[])
     QTimer heartbeat;
     QObject::connect(&heartbeat, &QTimer::timeout, &root, [&root] { root.update(); });
     heartbeat.start(10);
-    std::printf("labels: %d (half kv_; warnings and failures among them), read %s\n", count,
+    std::printf("labels: %lld (%s), read %s\n", static_cast<long long>(paths.size()), qPrintable(batch),
                 readers ? "in reader processes" : "in this process");
     // A new choice each round, as the operator would make it again.
     for (int round = 1; round <= 5; ++round) {
