@@ -236,6 +236,10 @@
         <translation>het lezen van deze PDF stopte onverwacht, waarschijnlijk door een tekort aan geheugen: sluit andere programma&apos;s en probeer het opnieuw.</translation>
     </message>
     <message>
+        <source>reading this PDF crashed the PDF reader: the file is damaged, or memory ran out.</source>
+        <translation>het lezen van deze PDF liet de PDF-lezer vastlopen: het bestand is beschadigd, of het geheugen raakte op. Vraag de afzender om een nieuw bestand.</translation>
+    </message>
+    <message>
         <source>reading this PDF took longer than %1 seconds and was stopped.</source>
         <translation>het lezen van deze PDF duurde langer dan %1 seconden en is gestopt: probeer het opnieuw, en kies het juiste bestand als het weer niet lukt.</translation>
     </message>

@@ -57,6 +57,19 @@ void appendDecoded(Stream* stream, QByteArray& out, qsizetype maxBytes)
     readDecoded(stream, maxBytes - out.size(), [&out](const char* data, int size) { out.append(data, size); });
 }
 
+QByteArray decodedPrefix(Stream* stream, int count)
+{
+    QByteArray prefix(count, '\0');
+    auto* const data = reinterpret_cast<unsigned char*>(prefix.data());
+    stream->reset();
+    int got = 0;
+    for (int n = 0; got < count && (n = stream->doGetChars(count - got, data + got)) > 0;)
+        got += n;
+    stream->close();
+    prefix.truncate(got);
+    return prefix;
+}
+
 qsizetype decodedSize(Stream* stream, qsizetype maxBytes)
 {
     return readDecoded(stream, maxBytes, [](const char*, int) {});

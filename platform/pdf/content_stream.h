@@ -28,6 +28,10 @@ bool decodesToPixels(Stream* stream);
 // adds nothing. Throws PdfError when `out` would grow past `maxBytes` bytes.
 void appendDecoded(Stream* stream, QByteArray& out, qsizetype maxBytes);
 
+// The first `count` bytes of the stream decoded (fewer when it is shorter), for
+// a stream that does not decode to pixels.
+QByteArray decodedPrefix(Stream* stream, int count);
+
 // The size of the stream decoded, for a stream that does not decode to
 // pixels. Throws PdfError past `maxBytes` bytes.
 qsizetype decodedSize(Stream* stream, qsizetype maxBytes);

@@ -1,5 +1,6 @@
 #include "font_loading.h"
 
+#include "cmap_cost.h"
 #include "content_stream.h"
 #include "walk_caps.h"
 
@@ -9,12 +10,18 @@
 #include <poppler/Dict.h>
 #include <poppler/Object.h>
 
+#include <QList>
+
 #include <optional>
-#include <string_view>
+#include <set>
 
 namespace pdf {
 
 namespace {
+
+// A /UseCMap chain longer than any real one: each link costs poppler a level of
+// recursion and a copy of everything used so far.
+constexpr int maxUsedCMaps = 16;
 
 // Charges a stream that poppler reads whole to the content cap; false when it
 // decodes to pixels.
@@ -28,40 +35,103 @@ bool chargeWholeRead(const Object& object, WalkCaps& caps)
     return true;
 }
 
-// Whether poppler can load the font at a bounded cost (see loadFont).
-bool loadsWithinCaps(Dict* font, WalkCaps& caps, bool descendant = false)
+// The stream decoded into `data` and charged; false when it decodes to pixels.
+bool decodeCharged(const Object& stream, QByteArray& data, WalkCaps& caps)
 {
-    for (const char* key : {"ToUnicode", "Encoding", "CIDToGIDMap"}) {
-        if (!chargeWholeRead(font->lookup(key), caps))
-            return false;
-    }
-    const Object descriptor = font->lookup("FontDescriptor");
-    if (descriptor.isDict()) {
-        const Object subtype = font->lookup("Subtype");
-        const bool type1 = subtype.isName("Type1") || subtype.isName("MMType1");
-        for (const char* key : {"FontFile", "FontFile2", "FontFile3"}) {
-            const Object program = descriptor.dictLookup(key);
-            // poppler reads a Type 1 program whole and only probes the others.
-            const bool readWhole = type1 && key != std::string_view("FontFile2");
-            if (program.isStream() && (readWhole ? !chargeWholeRead(program, caps) : decodesToPixels(program.getStream())))
-                return false;
-        }
-    }
-    if (descendant)
+    if (decodesToPixels(stream.getStream()))
+        return false;
+    appendDecoded(stream.getStream(), data, caps.contentLeft());
+    caps.chargeContent(data.size());
+    return true;
+}
+
+bool chargeToUnicode(Dict* font, unsigned maxCode, WalkCaps& caps)
+{
+    const Object map = font->lookup("ToUnicode");
+    QByteArray data;
+    if (!map.isStream())
         return true;
+    if (!decodeCharged(map, data, caps))
+        return false;
+    chargeToUnicodeMap(data, maxCode, caps);
+    return true;
+}
+
+// A composite font's encoding CMap and the ones it uses. poppler follows
+// /UseCMap by recursion, so a chain that comes back to itself would run it out
+// of stack: such a font, or one with a chain past maxUsedCMaps, is not loaded.
+bool chargeEncoding(XRef* xref, Dict* font, WalkCaps& caps)
+{
+    QList<QByteArray> chain;
+    std::set<Ref> seen;
+    Object link = font->lookupNF("Encoding").copy();
+    for (;;) {
+        if (link.isRef() && !seen.insert(link.getRef()).second)
+            return false;
+        const Object map = link.fetch(xref);
+        if (!map.isStream())  // a named CMap poppler knows, or none
+            break;
+        if (chain.size() == maxUsedCMaps)
+            return false;
+        chain.append(QByteArray());
+        if (!decodeCharged(map, chain.back(), caps))
+            return false;
+        link = map.streamGetDict()->lookupNF("UseCMap").copy();
+    }
+    chargeEncodingCMaps(chain, caps);
+    return true;
+}
+
+// Whether poppler reads an embedded program whole: it tells the program's kind
+// by its first bytes, whatever the font's /Subtype says, and reads any program
+// but a TrueType one whole for its built-in encoding.
+bool readWhole(Stream* program)
+{
+    const QByteArray head = decodedPrefix(program, 4);
+    return head != QByteArrayView("\0\1\0\0", 4) && head != "true" && head != "ttcf";
+}
+
+bool chargePrograms(Dict* font, WalkCaps& caps)
+{
+    const Object descriptor = font->lookup("FontDescriptor");
+    if (!descriptor.isDict())
+        return true;
+    for (const char* key : {"FontFile", "FontFile2", "FontFile3"}) {
+        const Object program = descriptor.dictLookup(key);
+        if (!program.isStream())
+            continue;
+        Stream* const stream = program.getStream();
+        if (decodesToPixels(stream))
+            return false;
+        if (readWhole(stream))
+            caps.chargeContent(decodedSize(stream, caps.contentLeft()));
+    }
+    return true;
+}
+
+// Whether poppler can load the font at a bounded cost (see loadFont).
+bool loadsWithinCaps(XRef* xref, Dict* font, bool composite, WalkCaps& caps)
+{
+    if (!chargeToUnicode(font, composite ? 0xffff : 0xff, caps))
+        return false;
+    if (!composite)
+        return chargePrograms(font, caps);
+    if (!chargeEncoding(xref, font, caps))
+        return false;
     const Object descendants = font->lookup("DescendantFonts");
     const Object first = descendants.isArray() && descendants.arrayGetLength() > 0 ? descendants.arrayGet(0) : Object();
-    return !first.isDict() || loadsWithinCaps(first.getDict(), caps, true);
+    return !first.isDict() || chargeWholeRead(first.dictLookup("CIDToGIDMap"), caps);
 }
 
 }  // namespace
 
 std::shared_ptr<GfxFont> loadFont(XRef* xref, const std::string& name, Ref ref, Dict* dict, WalkCaps& caps)
 {
-    if (!loadsWithinCaps(dict, caps))
+    const bool composite = dict->lookup("Subtype").isName("Type0");
+    if (!loadsWithinCaps(xref, dict, composite, caps))
         return nullptr;
     std::shared_ptr<GfxFont> font;
-    if (dict->lookup("Subtype").isName("Type0")) {
+    if (composite) {
         // Codes, Unicode and widths of a composite font come from its CMaps and
         // width arrays; the font program's kind matters only for drawing, so
         // poppler's probing of the embedded program is skipped.

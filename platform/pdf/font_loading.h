@@ -14,13 +14,16 @@ class WalkCaps;
 
 // The font of the font dictionary `dict`, drawn under `name` and stored as
 // object `ref`; null when poppler cannot read it or could not load it at a
-// bounded cost. The streams poppler reads whole (character maps, a Type 1
-// program) are decoded first and charged to the content cap: a deflated map of
-// a few hundred kilobytes would otherwise cost poppler gigabytes and minutes. A
-// font with a stream that decodes to pixels is broken and may cost gigabytes too
-// (see decodesToPixels): it is not loaded. Composite fonts' programs are never
-// read, since their Unicode and widths come from maps. Throws PdfError when a
-// stream passes the content cap.
+// bounded cost. What poppler reads whole is decoded first and charged to the
+// content cap: the ToUnicode map and a composite font's encoding CMaps by the
+// mappings they make (see cmap_cost.h), a simple font's embedded program by its
+// size unless its bytes say TrueType, which poppler only probes. A deflated map
+// or program of a few hundred kilobytes would otherwise cost poppler gigabytes
+// and minutes. A font with a stream that decodes to pixels is broken and may cost
+// gigabytes too (see decodesToPixels), and a /UseCMap chain that loops would run
+// poppler out of stack: neither is loaded. Composite fonts' programs are never
+// read, since their Unicode and widths come from maps. Throws PdfError when the
+// content cap is passed.
 std::shared_ptr<GfxFont> loadFont(XRef* xref, const std::string& name, Ref ref, Dict* dict, WalkCaps& caps);
 
 }  // namespace pdf

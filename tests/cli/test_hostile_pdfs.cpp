@@ -1,21 +1,29 @@
 #include "fixture_file.h"
+#include "hostile_fonts.h"
 #include "hostile_pdfs.h"
+#include "label_fixtures.h"
 #include "pdf_builder.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <vector>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace testsupport::HostilePdfs;
+using namespace testsupport::HostileFonts;
 using testsupport::PdfBuilder;
 
 namespace {
 
 const QByteArray tooCostly = "this PDF is built in a way that would take too much memory or time to read.";
 const QByteArray outOfMemory = "there was not enough memory to read this PDF.";
+const QByteArray tooMuchContent = "the first page of this PDF holds more content than can be read.";
 
 // The most memory that reading one file may take, resident.
 constexpr long maxPeakKilobytes = 256 * 1024;
@@ -25,21 +33,59 @@ struct Run {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
+    long peakKilobytes = 0;  // the largest resident size the child reached
 };
 
-// `quorvel-csv --lines path`, its address space capped at `addressLimit` bytes
-// when one is given.
+// `quorvel-csv arguments`, its address space capped at `addressLimit` bytes
+// when one is given. The child is measured on its own (wait4), so one costly
+// child never shows in another's figure; a read that runs away is ended by a
+// limit on processor time, never by a clock.
+Run runTool(const QStringList& arguments, rlim_t addressLimit = RLIM_INFINITY)
+{
+    QTemporaryDir outputs;
+    const QByteArray outPath = QFile::encodeName(outputs.filePath(QStringLiteral("out")));
+    const QByteArray errPath = QFile::encodeName(outputs.filePath(QStringLiteral("err")));
+    QList<QByteArray> words{QByteArrayLiteral(QUORVEL_CSV_BINARY)};
+    for (const QString& argument : arguments)
+        words << QFile::encodeName(argument);
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0) {  // only async-signal-safe calls from here on
+        const int out = open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
+            _exit(127);
+        const rlimit address{addressLimit, addressLimit};
+        const rlimit processorSeconds{120, 120};
+        setrlimit(RLIMIT_AS, &address);
+        setrlimit(RLIMIT_CPU, &processorSeconds);
+        execv(argv.front(), argv.data());
+        _exit(127);
+    }
+    Run run;
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        qFatal("cannot run the tool");
+    run.exitedNormally = WIFEXITED(status);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKilobytes = usage.ru_maxrss;
+    QFile out(QFile::decodeName(outPath));
+    QFile err(QFile::decodeName(errPath));
+    if (out.open(QIODevice::ReadOnly))
+        run.out = out.readAll();
+    if (err.open(QIODevice::ReadOnly))
+        run.err = err.readAll();
+    return run;
+}
+
 Run readLines(const QString& path, rlim_t addressLimit = RLIM_INFINITY)
 {
-    QProcess process;
-    process.setChildProcessModifier([addressLimit] {
-        const rlimit limit{addressLimit, addressLimit};
-        setrlimit(RLIMIT_AS, &limit);
-    });
-    process.start(QStringLiteral(QUORVEL_CSV_BINARY), {QStringLiteral("--lines"), path});
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit, process.exitCode(), process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return runTool({QStringLiteral("--lines"), path}, addressLimit);
 }
 
 // AddressSanitizer reserves terabytes of address space and keeps freed memory in
@@ -50,14 +96,6 @@ constexpr bool memoryIsMeasurable = false;
 #else
 constexpr bool memoryIsMeasurable = true;
 #endif
-
-// The largest resident size any finished child of this test reached.
-long childrenPeakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_maxrss;
-}
 
 }  // namespace
 
@@ -119,7 +157,7 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, "quorvel-csv: " + path.toUtf8() + ": " + tooCostly + '\n');
         if (memoryIsMeasurable)
-            QVERIFY2(childrenPeakKilobytes() < maxPeakKilobytes, QByteArray::number(childrenPeakKilobytes()));
+            QVERIFY2(run.peakKilobytes < maxPeakKilobytes, QByteArray::number(run.peakKilobytes));
     }
 
     void compressedStructure_reads_data()
@@ -145,6 +183,96 @@ private slots:
         const Run run = readLines(path);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.out, "==> " + path.toUtf8() + " <==\n0\tstill here\n");
+    }
+
+    // Fonts and character maps whose cost grows with a number written in them,
+    // not with their bytes: each ends within the memory one file may take, as a
+    // failure of the file or with the font left out (it gives no text).
+    void costlyFont_isBounded_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<bool>("fails");  // else the page reads without the font's text
+        // poppler follows /UseCMap by recursion: a loop ran it out of stack.
+        QTest::newRow("/UseCMap naming its own stream") << useCMapPdf(1, true) << false;
+        QTest::newRow("/UseCMap loop of two streams") << useCMapPdf(2, true) << false;
+        QTest::newRow("/UseCMap chain of 20 streams") << useCMapPdf(20, false) << false;
+        // poppler reads a program whole when its bytes say Type 1, whatever the font's /Subtype.
+        QTest::newRow("Type 1 program as /TrueType /FontFile2") << type1ProgramPdf("TrueType", "FontFile2", 192) << true;
+        QTest::newRow("Type 1 program as /TrueType /FontFile3") << type1ProgramPdf("TrueType", "FontFile3", 192) << true;
+        QTest::newRow("Type 1 program as /Type1 /FontFile2") << type1ProgramPdf("Type1", "FontFile2", 192) << true;
+        // Each code of a range is a mapping of its own.
+        QTest::newRow("ToUnicode, 16 ranges of 65,536 codes to 62 units")
+            << toUnicodeRangesPdf({.lines = 16, .units = 62}) << true;
+        QTest::newRow("ToUnicode of a simple font, 4,096 ranges of 256 codes to 62 units")
+            << toUnicodeRangesPdf({.composite = false, .lines = 4096, .units = 62}) << true;
+        QTest::newRow("ToUnicode shared by 60 fonts, 65,536 codes to 8 units")
+            << toUnicodeRangesPdf({.units = 8, .fonts = 60}) << true;
+        // Every fresh block of codes is a node of 4 kB in poppler's lookup tree.
+        QTest::newRow("encoding CMap, 100,000 fresh blocks") << encodingRangesPdf(100000, false) << true;
+        QTest::newRow("encoding CMap, 100,000 fresh blocks through /UseCMap") << encodingRangesPdf(100000, true) << true;
+        QTest::newRow("encoding CMap, a range to <FFFFFFFF>") << endlessCidRangePdf() << true;
+    }
+    void costlyFont_isBounded()
+    {
+        QFETCH(QByteArray, pdf);
+        QFETCH(bool, fails);
+        const QString path = write(QStringLiteral("hostile.pdf"), pdf);
+        const Run run = readLines(path);
+        QVERIFY(run.exitedNormally);
+        if (fails) {
+            QCOMPARE(run.err, "quorvel-csv: " + path.toUtf8() + ": " + tooMuchContent + '\n');
+            QCOMPARE(run.exitCode, 1);
+        } else {
+            QCOMPARE(run.err, QByteArray());
+            QCOMPARE(run.out, "==> " + path.toUtf8() + " <==\n0\tstill here\n");
+        }
+        if (memoryIsMeasurable)
+            QVERIFY2(run.peakKilobytes < maxPeakKilobytes, QByteArray::number(run.peakKilobytes));
+    }
+
+    void wellFormedFont_reads_data()
+    {
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::addColumn<int>("fonts");
+        QTest::newRow("/UseCMap of one stream") << useCMapPdf(2, false) << 1;
+        QTest::newRow("/UseCMap chain of 4 streams") << useCMapPdf(4, false) << 1;
+        QTest::newRow("small Type 1 program as /TrueType /FontFile2") << type1ProgramPdf("TrueType", "FontFile2", 0) << 1;
+        QTest::newRow("ToUnicode range over every two-byte code") << toUnicodeRangesPdf({}) << 1;
+        QTest::newRow("ToUnicode range over every one-byte code") << toUnicodeRangesPdf({.composite = false}) << 1;
+        QTest::newRow("ToUnicode shared by 8 fonts") << toUnicodeRangesPdf({.fonts = 8}) << 8;
+        QTest::newRow("encoding CMap, 16 fresh blocks") << encodingRangesPdf(16, false) << 1;
+        QTest::newRow("encoding CMap, 16 fresh blocks through /UseCMap") << encodingRangesPdf(16, true) << 1;
+    }
+    void wellFormedFont_reads()
+    {
+        QFETCH(QByteArray, pdf);
+        QFETCH(int, fonts);
+        const QString path = write(QStringLiteral("fine.pdf"), pdf);
+        const Run run = readLines(path);
+        QCOMPARE(run.err, QByteArray());
+        QByteArray expected = "==> " + path.toUtf8() + " <==\n0\tstill here\n";
+        for (int i = 1; i <= fonts; ++i)
+            expected += QByteArray::number(i) + "\tAB\n";
+        QCOMPARE(run.out, expected);
+    }
+
+    // A hostile file among good labels costs only its own row.
+    void costlyFontInABatch_othersKeepTheirRows()
+    {
+        const QString first = write(QStringLiteral("first.pdf"), PdfBuilder::labelPdf(LabelFixtures::standardLabel));
+        const QString loop = write(QStringLiteral("loop.pdf"), useCMapPdf(2, true));
+        const QString bomb = write(QStringLiteral("bomb.pdf"), toUnicodeRangesPdf({.lines = 16, .units = 62}));
+        const QString last = write(QStringLiteral("kv_last.pdf"), PdfBuilder::labelPdf(LabelFixtures::kvLabel));
+        const Run run = runTool({QStringLiteral("--check"), first, loop, bomb, last});
+        QVERIFY(run.exitedNormally);
+        QCOMPARE(run.exitCode, 1);
+        const QList<QByteArray> lines = run.out.split('\n');
+        const auto startsWith = [](const QByteArray& line, const QByteArray& start) { return line.startsWith(start); };
+        QCOMPARE(lines.size(), 5);
+        QVERIFY2(startsWith(lines.at(0), "ok\t" + first.toUtf8() + '\t'), lines.at(0));
+        QVERIFY2(startsWith(lines.at(1), "error\t" + loop.toUtf8() + '\t'), lines.at(1));
+        QCOMPARE(lines.at(2), "error\t" + bomb.toUtf8() + '\t' + tooMuchContent);
+        QVERIFY2(startsWith(lines.at(3), "ok\t" + last.toUtf8() + '\t'), lines.at(3));
     }
 
     // A real allocation failure: the smallest address space in which a label

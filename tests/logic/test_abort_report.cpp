@@ -27,6 +27,7 @@ Run probe(const QStringList& arguments)
 }
 
 const QByteArray stopped = "reading this PDF stopped unexpectedly, most likely for lack of memory.\n";
+const QByteArray crashed = "reading this PDF crashed the PDF reader: the file is damaged, or memory ran out.\n";
 
 }  // namespace
 
@@ -39,16 +40,21 @@ private slots:
     void endWhileReading_isTheFilesFailure_data()
     {
         QTest::addColumn<QString>("mode");
-        QTest::newRow("abort") << QStringLiteral("abort");
-        QTest::newRow("fault") << QStringLiteral("fault");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("abort") << QStringLiteral("abort") << stopped;
+        QTest::newRow("fault") << QStringLiteral("fault") << crashed;
+        // The handler cannot run on the stack that ran out.
+        QTest::newRow("stack overflow") << QStringLiteral("overflow") << crashed;
+        QTest::newRow("stack overflow on another thread") << QStringLiteral("overflow on a thread") << crashed;
     }
     void endWhileReading_isTheFilesFailure()
     {
         QFETCH(QString, mode);
-        if (mode == u"fault" && underAddressSanitizer)
+        QFETCH(QByteArray, reason);
+        if (mode != u"abort" && underAddressSanitizer)
             QSKIP("faults are AddressSanitizer's to report");
         const Run run = probe({mode});
-        QCOMPARE(run.err, "probe: a\\nb.pdf: " + stopped);
+        QCOMPARE(run.err, "probe: a\\nb.pdf: " + reason);
         QCOMPARE(run.status, QProcess::NormalExit);
         QCOMPARE(run.exitCode, 1);
     }
@@ -81,7 +87,7 @@ private slots:
         const Run run = probe({QString::number(headroomMegabytes * 1024 * 1024), heavy});
         const QByteArray lastLine = run.err.mid(run.err.lastIndexOf('\n', -2) + 1);
         const QByteArray prefix = heavy.toUtf8() + ": ";
-        QVERIFY2(lastLine == "probe: " + prefix + stopped
+        QVERIFY2(lastLine == "probe: " + prefix + stopped || lastLine == "probe: " + prefix + crashed
                      || lastLine == prefix + "there was not enough memory to read this PDF.\n",
                  run.err.constData());
         QCOMPARE(run.status, QProcess::NormalExit);

@@ -19,12 +19,6 @@ QByteArray number(qint64 value)
     return QByteArray::number(value);
 }
 
-// A zlib stream, as FlateDecode reads it (qCompress puts the length in front).
-QByteArray deflate(const QByteArray& data)
-{
-    return qCompress(data, 9).mid(4);
-}
-
 QByteArray bigEndian(qint64 value, int width)
 {
     QByteArray bytes(width, '\0');
@@ -122,9 +116,11 @@ QByteArray objectStreamPdf(const ObjectStreamOptions& options)
     return pdf;
 }
 
-namespace {
+QByteArray deflate(const QByteArray& data)
+{
+    return qCompress(data, 9).mid(4);  // qCompress puts the length in front
+}
 
-// Numbered from 1, with a classic cross-reference table; object 1 the catalog.
 QByteArray classicPdf(const QList<QByteArray>& bodies)
 {
     QByteArray pdf = "%PDF-1.7\n";
@@ -141,8 +137,6 @@ QByteArray classicPdf(const QList<QByteArray>& bodies)
         + "\n%%EOF\n";
     return pdf;
 }
-
-}  // namespace
 
 QByteArray predictorPdf(const QByteArray& columns, int colors, int bitsPerComponent)
 {

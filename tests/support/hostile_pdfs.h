@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 namespace testsupport {
 
 // One-page PDFs whose page reads "still here", built to cost poppler memory out
 // of all proportion to their size. Made at test time: some decode to megabytes.
 namespace HostilePdfs {
+
+// A zlib stream, as FlateDecode reads it.
+QByteArray deflate(const QByteArray& data);
+
+// A PDF of these objects, numbered from 1, with a classic cross-reference
+// table; object 1 must be the catalog.
+QByteArray classicPdf(const QList<QByteArray>& bodies);
 
 struct ObjectStreamOptions {
     // Megabytes (decoded) of empty arrays "[][]..." stored beside the catalog,
