@@ -35,4 +35,15 @@ void limitGrowth(qint64 headroom)
     ::setrlimit(RLIMIT_AS, &limit);
 }
 
+qint64 peakResident()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+#ifdef __APPLE__
+    return usage.ru_maxrss;  // bytes there, kilobytes elsewhere
+#else
+    return qint64(usage.ru_maxrss) * 1024;
+#endif
+}
+
 }  // namespace MemoryLimit

@@ -13,4 +13,7 @@ bool enforced();
 // throws). Nothing where not enforced() (macOS keeps no such limit).
 void limitGrowth(qint64 headroom);
 
+// The most memory this process has held resident so far, in bytes.
+qint64 peakResident();
+
 }  // namespace MemoryLimit

@@ -137,7 +137,11 @@ WorkerProcess::Answer WorkerProcess::ask(const QByteArray& request)
     case ReadResult::Closed:
     case ReadResult::Broken: answer.outcome = Answer::Stopped; break;
     }
-    stop();
+    // A process that closed the socket is already ending: the kill leaves its own
+    // end, which the status then tells. One that broke the protocol is killed here.
+    const int status = end();
+    if (result == ReadResult::Closed)
+        answer.waitStatus = status;
     answer.bytes.clear();
     return answer;
 }
@@ -202,14 +206,29 @@ int WorkerProcess::start()
 
 void WorkerProcess::stop()
 {
+    end();
+}
+
+int WorkerProcess::end()
+{
+    int status = 0;
     if (m_pid > 0) {
         ::kill(m_pid, SIGKILL);
-        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {}
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {}
     }
     if (m_socket >= 0)
         ::close(m_socket);
     m_pid = -1;
     m_socket = -1;
+    return status;
+}
+
+bool WorkerProcess::hasEnded() const
+{
+    if (m_socket < 0)
+        return false;
+    pollfd watched{m_socket, 0, 0};
+    return ::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 int WorkerProcess::serve(int socket, const std::function<QByteArray(const QByteArray&)>& answer)

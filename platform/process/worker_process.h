@@ -33,6 +33,7 @@ public:
         Outcome outcome = Answered;
         QByteArray bytes;
         int error = 0;
+        int waitStatus = 0;  // Stopped by dying: how the process ended, as waitpid tells it
     };
     const QString& program() const { return m_program; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
@@ -49,8 +50,15 @@ public:
     // request starts a fresh one.
     void stop();
 
+    // Whether the process has ended between requests (it closed its end of the
+    // socket), and the socket to watch for that with poll(): it reports POLLHUP
+    // then. -1 while no process runs.
+    bool hasEnded() const;
+    int socket() const { return m_socket; }
+
 private:
     int start();  // 0, or the error
+    int end();    // stops the process; its wait status
 
     QString m_program;
     QStringList m_arguments;

@@ -4,11 +4,22 @@
 #include "home_fixture.h"
 #include "label_fixtures.h"
 #include "pdf_builder.h"
+#include "reader_process.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QStandardPaths>
+#include <QThread>
 #include <QThreadPool>
+
+#include <atomic>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
 
 using testsupport::PdfBuilder;
 using namespace LabelFixtures;
@@ -58,7 +69,8 @@ private slots:
     void init() { m_home = std::make_unique<TempHome>(); }
     void cleanup()
     {
-        QThreadPool::globalInstance()->waitForDone();  // cancelled tasks still read their files
+        BatchCheck::waitForFilesInWork();  // cancelled tasks still read their files
+        ReaderProcess::use({}, {});
         m_home.reset();
     }
 
@@ -110,6 +122,33 @@ private slots:
             expected << outcome(result);
         QCOMPARE(outcomes, expected);
         QCOMPARE(check.checkedCount(), files.size());
+    }
+
+    // Painting takes threads from Qt's global pool: reads that take their time
+    // must leave it free. Here every read waits at a gate until the test opens it.
+    void slowReads_leaveTheGlobalPoolFree()
+    {
+        const QString gate = m_home->path() + QStringLiteral("/gate");
+        QVERIFY(mkfifo(QFile::encodeName(gate).constData(), 0600) == 0);
+        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")),
+                           {QStringLiteral("-c"), QStringLiteral("cat \"$1\" >/dev/null; exec \"$2\""),
+                            QStringLiteral("sh"), gate, QStringLiteral(QUORVEL_TEST_READER)},
+                           2s);  // on a failure, the reads waiting at the gate end soon
+        BatchCheck check(batch(4));
+        QSignalSpy finished(&check, &BatchCheck::finished);
+        std::atomic<bool> ran{false};
+        QThreadPool::globalInstance()->start([&ran] { ran = true; });
+        QTRY_VERIFY(ran);
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        QVERIFY(finished.isEmpty());
+        // Each writer that comes and goes lets the readers waiting at the gate on.
+        const auto openGate = [&gate] {
+            const int writer = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        };
+        QTRY_VERIFY((openGate(), finished.size() == 1));
+        QCOMPARE(check.checkedCount(), 4);
     }
 
     void emptyBatchFinishes()

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrentMap>
 
 #include <algorithm>
@@ -45,6 +46,19 @@ FileCheck checkFile(FileCheck check)
     return check;
 }
 
+// The asynchronous checks' threads, one per core. Not Qt's global pool: the
+// window's painting takes threads from that one and would wait behind reads.
+// Never destroyed, so that no exit waits for a read.
+QThreadPool* checkPool()
+{
+    static QThreadPool* const pool = [] {
+        auto* const created = new QThreadPool;
+        created->setMaxThreadCount(QThread::idealThreadCount());
+        return created;
+    }();
+    return pool;
+}
+
 }  // namespace
 
 BatchCheck::BatchCheck(const QList<FileRef>& files, QObject* parent) : QObject(parent)
@@ -61,7 +75,7 @@ BatchCheck::BatchCheck(const QList<FileRef>& files, QObject* parent) : QObject(p
             },
             Qt::QueuedConnection);
     else
-        m_watcher.setFuture(QtConcurrent::mapped(std::move(checks), checkFile));
+        m_watcher.setFuture(QtConcurrent::mapped(checkPool(), std::move(checks), checkFile));
 }
 
 BatchCheck::~BatchCheck()
@@ -74,6 +88,11 @@ void BatchCheck::cancel()
     disconnect(&m_watcher, nullptr, this, nullptr);
     m_watcher.future().cancel();
     m_cancelled = true;  // a queued finished() of an empty batch must not arrive either
+}
+
+void BatchCheck::waitForFilesInWork()
+{
+    checkPool()->waitForDone();
 }
 
 void BatchCheck::onResultsReady(int begin, int end)

@@ -19,7 +19,7 @@ class BatchCheck : public QObject {
     Q_OBJECT
 
 public:
-    // Starts at once, in the global thread pool. Needs no standard folders (names come from
+    // Starts at once, on threads of its own (never Qt's global pool). Needs no standard folders (names come from
     // FileExtension::nameOf).
     explicit BatchCheck(const QList<FileRef>& files, QObject* parent = nullptr);
     ~BatchCheck() override;
@@ -29,6 +29,9 @@ public:
     void cancel();
 
     qsizetype checkedCount() const { return m_next; }
+
+    // Waits until no asynchronous check reads a file, cancelled ones included.
+    static void waitForFilesInWork();
 
     // The blocking form: every file's check, in list order. Reads on the calling
     // thread and on one thread of its own per further core.

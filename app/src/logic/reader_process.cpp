@@ -13,13 +13,22 @@
 #include <QMutex>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <poll.h>
 #include <set>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -31,8 +40,31 @@ namespace {
 
 const ZQFailureText readerTimedOut{
     QT_TRANSLATE_NOOP("ZQFailure", "reading this PDF took longer than %1 seconds and was stopped.")};
+const ZQFailureText readerKilled{QT_TRANSLATE_NOOP(
+    "ZQFailure", "reading this PDF was stopped from outside: the system or another program ended the PDF reader.")};
 
 enum AnswerKind : quint8 { Lines, Failure };
+
+// Set on an answer's kind by a reader that grew by more than retireGrowth
+// since it started: it is stopped after answering, so that no later file is
+// read with less room, or judged by what an earlier one cost.
+constexpr quint8 retiring = 0x80;
+constexpr qint64 retireGrowth = qint64(64) << 20;
+
+// The reason a reader that died before answering gives its file.
+const ZQFailureText& deathReason(int waitStatus)
+{
+    if (!WIFSIGNALED(waitStatus))
+        return AbortReport::readStopped;
+    switch (WTERMSIG(waitStatus)) {
+    case SIGABRT: return AbortReport::readStopped;  // poppler's answer to an allocation that failed
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE: return AbortReport::readCrashed;
+    default: return readerKilled;  // the kernel's out-of-memory killer, or a person
+    }
+}
 
 // The readers not in use, kept for the next reads of any thread (one that
 // stopped starts afresh at its next request), and what use() last set. A reader
@@ -44,13 +76,67 @@ struct Readers {
     std::chrono::milliseconds timeout{};
     int generation = 0;
     std::vector<std::unique_ptr<WorkerProcess>> idle;
+    int wake[2] = {-1, -1};  // a byte written to wake[1] has the watch look at the idle readers again
 };
 std::atomic<bool> readersInUse{false};  // read for every file: no lock
 
+// Never destroyed: the watch runs until the program ends. Idle readers end
+// with it, when their socket closes.
 Readers& readers()
 {
-    static Readers instance;
-    return instance;
+    static Readers* const instance = new Readers;
+    return *instance;
+}
+
+void wakeWatch(const Readers& all)
+{
+    if (all.wake[1] >= 0) {
+        const ssize_t written = ::write(all.wake[1], "", 1);  // non-blocking: a full pipe wakes it already
+        Q_UNUSED(written);
+    }
+}
+
+// Reaps each idle reader as soon as it dies (killed from outside, say), where it
+// would otherwise stay a zombie until its next request.
+void watchIdleReaders(Readers& all)
+{
+    for (;;) {
+        std::vector<pollfd> watched{{all.wake[0], POLLIN, 0}};
+        {
+            const QMutexLocker lock(&all.mutex);
+            for (const std::unique_ptr<WorkerProcess>& reader : all.idle) {
+                if (reader->socket() >= 0)
+                    watched.push_back({reader->socket(), 0, 0});
+            }
+        }
+        if (::poll(watched.data(), nfds_t(watched.size()), -1) < 0)
+            continue;  // a signal
+        char drained[64];
+        while (::read(all.wake[0], drained, sizeof drained) > 0) {}
+        std::vector<std::unique_ptr<WorkerProcess>> ended;  // stopped after the lock, by their destructors
+        const QMutexLocker lock(&all.mutex);
+        // Asked again under the lock: a socket polled above may be another reader's by now.
+        const auto dead = std::partition(all.idle.begin(), all.idle.end(),
+                                         [](const std::unique_ptr<WorkerProcess>& reader) { return !reader->hasEnded(); });
+        std::move(dead, all.idle.end(), std::back_inserter(ended));
+        all.idle.erase(dead, all.idle.end());
+    }
+}
+
+// Starts the watch once; without a pipe or a thread, dead idle readers are
+// reaped at their next request instead.
+void startWatch(Readers& all)
+{
+    if (all.wake[0] >= 0 || ::pipe(all.wake) != 0)
+        return;
+    for (const int end : all.wake) {
+        ::fcntl(end, F_SETFD, FD_CLOEXEC);
+        ::fcntl(end, F_SETFL, O_NONBLOCK);
+    }
+    try {
+        std::thread(watchIdleReaders, std::ref(all)).detach();
+    } catch (const std::system_error&) {
+    }
 }
 
 // One reader, taken for one read and given back after it.
@@ -75,8 +161,10 @@ public:
     {
         Readers& all = readers();
         const QMutexLocker lock(&all.mutex);
-        if (m_generation == all.generation && qsizetype(all.idle.size()) < QThread::idealThreadCount())
+        if (m_generation == all.generation && qsizetype(all.idle.size()) < QThread::idealThreadCount()) {
             all.idle.push_back(std::move(m_reader));
+            wakeWatch(all);
+        }
     }
     Borrowed(const Borrowed&) = delete;
     Borrowed& operator=(const Borrowed&) = delete;
@@ -126,6 +214,7 @@ std::optional<QStringList> textsOf(const QByteArray& answer)
     QDataStream in(answer);
     quint8 kind = 0;
     in >> kind;
+    kind &= quint8(~retiring);
     if (kind == Lines) {
         QStringList texts;
         in >> texts;
@@ -151,6 +240,20 @@ bool programUnusable(int error)
     return error == ENOENT || error == ENOTDIR || error == EACCES || error == ENOEXEC || error == ELOOP;
 }
 
+// Ends this reader as soon as the program that asks ends, however it ends, even
+// in the middle of a read: its end of the socket closes then.
+void endWithCaller(int socket)
+{
+    try {
+        std::thread([socket] {
+            pollfd watched{socket, 0, 0};
+            while (::poll(&watched, 1, -1) < 0 && errno == EINTR) {}
+            ::_exit(0);
+        }).detach();
+    } catch (const std::system_error&) {  // without it, the reader ends after its read
+    }
+}
+
 }  // namespace
 
 void use(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout)
@@ -164,6 +267,9 @@ void use(const QString& program, const QStringList& arguments, std::chrono::mill
     ++all.generation;
     stopping.swap(all.idle);
     readersInUse = !program.isEmpty();
+    if (readersInUse)
+        startWatch(all);
+    wakeWatch(all);
 }
 
 bool inUse()
@@ -192,6 +298,8 @@ QStringList readLineTexts(const QString& path)
     const WorkerProcess::Answer answer = reader->ask(request);
     switch (answer.outcome) {
     case WorkerProcess::Answer::Answered:
+        if (!answer.bytes.isEmpty() && (quint8(answer.bytes.front()) & retiring))
+            reader->stop();
         if (std::optional<QStringList> texts = textsOf(answer.bytes))
             return *std::move(texts);
         reader->stop();
@@ -206,7 +314,7 @@ QStringList readLineTexts(const QString& path)
         });
         return TextExtractor::getLineTexts(FileRef(path));
     }
-    case WorkerProcess::Answer::Stopped: break;
+    case WorkerProcess::Answer::Stopped: throw ZQFailure(deathReason(answer.waitStatus));
     case WorkerProcess::Answer::TimedOut:
         throw ZQFailure(readerTimedOut,
                         {QString::number(std::chrono::duration_cast<std::chrono::seconds>(reader->timeout()).count())});
@@ -223,8 +331,15 @@ int serve(int socket, qint64 headroom)
 #ifdef __linux__
     ::prctl(PR_SET_NAME, "pdf-reader");  // not "exe", as started through /proc/self/exe
 #endif
+    endWithCaller(socket);
     MemoryLimit::limitGrowth(headroom);
-    return WorkerProcess::serve(socket, answerFor);
+    const qint64 startPeak = MemoryLimit::peakResident();
+    return WorkerProcess::serve(socket, [startPeak](const QByteArray& request) {
+        QByteArray answer = answerFor(request);
+        if (MemoryLimit::peakResident() - startPeak > retireGrowth)
+            answer[0] = char(quint8(answer.at(0)) | retiring);
+        return answer;
+    });
 }
 
 }  // namespace ReaderProcess
