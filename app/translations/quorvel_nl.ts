@@ -240,6 +240,10 @@
         <translation>het lezen van deze PDF liet de PDF-lezer vastlopen: het bestand is beschadigd, of het geheugen raakte op. Vraag de afzender om een nieuw bestand.</translation>
     </message>
     <message>
+        <source>reading this PDF was stopped from outside: the system or another program ended the PDF reader.</source>
+        <translation>het lezen van deze PDF is van buitenaf gestopt: het systeem of een ander programma beëindigde de PDF-lezer. Probeer het opnieuw.</translation>
+    </message>
+    <message>
         <source>reading this PDF took longer than %1 seconds and was stopped.</source>
         <translation>het lezen van deze PDF duurde langer dan %1 seconden en is gestopt: probeer het opnieuw, en kies het juiste bestand als het weer niet lukt.</translation>
     </message>

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
 #include <functional>
 
 using testsupport::PdfBuilder;
@@ -38,6 +40,23 @@ QString outcome(const std::function<QStringList()>& read)
 
 const QString stopped = QStringLiteral("reading this PDF stopped unexpectedly, most likely for lack of memory.");
 const QString outOfMemory = QStringLiteral("there was not enough memory to read this PDF.");
+const QString crashed = QStringLiteral("reading this PDF crashed the PDF reader: the file is damaged, or memory ran out.");
+const QString killed = QStringLiteral(
+    "reading this PDF was stopped from outside: the system or another program ended the PDF reader.");
+
+// The process numbers a reader wrapper wrote, one a line.
+QList<pid_t> readerPids(const QString& path)
+{
+    QFile file(path);
+    QList<pid_t> pids;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                pids << pid_t(line.toLongLong());
+        }
+    }
+    return pids;
+}
 
 }  // namespace
 
@@ -136,6 +155,69 @@ private slots:
             }
         }
         QCOMPARE(failures, 1);
+    }
+
+    // A reader that dies before it answers gives its file the reason its death
+    // shows.
+    void readerDiesOfASignal_saysWhy_data()
+    {
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("abort: poppler out of memory") << QStringLiteral("ABRT") << stopped;
+        QTest::newRow("fault") << QStringLiteral("SEGV") << crashed;
+        QTest::newRow("bus error") << QStringLiteral("BUS") << crashed;
+        QTest::newRow("killed") << QStringLiteral("KILL") << killed;
+        QTest::newRow("terminated") << QStringLiteral("TERM") << killed;
+    }
+    void readerDiesOfASignal_saysWhy()
+    {
+        QFETCH(QString, signal);
+        QFETCH(QString, failure);
+        const QString path = label();
+        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")),
+                           {QStringLiteral("-c"), u"kill -" + signal + u" $$"});
+        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), u"failure: " + failure + u" [] ");
+    }
+
+    // An idle reader killed from outside is reaped at once, not left a zombie
+    // until the next read, which then starts a fresh reader.
+    void idleReaderKilled_isReapedAndReplaced()
+    {
+        const QString path = label();
+        const QString pids = m_dir.filePath(QStringLiteral("pids"));
+        QFile::remove(pids);
+        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")),
+                           {QStringLiteral("-c"), QStringLiteral("echo $$ >> \"$1\"; exec \"$2\""),
+                            QStringLiteral("sh"), pids, QStringLiteral(QUORVEL_TEST_READER)});
+        const QString here = outcome([&] { return TextExtractor::getLineTexts(FileRef(path)); });
+        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
+        const QList<pid_t> started = readerPids(pids);
+        QCOMPARE(started.size(), 1);
+        QVERIFY(::kill(started.first(), SIGKILL) == 0);
+        QTRY_VERIFY(::kill(started.first(), 0) != 0 && errno == ESRCH);  // reaped: not even a zombie
+        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
+        QCOMPARE(readerPids(pids).size(), 2);
+    }
+
+    // A reader that grew during a read is not used for the next one: each file
+    // is read with the same room, whatever came before it.
+    void readerThatGrew_isRetired()
+    {
+        if (!MemoryLimit::enforced())
+            QSKIP("growth is measured where memory is limited");
+        const QString path = label();
+        const QString heavy = write(QStringLiteral("heavy.pdf"), HostilePdfs::plainArrayPdf(1));  // about 50 MB
+        const QString pids = m_dir.filePath(QStringLiteral("pids"));
+        QFile::remove(pids);
+        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")),
+                           {QStringLiteral("-c"), QStringLiteral("echo $$ >> \"$1\"; exec \"$2\""),
+                            QStringLiteral("sh"), pids, QStringLiteral(QUORVEL_TEST_READER)});
+        ReaderProcess::readLineTexts(path);
+        ReaderProcess::readLineTexts(path);
+        QCOMPARE(readerPids(pids).size(), 1);  // a label costs little: the reader stays
+        outcome([&] { return ReaderProcess::readLineTexts(heavy); });
+        ReaderProcess::readLineTexts(path);
+        QCOMPARE(readerPids(pids).size(), 2);
     }
 
     void brokenReader_failsTheFile_data()

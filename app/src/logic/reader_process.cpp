@@ -49,7 +49,7 @@ enum AnswerKind : quint8 { Lines, Failure };
 // since it started: it is stopped after answering, so that no later file is
 // read with less room, or judged by what an earlier one cost.
 constexpr quint8 retiring = 0x80;
-constexpr qint64 retireGrowth = qint64(64) << 20;
+constexpr qint64 retireGrowth = qint64(32) << 20;  // a label costs one or two megabytes
 
 // The reason a reader that died before answering gives its file.
 const ZQFailureText& deathReason(int waitStatus)
