@@ -48,9 +48,9 @@ bool decodeCharged(const Object& stream, QByteArray& data, WalkCaps& caps)
 bool chargeToUnicode(Dict* font, unsigned maxCode, WalkCaps& caps)
 {
     const Object map = font->lookup("ToUnicode");
-    QByteArray data;
     if (!map.isStream())
         return true;
+    QByteArray data;
     if (!decodeCharged(map, data, caps))
         return false;
     chargeToUnicodeMap(data, maxCode, caps);

@@ -139,7 +139,7 @@ WorkerProcess::Answer WorkerProcess::ask(const QByteArray& request)
     }
     // A process that closed the socket is already ending: the kill leaves its own
     // end, which the status then tells. One that broke the protocol is killed here.
-    const int status = end();
+    const int status = stop();
     if (result == ReadResult::Closed)
         answer.waitStatus = status;
     answer.bytes.clear();
@@ -204,12 +204,7 @@ int WorkerProcess::start()
     return 0;
 }
 
-void WorkerProcess::stop()
-{
-    end();
-}
-
-int WorkerProcess::end()
+int WorkerProcess::stop()
 {
     int status = 0;
     if (m_pid > 0) {

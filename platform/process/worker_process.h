@@ -47,8 +47,8 @@ public:
     static int serve(int socket, const std::function<QByteArray(const QByteArray&)>& answer);
 
     // Stops the process now, e.g. after an answer that makes no sense; the next
-    // request starts a fresh one.
-    void stop();
+    // request starts a fresh one. Returns how it ended, as waitpid tells it.
+    int stop();
 
     // Whether the process has ended between requests (it closed its end of the
     // socket), and the socket to watch for that with poll(): it reports POLLHUP
@@ -58,7 +58,6 @@ public:
 
 private:
     int start();  // 0, or the error
-    int end();    // stops the process; its wait status
 
     QString m_program;
     QStringList m_arguments;
