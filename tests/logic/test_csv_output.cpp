@@ -8,12 +8,47 @@
 
 #include <stdexcept>
 
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray contentOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Runs writeCsv in a child process whose files may not grow past limit bytes, so the
+// kernel kills it with SIGXFSZ in the middle of writing. Returns the wait status.
+int writeKilledHalfway(const QString& path, const QString& text, rlim_t limit)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        const rlimit fileSize{limit, limit};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        ::signal(SIGXFSZ, SIG_DFL);
+        try {
+            CsvOutput::writeCsv(FileRef(path), text);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
 }
 
 }  // namespace
@@ -80,9 +115,65 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.csv"));
         CsvOutput::writeCsv(FileRef(path), QStringLiteral("a longer earlier text\nwith two lines"));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
         CsvOutput::writeCsv(FileRef(path), QStringLiteral("Müller;€\nx"));
         QCOMPARE(contentOf(path), QByteArray("M\xC3\xBCller;\xE2\x82\xAC\nx"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.csv")});
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("out.csv")});
+        struct stat replaced {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &replaced), 0);
+        QCOMPARE(replaced.st_mode & 0777, 0640u);
+    }
+
+    // A run killed while writing leaves its temporary file; the earlier CSV is whole,
+    // and the next write to the folder removes what was left.
+    void writeCsv_killedWriteIsClearedByTheNext()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.csv"));
+        CsvOutput::writeCsv(FileRef(path), QStringLiteral("earlier"));
+
+        const int status = writeKilledHalfway(path, QString(100000, u'x'), 4096);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGXFSZ);
+        QCOMPARE(contentOf(path), QByteArray("earlier"));
+        const QStringList left = entriesOf(dir.path());
+        QCOMPARE(left.size(), 2);
+        QVERIFY2(left.first().startsWith(QStringLiteral(".quorvel-write-")), qPrintable(left.first()));
+
+        CsvOutput::writeCsv(FileRef(dir.filePath(QStringLiteral("other.csv"))), QStringLiteral("new"));
+        QCOMPARE(entriesOf(dir.path()), QStringList({QStringLiteral("other.csv"), QStringLiteral("out.csv")}));
+    }
+
+    // Only a temporary file of the writer's own shape that nobody is writing goes.
+    void writeCsv_keepsFilesThatAreNotLeftovers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("left by a killed run") << QStringLiteral(".quorvel-write-a1B2c3D4.tmp") << false << true;
+        QTest::newRow("being written by another run") << QStringLiteral(".quorvel-write-a1B2c3D4.tmp") << true << false;
+        QTest::newRow("the operator's backup") << QStringLiteral("out.csv.backup") << false << false;
+        QTest::newRow("another program's temporary file") << QStringLiteral("out.csv.a1B2c3") << false << false;
+        QTest::newRow("near the shape: too short") << QStringLiteral(".quorvel-write-a1B2.tmp") << false << false;
+        QTest::newRow("near the shape: not letters or digits")
+            << QStringLiteral(".quorvel-write-a1B2c3-_.tmp") << false << false;
+    }
+
+    void writeCsv_keepsFilesThatAreNotLeftovers()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, locked);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        const QByteArray other = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(other.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        if (locked)
+            QCOMPARE(::flock(fd, LOCK_EX), 0);
+        CsvOutput::writeCsv(FileRef(dir.filePath(QStringLiteral("out.csv"))), QStringLiteral("x"));
+        ::close(fd);
+        QCOMPARE(!QFile::exists(dir.filePath(name)), removed);
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out.csv"))));
     }
 
     // Failures that need no limits or privileges; a full disk and a read-only folder
@@ -118,8 +209,7 @@ private slots:
             QCOMPARE(QString::fromUtf8(e.what()),
                      QString(path).replace(u'\n', QStringLiteral("\\n")) + u": this file cannot be written: " + reason);
         }
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList({QStringLiteral("folder"), QStringLiteral("taken")}));
+        QCOMPARE(entriesOf(dir.path()), QStringList({QStringLiteral("folder"), QStringLiteral("taken")}));
         QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
     }
 };

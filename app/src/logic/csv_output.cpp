@@ -3,16 +3,14 @@
 #include "errors/zq_failure.h"
 #include "extensions/file_extension.h"
 #include "file_message.h"
+#include "file_replacement.h"
 #include "filesystem/zq_paths.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
-
-#include <unistd.h>
 
 namespace CsvOutput {
 
@@ -53,14 +51,6 @@ ZQFailure failureReason(const FileRef& file, int error)
                      {text.left(1).toLower() + text.mid(1)});
 }
 
-// Throws with the reason; the saver's destructor then removes its temporary file,
-// so the earlier file stays as it was and nothing else is left behind.
-[[noreturn]] void fail(QSaveFile& out, const FileRef& file, int error)
-{
-    out.cancelWriting();
-    throw FileMessage::failureAbout(file.path(), failureReason(file, error));
-}
-
 }  // namespace
 
 QString fileName(const QString& orderReferentie, QDate date)
@@ -83,27 +73,8 @@ FileRef getOutputFile(const QString& orderReferentie, QDate date)
 
 void writeCsv(const FileRef& file, const QString& csvText)
 {
-    const QByteArray bytes = csvText.toUtf8();
-    QSaveFile out(file.path());
-    // Unbuffered, so that every write reports its own failure: QSaveFile's commit
-    // does not notice a failed flush of its buffer and would replace the earlier
-    // file with a cut-off one.
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(out, file, errno);
-    errno = 0;
-    if (out.write(bytes) != bytes.size() || out.error() != QFileDevice::NoError)
-        fail(out, file, errno);
-    // Some file systems (quotas, network shares) report a full disk only when the
-    // data goes to the disk; the size is what the disk really holds.
-    errno = 0;
-    if (::fsync(out.handle()) != 0)
-        fail(out, file, errno);
-    if (out.size() != bytes.size())
-        fail(out, file, 0);
-    errno = 0;
-    if (!out.commit())
-        fail(out, file, errno);
+    if (const std::optional<int> error = FileReplacement::replace(file.path(), csvText.toUtf8()))
+        throw FileMessage::failureAbout(file.path(), failureReason(file, *error));
 }
 
 }  // namespace CsvOutput

@@ -24,7 +24,8 @@ FileRef getOutputFile(const QString& orderReferentie, QDate date);
 // Writes the text as UTF-8 without byte-order mark, replacing the file atomically:
 // every step (open, write, sync to disk, rename) is checked, and on failure the file
 // is as it was before (absent, or with its earlier content) and no temporary file
-// is left. Throws ZQFailure with a one-line UTF-8 message, e.g.
+// is left. A temporary file left by a run that was killed while writing is removed
+// by the next write to the same folder (see FileReplacement). Throws ZQFailure with a one-line UTF-8 message, e.g.
 // "/home/u/out.csv: this file cannot be written: the disk is full" (also "permission
 // denied", "the folder does not exist", "the disk is read-only", "a folder has that
 // name").
