@@ -11,24 +11,33 @@
 namespace {
 
 // Sets up its readers as the window does at its start and says "ready", then
-// waits for a path on standard input (meanwhile the test replaces or removes
-// this program's file), reads it through a reader and prints its lines, or the
-// failure on standard error.
+// reads each path that arrives on standard input through a reader (meanwhile the
+// test may replace or remove this program's file, or kill it) and prints its
+// lines and an empty line, or the failure on standard error. Ends at the end of
+// the input; the exit status tells whether the last read failed.
 int probe(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ReaderProcess::use(ReaderProcess::thisProgram(), {});
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
-    std::string path;
-    for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar())
-        path += char(c);
-    try {
-        std::fputs(ReaderProcess::readLineTexts(QString::fromStdString(path)).join(u'\n').toUtf8().constData(), stdout);
-        return 0;
-    } catch (const ZQFailure& failure) {
-        std::fputs(failure.what(), stderr);
-        return 1;
+    int status = 0;
+    for (;;) {
+        std::string path;
+        int c = std::getchar();
+        for (; c != '\n' && c != EOF; c = std::getchar())
+            path += char(c);
+        if (c == EOF)
+            return status;
+        try {
+            const QString lines = ReaderProcess::readLineTexts(QString::fromStdString(path)).join(u'\n');
+            std::fputs((lines + u"\n\n").toUtf8().constData(), stdout);
+            status = 0;
+        } catch (const ZQFailure& failure) {
+            std::fputs(failure.what(), stderr);
+            status = 1;
+        }
+        std::fflush(stdout);
     }
 }
 

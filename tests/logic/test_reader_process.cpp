@@ -20,6 +20,11 @@
 #include <csignal>
 #include <functional>
 
+#include <sys/wait.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 using testsupport::PdfBuilder;
 namespace HostilePdfs = testsupport::HostilePdfs;
 using namespace std::chrono_literals;
@@ -57,6 +62,39 @@ QList<pid_t> readerPids(const QString& path)
     }
     return pids;
 }
+
+#ifdef __linux__
+// The fields of /proc/PID/stat after the name: "pid (name) state ppid ...", where
+// the name may hold spaces and parentheses.
+QList<QByteArray> statusFields(const QByteArray& text)
+{
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
+// The processes whose parent is pid, from /proc.
+QList<pid_t> childrenOf(pid_t pid)
+{
+    QList<pid_t> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t candidate = pid_t(entry.toInt(&number));
+        QFile stat(u"/proc/" + entry + u"/stat");
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        if (statusFields(stat.readAll()).value(1).toInt() == pid)
+            children << candidate;
+    }
+    return children;
+}
+
+// Whether the process is gone or a zombie: its parent, this process, may not be
+// the one that reaps it (Qt reaps on SIGCHLD).
+bool hasEnded(pid_t pid)
+{
+    QFile stat(u"/proc/" + QString::number(pid) + u"/stat");
+    return !stat.open(QIODevice::ReadOnly) || statusFields(stat.readAll()).value(0) == "Z";
+}
+#endif
 
 }  // namespace
 
@@ -276,11 +314,55 @@ private slots:
         if (replaced)
             QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("true")), program));
         process.write(path.toUtf8() + '\n');
+        process.closeWriteChannel();
         QVERIFY(process.waitForFinished());
 
         QCOMPARE(process.readAllStandardError(), QByteArray());  // no failure, no falling back
         QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
-                 TextExtractor::getLineTexts(FileRef(path)).join(u'\n'));
+                 TextExtractor::getLineTexts(FileRef(path)).join(u'\n') + u"\n\n");
+    }
+
+    // A window killed outright takes its readers with it, whether they wait for
+    // work or for the window to take an answer. This process adopts the orphaned
+    // reader, so that it is seen to end rather than left to init.
+    void readersEndWithTheirWindow_data()
+    {
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("idle reader") << false;
+        QTest::newRow("reader with a question nobody waits for") << true;
+    }
+    void readersEndWithTheirWindow()
+    {
+#ifdef __linux__
+        QFETCH(bool, asked);
+        QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        const QString path = label();
+        QProcess window;
+        window.start(QStringLiteral(QUORVEL_TEST_READER), {QStringLiteral("--probe")});
+        const auto readLine = [&window] {
+            while (!window.canReadLine() && window.waitForReadyRead()) {}
+            return window.readLine();
+        };
+        QCOMPARE(readLine(), "ready\n");
+        window.write(path.toUtf8() + '\n');
+        while (readLine() != "\n") {}
+        const QList<pid_t> readers = childrenOf(pid_t(window.processId()));
+        QCOMPARE(readers.size(), 1);
+        const pid_t reader = readers.first();
+        if (asked) {
+            // Stopped, the reader cannot answer before the window is gone.
+            QCOMPARE(::kill(reader, SIGSTOP), 0);
+            window.write(path.toUtf8() + '\n');
+            QVERIFY(window.waitForBytesWritten());
+        }
+        window.kill();
+        QVERIFY(window.waitForFinished());
+        if (asked)
+            QCOMPARE(::kill(reader, SIGCONT), 0);
+        QTRY_VERIFY(hasEnded(reader));
+#else
+        QSKIP("adopting orphans is Linux's");
+#endif
     }
 
     // Reading goes on without readers, and the console says why.
