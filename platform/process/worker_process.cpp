@@ -119,9 +119,11 @@ WorkerProcess::Answer WorkerProcess::ask(const QByteArray& request)
         }
         if (writeFrame(m_socket, request))
             break;
-        stop();
+        // A fresh process that ended before it could take the request: its end
+        // tells why.
+        const int status = stop();
         if (attempt == 2)
-            return {Answer::Stopped, {}};
+            return {Answer::Stopped, {}, 0, status};
     }
     Answer answer;
     ReadResult result = ReadResult::Broken;

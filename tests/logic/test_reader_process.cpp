@@ -119,7 +119,8 @@ private:
         QDir(flag).removeRecursively();
         ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")),
                            {QStringLiteral("-c"),
-                            QStringLiteral("if mkdir \"$1\" 2>/dev/null; then kill -ABRT $$; fi; exec \"$2\""),
+                            QStringLiteral("if mkdir \"$1\" 2>/dev/null; then head -c 1 >/dev/null; kill -ABRT $$; fi;"
+                                           " exec \"$2\""),
                             QStringLiteral("sh"), flag, QStringLiteral(QUORVEL_TEST_READER)});
     }
 
@@ -196,7 +197,8 @@ private slots:
     }
 
     // A reader that dies before it answers gives its file the reason its death
-    // shows.
+    // shows. It dies once the request has come, so that it is not taken for an
+    // idle reader that died, which is replaced.
     void readerDiesOfASignal_saysWhy_data()
     {
         QTest::addColumn<QString>("signal");
@@ -213,7 +215,7 @@ private slots:
         QFETCH(QString, failure);
         const QString path = label();
         ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")),
-                           {QStringLiteral("-c"), u"kill -" + signal + u" $$"});
+                           {QStringLiteral("-c"), u"head -c 1 >/dev/null; kill -" + signal + u" $$"});
         QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), u"failure: " + failure + u" [] ");
     }
 
