@@ -1,5 +1,6 @@
 #include "common/zq_restart_widget.h"
 #include "application/my_app.h"
+#include "application/window_fit.h"
 #include "pages/my_home_page.h"
 #include "reader_process.h"
 
@@ -16,8 +17,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ReaderProcess::use(ReaderProcess::thisProgram(), {QString::fromLatin1(ReaderProcess::serveArgument)});
     ZQRestartWidget root([](QWidget* parent) { return new MyApp(parent); });
-    // Its own size, not a share of the screen: the reference field shows its whole hint.
-    root.resize(root.sizeHint());
+    // Its own size, not a share of the screen (the reference field shows its whole
+    // hint), made smaller on a small screen.
+    WindowFit::fitToScreen(&root);
     root.show();
     // "quorvel FILE...": the PDFs among the arguments are chosen, as by a drop.
     static_cast<MyApp*>(root.child())->homePage()->chooseFiles(QApplication::arguments().mid(1));

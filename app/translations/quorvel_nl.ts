@@ -19,19 +19,19 @@
     </message>
     <message>
         <source>HouseNo %1 has no digit</source>
-        <translation>HouseNo %1 heeft geen cijfer</translation>
+        <translation>Huisnummer %1 heeft geen cijfer</translation>
     </message>
     <message>
         <source>Postcode %1 does not fit CountryCode %2</source>
-        <translation>Postcode %1 past niet bij CountryCode %2</translation>
+        <translation>Postcode %1 past niet bij Land %2</translation>
     </message>
     <message>
         <source>Email %1 is not of the form local@domain.tld</source>
-        <translation>Email %1 is geen e-mailadres van de vorm naam@domein.nl</translation>
+        <translation>E-mail %1 is geen e-mailadres van de vorm naam@domein.nl</translation>
     </message>
     <message>
         <source>MobileNumber %1 has fewer than 9 digits</source>
-        <translation>MobileNumber %1 heeft minder dan 9 cijfers</translation>
+        <translation>Mobiel %1 heeft minder dan 9 cijfers</translation>
     </message>
     <message>
         <source>the same file as no. %1 in the list</source>
@@ -39,7 +39,39 @@
     </message>
     <message>
         <source>the same recipient as %1 (Surname %2, Postcode %3, HouseNo %4)</source>
-        <translation>dezelfde ontvanger als %1 (Surname %2, Postcode %3, HouseNo %4)</translation>
+        <translation>dezelfde ontvanger als %1 (Achternaam %2, Postcode %3, Huisnummer %4)</translation>
+    </message>
+    <message>
+        <source>Surname</source>
+        <translation>Achternaam</translation>
+    </message>
+    <message>
+        <source>FirstName</source>
+        <translation>Voornaam</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>Straat</translation>
+    </message>
+    <message>
+        <source>HouseNo</source>
+        <translation>Huisnummer</translation>
+    </message>
+    <message>
+        <source>Postcode</source>
+        <translation>Postcode</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Plaats</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>MobileNumber</source>
+        <translation>Mobiel</translation>
     </message>
 </context>
 <context>
@@ -92,6 +124,39 @@
             <numerusform>(en nog %n PDF met een fout)</numerusform>
             <numerusform>(en nog %n PDF&apos;s met een fout)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The CSV file could not be opened: no program on this computer opens it. Open it yourself: %1</source>
+        <translation>De CSV file kon niet geopend worden: geen programma op deze computer opent hem. Open hem zelf: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>with %n row(s), written on %1 at %2</source>
+        <translation>
+            <numerusform>met %n rij, geschreven op %1 om %2</numerusform>
+            <numerusform>met %n rijen, geschreven op %1 om %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>written on %1 at %2</source>
+        <translation>geschreven op %1 om %2</translation>
+    </message>
+    <message>
+        <source>%1 already exists, %2.
+Replace it with the new CSV file?</source>
+        <translation>%1 bestaat al, %2.
+Vervangen door de nieuwe CSV file?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Vervangen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>Nothing was written: %1 stays as it was.</source>
+        <translation>Er is niets geschreven: %1 blijft zoals het was.</translation>
     </message>
 </context>
 <context>

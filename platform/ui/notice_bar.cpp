@@ -1,17 +1,20 @@
 #include "notice_bar.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
 
-// A label that reports a completed left click (press and release inside it).
+// A label that reports a completed left click (press and release inside it), or
+// Enter, Return or Space while it has focus, and Escape.
 class ClickableLabel : public QLabel {
 public:
     using QLabel::QLabel;
     std::function<void()> onClick;
+    std::function<void()> onEscape;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
@@ -20,14 +23,27 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
             onClick();
     }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: onClick(); break;
+        case Qt::Key_Escape: onEscape(); break;
+        default: QLabel::keyPressEvent(event); return;
+        }
+        event->accept();
+    }
 };
 
 QString styleFor(NoticeKind kind)
 {
-    // Dark grey for results, a red that keeps white text readable for failures.
+    // Dark grey for results, a red that keeps white text readable for failures; a
+    // yellow frame, seen on both, while the keyboard is on the notice.
     const QString background = kind == NoticeKind::Error ? QStringLiteral("#D32F2F") : QStringLiteral("#323232");
     return QStringLiteral("QLabel { background: ") + background
-        + QStringLiteral("; color: white; padding: 14px 16px; font-size: 14px; }");
+        + QStringLiteral("; color: white; padding: 14px 16px; font-size: 14px; border: none; }"
+                         "QLabel:focus { border: 3px solid #FFD54F; padding: 11px 13px; }");
 }
 
 }  // namespace
@@ -42,7 +58,9 @@ NoticeBar::NoticeBar(QWidget* parent) : QWidget(parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setCursor(Qt::PointingHandCursor);
+    label->setFocusPolicy(Qt::TabFocus);  // a click does what it does, without the keyboard's frame
     label->onClick = [this] { onLabelClicked(); };
+    label->onEscape = [this] { hideCurrent(); };
     m_label = label;
 
     auto* layout = new QVBoxLayout(this);
@@ -62,6 +80,12 @@ void NoticeBar::showNotice(Notice notice)
         m_waiting.enqueue(std::move(notice));
     else
         present(std::move(notice));
+}
+
+void NoticeBar::replaceCurrent(Notice notice)
+{
+    m_displayTimer.stop();
+    present(std::move(notice));
 }
 
 void NoticeBar::hideCurrent()

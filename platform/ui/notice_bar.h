@@ -22,7 +22,11 @@ struct Notice {
 
 // Transient notices at the foot of a window, one at a time. A notice given while
 // another is visible waits in a queue; the next one appears when the visible one
-// is hidden on request or its own display time is up. The bar lies over the
+// is hidden on request or its own display time is up. A result that makes the
+// visible notice untrue replaces it at once instead (replaceCurrent).
+//
+// The visible notice is in the keyboard's Tab order: Enter or Space does what a
+// click does, Escape hides it. The bar lies over the
 // bottom edge of its parent (it takes no room from the page above) and is hidden
 // while it has nothing to show. Destroying the bar drops its visible and waiting
 // notices.
@@ -34,6 +38,10 @@ public:
     explicit NoticeBar(QWidget* parent);
 
     void showNotice(Notice notice);
+
+    // Shows the notice at once in place of the visible one, if any; notices that
+    // wait keep waiting.
+    void replaceCurrent(Notice notice);
 
     // Hides the visible notice, if any, and shows the next waiting one.
     void hideCurrent();

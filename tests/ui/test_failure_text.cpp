@@ -282,18 +282,18 @@ private slots:
             return LabelWarnings::forFields(kvFieldsWith(change));
         };
         QTest::newRow("empty field") << forFields([](LabelFields& f) { f.city.clear(); })
-                                     << QStringLiteral("City is leeg");
+                                     << QStringLiteral("Plaats is leeg");
         QTest::newRow("house number without digit") << forFields([](LabelFields& f) { f.houseNo = QStringLiteral("A"); })
-                                                    << QStringLiteral("HouseNo \"A\" heeft geen cijfer");
+                                                    << QStringLiteral("Huisnummer \"A\" heeft geen cijfer");
         QTest::newRow("postcode not of the country")
             << forFields([](LabelFields& f) { f.postcode = QStringLiteral("0200"); })
-            << QStringLiteral("Postcode \"0200\" past niet bij CountryCode BE");
+            << QStringLiteral("Postcode \"0200\" past niet bij Land BE");
         QTest::newRow("malformed e-mail")
             << forFields([](LabelFields& f) { f.email = QStringLiteral("piet.example.be"); })
-            << QStringLiteral("Email \"piet.example.be\" is geen e-mailadres van de vorm naam@domein.nl");
+            << QStringLiteral("E-mail \"piet.example.be\" is geen e-mailadres van de vorm naam@domein.nl");
         QTest::newRow("short mobile number")
             << forFields([](LabelFields& f) { f.mobileNumber = QStringLiteral("+32470123"); })
-            << QStringLiteral("MobileNumber \"+32470123\" heeft minder dan 9 cijfers");
+            << QStringLiteral("Mobiel \"+32470123\" heeft minder dan 9 cijfers");
 
         LabelWarnings::Duplicates duplicates;
         QVERIFY(duplicates.add(checkOf(QStringLiteral("/orders/kv_8812.pdf"))).isEmpty());
@@ -301,7 +301,7 @@ private slots:
                                          << QStringLiteral("hetzelfde bestand als nr. 1 in de lijst");
         QTest::newRow("same recipient twice")
             << duplicates.add(checkOf(QStringLiteral("/copy/kv_8812.pdf")))
-            << QStringLiteral("dezelfde ontvanger als kv_8812.pdf (Surname \"Janssens\", Postcode \"2000\", HouseNo"
+            << QStringLiteral("dezelfde ontvanger als kv_8812.pdf (Achternaam \"Janssens\", Postcode \"2000\", Huisnummer"
                               " \"12\")");
     }
     void dutchForEveryWarning()

@@ -1,6 +1,9 @@
 #include "app_harness.h"
+#include "application/window_fit.h"
+#include "utils/zq_file_open.h"
 
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QFileOpenEvent>
 #include <QFileDialog>
 #include <QMenu>
@@ -105,7 +108,11 @@ private slots:
         m_app->root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_app->root));
     }
-    void cleanup() { m_app.reset(); }
+    void cleanup()
+    {
+        m_app.reset();
+        ZQFileOpen::setOpenerForTesting({});
+    }
 
     void startState()
     {
@@ -225,25 +232,143 @@ private slots:
         QVERIFY(m_app->processButton()->isVisible());
     }
 
-    void twoRunsQueueTwoNotices_clickOpensAndHides()
+    // The notice on screen is always the newest run's: a success does not hide a
+    // failure behind it, nor the other way round.
+    void newestRunShowsAtOnce_data()
+    {
+        QTest::addColumn<bool>("firstFails");
+        QTest::addColumn<bool>("secondFails");
+        QTest::newRow("success, then failure") << false << true;
+        QTest::newRow("failure, then success") << true << false;
+        QTest::newRow("success, then success") << false << false;
+    }
+    void newestRunShowsAtOnce()
+    {
+        QFETCH(bool, firstFails);
+        QFETCH(bool, secondFails);
+        const QString good = m_app->writeLabel(QStringLiteral("1001.pdf"));
+        const QString bad = m_app->writeFile(QStringLiteral("scan.pdf"), QByteArray("not a PDF"));
+        const auto run = [&](bool fails, const QString& reference) {
+            m_app->choose(fails ? QStringList{good, bad} : QStringList{good});
+            m_app->field()->clear();
+            m_app->type(reference);
+            if (fails)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
+            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        };
+        run(firstFails, QStringLiteral("1001"));
+        run(secondFails, QStringLiteral("1002"));
+        QVERIFY(m_app->noticeBar()->isVisible());
+        QCOMPARE(m_app->noticeBar()->waitingCount(), 0);
+        QCOMPARE(shownOnRed(m_app->noticeText()), secondFails);
+        if (secondFails)
+            QVERIFY(m_app->noticeBar()->currentText().startsWith(QStringLiteral("scan.pdf: ")));
+        else
+            QCOMPARE(m_app->noticeBar()->currentText(),
+                     u"Generated: " + m_app->downloads() + QStringLiteral("/1002_quorvel_5-3-2024.csv"));
+    }
+
+    void noticeClickOpensTheCsvAndHides()
     {
         prepareRun(QStringLiteral("1001"));
         QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
-        m_app->type(QStringLiteral("-2"));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
-        const QString first = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
-        const QString second = m_app->downloads() + QStringLiteral("/1001-2_quorvel_5-3-2024.csv");
-        QCOMPARE(m_app->noticeBar()->currentText(), u"Generated: " + first);
-        QCOMPARE(m_app->noticeBar()->waitingCount(), 1);
-
-        QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
-        QTRY_COMPARE(m_app->noticeBar()->currentText(), u"Generated: " + second);
-        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(first)});
-
         QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
         QTRY_VERIFY(!m_app->noticeBar()->isVisible());
-        QCOMPARE(m_opened.size(), 2);
-        QCOMPARE(m_opened.last().toLocalFile(), second);
+        QCOMPARE(m_opened,
+                 QList<QUrl>{QUrl::fromLocalFile(m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv"))});
+    }
+
+    // Without a program for CSV files the notice does not just vanish: the operator
+    // reads where the file is, to open it by hand.
+    void failedOpenIsTold()
+    {
+        ZQFileOpen::setOpenerForTesting([](const QUrl&) { return false; });
+        prepareRun(QStringLiteral("1001"));
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        const QString path = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(path + u": the desktop has no program that opens this file"));
+        QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
+        QTRY_VERIFY(shownOnRed(m_app->noticeText()));
+        QCOMPARE(m_app->noticeBar()->currentText(),
+                 u"De CSV file kon niet geopend worden: geen programma op deze computer opent hem. Open hem zelf: " + path);
+    }
+
+    // An earlier CSV of the same name is the operator's: it is replaced only when
+    // they say so, and the question says what it holds.
+    void existingCsvIsReplacedOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QString>("answer");  // the button clicked, or the key pressed
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("Vervangen") << QStringLiteral("replace") << true;
+        QTest::newRow("Annuleren") << QStringLiteral("cancel") << false;
+        QTest::newRow("Escape") << QStringLiteral("Escape") << false;
+        QTest::newRow("Enter: Annuleren is the default") << QStringLiteral("Enter") << false;
+    }
+    void existingCsvIsReplacedOnlyWhenAsked()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, replaced);
+        const QString path = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
+        const QByteArray earlier = "YourReference;x\n1;a\n2;\"b\nc\"\n3;d\n";  // three rows, one over two lines
+        QVERIFY(testsupport::writeFixture(path, earlier) == path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(9, 7)), QFileDevice::FileModificationTime));
+        file.close();
+        prepareRun(QStringLiteral("1001"));
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+
+        auto* question = m_app->find<QMessageBox>("replaceQuestion");
+        QVERIFY(question);
+        QTRY_VERIFY(question->isVisible());
+        QCOMPARE(question->text(),
+                 path
+                     + QStringLiteral(" bestaat al, met 3 rijen, geschreven op 05-03-2024 om 09:07.\n"
+                                      "Vervangen door de nieuwe CSV file?"));
+        QCOMPARE(question->findChild<QPushButton*>(QStringLiteral("replace"))->text(), QStringLiteral("Vervangen"));
+        QCOMPARE(question->findChild<QPushButton*>(QStringLiteral("cancel"))->text(), QStringLiteral("Annuleren"));
+        QCOMPARE(readText(path).toUtf8(), earlier);  // nothing written while the question is open
+        if (answer == u"Escape")
+            QTest::keyClick(question, Qt::Key_Escape);
+        else if (answer == u"Enter")
+            QTest::keyClick(question, Qt::Key_Return);
+        else
+            QTest::mouseClick(question->findChild<QPushButton*>(answer), Qt::LeftButton);
+        QTRY_VERIFY(!m_app->find<QMessageBox>("replaceQuestion"));
+
+        if (replaced) {
+            QCOMPARE(readText(path), LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow);
+            QCOMPARE(m_app->noticeBar()->currentText(), u"Generated: " + path);
+        } else {
+            QCOMPARE(readText(path).toUtf8(), earlier);
+            QCOMPARE(m_app->noticeBar()->currentText(), u"Er is niets geschreven: " + path + u" blijft zoals het was.");
+        }
+        QCOMPARE(entries(m_app->downloads()), QStringList{QStringLiteral("1001_quorvel_5-3-2024.csv")});
+    }
+
+    // Keyboard only: Tab reaches the notice, Enter opens the CSV, Escape dismisses.
+    void noticeByKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Enter opens") << int(Qt::Key_Return) << true;
+        QTest::newRow("Escape dismisses") << int(Qt::Key_Escape) << false;
+    }
+    void noticeByKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, opens);
+        QVERIFY(QTest::qWaitForWindowActive(&m_app->root));
+        prepareRun(QStringLiteral("1001"));
+        m_app->processButton()->setFocus();
+        QTest::keyClick(m_app->processButton(), Qt::Key_Space);
+        QVERIFY(m_app->noticeBar()->isVisible());
+        for (int tabs = 0; tabs < 10 && !m_app->noticeText()->hasFocus(); ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(m_app->noticeText()->hasFocus());
+        QTest::keyClick(m_app->noticeText(), Qt::Key(key));
+        QTRY_VERIFY(!m_app->noticeBar()->isVisible());
+        QCOMPARE(m_opened.size(), opens ? 1 : 0);
     }
 
     void referenceNeverChoosesTheFolder_data()
@@ -357,22 +482,23 @@ private slots:
 
     void restartGivesTheStartStateAndDropsNotices()
     {
+        QVERIFY(QTest::qWaitForWindowActive(&m_app->root));
         for (int round = 0; round < 2; ++round) {
-            prepareRun(QStringLiteral("1001"));
+            prepareRun(QStringLiteral("100") + QString::number(round));
             QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
-            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
-            QCOMPARE(m_app->noticeBar()->waitingCount(), 1);
+            QVERIFY(m_app->noticeBar()->isVisible());
 
             QPointer<QWidget> oldFrame = m_app->root.child();
             QTest::mouseClick(m_app->clearButton(), Qt::LeftButton);
             QTest::mouseClick(m_app->clearButton(), Qt::LeftButton);  // before the rebuild: still one
             QTRY_VERIFY(oldFrame.isNull());
             verifyStartState();
+            QVERIFY(m_app->field()->hasFocus());  // the keyboard starts again in the field
             if (QTest::currentTestFailed())
                 return;
         }
         // The navigator key follows the newest frame: its notices still hide on click.
-        prepareRun(QStringLiteral("1001"));
+        prepareRun(QStringLiteral("1002"));
         QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
         QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
         QTRY_VERIFY(!m_app->noticeBar()->isVisible());
@@ -484,8 +610,7 @@ private slots:
                  QStringList({QStringLiteral("ok"), QStringLiteral("warning"), QStringLiteral("error"),
                               QStringLiteral("error")}));
         QCOMPARE(m_app->fileList()->item(0)->text(), QStringLiteral("1001.pdf: Jan de Vries, 1234 AB Utrecht"));
-        QCOMPARE(m_app->fileList()->item(1)->text(),
-                 QStringLiteral("1002.pdf: Postcode \"9000\" past niet bij CountryCode NL"));
+        QCOMPARE(m_app->fileList()->item(1)->text(), QStringLiteral("1002.pdf: Postcode \"9000\" past niet bij Land NL"));
         QCOMPARE(m_app->fileList()->item(3)->text(),
                  QStringLiteral(
                      "gone.pdf: dit bestand bestaat niet meer, het is verplaatst of verwijderd: kies het opnieuw."));
@@ -505,15 +630,13 @@ private slots:
         QCOMPARE(m_app->checkSummary()->text(), QStringLiteral("2 PDF's: 1 goed, 1 met waarschuwing, 0 fout"));
     }
 
-    // Whatever the number of files, the column fits the window: the list scrolls,
-    // and the buttons stay inside the window and clear of the notice.
-    void sixtyFilesAtTheMinimumSize()
+    // A run over sixty files, of which some fail: the list scrolls, and every
+    // button and the red notice lie inside the window, the buttons clear of it.
+    void runSixtyAndVerifyEverythingShows()
     {
-        m_app->root.resize(m_app->root.minimumSizeHint());
         m_app->choose(m_app->writeBatch(60));
         QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("60 PDF's: 30 goed, 20 met waarschuwing, 10 fout"));
         QCoreApplication::processEvents();  // the posted layout request
-        QCOMPARE(m_app->root.size(), m_app->root.minimumSizeHint());
         QVERIFY(m_app->fileList()->verticalScrollBar()->maximum() > 0);
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^1005.pdf: ")));
@@ -522,12 +645,47 @@ private slots:
         QCoreApplication::processEvents();
         const QRect window = m_app->root.rect();
         const QRect notice = rectIn(m_app->noticeBar(), &m_app->root);
-        for (QPushButton* button : {m_app->pickButton(), m_app->processButton(), m_app->clearButton()}) {
-            const QRect place = rectIn(button, &m_app->root);
-            QVERIFY2(button->isVisible() && window.contains(place), qPrintable(button->text()));
-            QVERIFY2(!notice.intersects(place), qPrintable(button->text()));
+        for (QWidget* control : std::initializer_list<QWidget*>{m_app->field(), m_app->pickButton(), m_app->fileList(),
+                                                                m_app->processButton(), m_app->clearButton()}) {
+            const QRect place = rectIn(control, &m_app->root);
+            QVERIFY2(control->isVisible() && window.contains(place), control->metaObject()->className());
+            QVERIFY2(!notice.intersects(place), control->metaObject()->className());
         }
         QVERIFY(window.contains(notice));
+    }
+
+    // Whatever the number of files, the column fits the window at its minimum size.
+    void sixtyFilesAtTheMinimumSize()
+    {
+        m_app->root.resize(m_app->root.minimumSizeHint());
+        runSixtyAndVerifyEverythingShows();
+        QCOMPARE(m_app->root.size(), m_app->root.minimumSizeHint());
+    }
+
+    // The window opens inside the screen's available area, at its own size where
+    // there is room, and everything shows from the start.
+    void opensInsideTheScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<bool>("ownSize");
+        QTest::newRow("1024 x 600 with a panel") << QRect(0, 0, 1024, 600 - 32) << false;
+        QTest::newRow("1024 x 768, panel on top") << QRect(0, 27, 1024, 768 - 27) << true;
+        QTest::newRow("1280 x 800") << QRect(0, 0, 1280, 800) << true;
+        QTest::newRow("second screen, 1920 x 1080") << QRect(1920, 0, 1920, 1080) << true;
+    }
+    void opensInsideTheScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(bool, ownSize);
+        WindowFit::fitInto(&m_app->root, available);
+        QVERIFY2(available.contains(m_app->root.geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(m_app->root.x())
+                                .arg(m_app->root.y())
+                                .arg(m_app->root.width())
+                                .arg(m_app->root.height())));
+        QCOMPARE(m_app->root.size() == m_app->root.sizeHint(), ownSize);
+        runSixtyAndVerifyEverythingShows();
     }
 
     void clearDuringARunningCheck()

@@ -4,12 +4,16 @@
 #include "app_harness.h"
 #include "common/zq_filled_button.h"
 #include "common/zq_focus_ring.h"
+#include "pages/status_mark.h"
 
 #include <QAccessible>
+#include <QPainter>
 #include <QMimeData>
 #include <QStyleOptionFrame>
 #include <QUrl>
 
+#include <array>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -49,6 +53,38 @@ QMimeData* urlsOf(const QStringList& paths)
         urls << QUrl::fromLocalFile(path);
     data->setUrls(urls);
     return data;
+}
+
+// The mark as a grey print shows it: drawn on white, each pixel dark or light.
+QImage printedMark(const QString& status)
+{
+    QImage image = StatusMark::icon(status).pixmap(QSize(StatusMark::size, StatusMark::size), 2.0).toImage();
+    image.setDevicePixelRatio(1);  // pixel for pixel
+    QImage print(image.size(), QImage::Format_RGB32);
+    print.fill(Qt::white);
+    QPainter(&print).drawImage(0, 0, image);
+    return print.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The colour as seen without one kind of cone: a projection in linear RGB
+// (Viénot, Brettel and Mollon, 1999).
+using Projection = std::array<std::array<double, 3>, 3>;
+const Projection deuteranopia{{{0.29275, 0.70725, 0.0}, {0.29275, 0.70725, 0.0}, {-0.02234, 0.02234, 1.0}}};
+const Projection protanopia{{{0.11238, 0.88762, 0.0}, {0.11238, 0.88762, 0.0}, {0.00401, -0.00401, 1.0}}};
+
+std::array<double, 3> seenWith(const Projection& projection, const QColor& colour)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto encoded = [](double c) {
+        c = std::clamp(c, 0.0, 1.0);
+        return 255 * (c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055);
+    };
+    const std::array<double, 3> in{linear(colour.redF()), linear(colour.greenF()), linear(colour.blueF())};
+    std::array<double, 3> out{};
+    for (int i = 0; i < 3; ++i)
+        out.at(i) = encoded(projection.at(i).at(0) * in.at(0) + projection.at(i).at(1) * in.at(1)
+                            + projection.at(i).at(2) * in.at(2));
+    return out;
 }
 
 }  // namespace
@@ -212,6 +248,54 @@ private slots:
         pressKey(Qt::Key_Return);
         QTRY_VERIFY(oldFrame.isNull());
         QVERIFY(m_app->field()->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), m_app->field());  // ready for the next order
+    }
+
+    // Each status is told apart without colour, by its shape, and its colour stays
+    // apart from the others' also for red-green colour blind eyes (the old green
+    // and red were 33 apart for deuteranopia).
+    void statusMarksDifferBeyondColour_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        const QStringList statuses{QStringLiteral("pending"), QStringLiteral("ok"), QStringLiteral("warning"),
+                                   QStringLiteral("error")};
+        for (qsizetype i = 0; i < statuses.size(); ++i) {
+            for (qsizetype j = i + 1; j < statuses.size(); ++j)
+                QTest::addRow("%s / %s", qPrintable(statuses.at(i)), qPrintable(statuses.at(j)))
+                    << statuses.at(i) << statuses.at(j);
+        }
+    }
+    void statusMarksDifferBeyondColour()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const QImage a = printedMark(first);
+        const QImage b = printedMark(second);
+        QCOMPARE(a.size(), QSize(2 * StatusMark::size, 2 * StatusMark::size));
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x)
+                differing += (qGray(a.pixel(x, y)) < 128) != (qGray(b.pixel(x, y)) < 128) ? 1 : 0;
+        }
+        QVERIFY2(differing * 10 >= a.width() * a.height(), qPrintable(QString::number(differing)));
+
+        if (first == u"pending")
+            return;  // a grey ring: its shape alone says "waiting"
+        for (const Projection* projection : {&deuteranopia, &protanopia}) {
+            const auto x = seenWith(*projection, StatusMark::colour(first));
+            const auto y = seenWith(*projection, StatusMark::colour(second));
+            const double distance = std::hypot(x.at(0) - y.at(0), x.at(1) - y.at(1), x.at(2) - y.at(2));
+            QVERIFY2(distance >= 60, qPrintable(QString::number(distance)));
+        }
+    }
+
+    // Qt's own texts are Dutch too: the file dialog and the standard buttons.
+    void qtsOwnTextsAreDutch()
+    {
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Zoeken in:"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuleren"));
+        QCOMPARE(frame()->locale().language(), QLocale::Dutch);
     }
 
     void everyControlHasAnAccessibleName()

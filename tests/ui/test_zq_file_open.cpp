@@ -41,6 +41,23 @@ private slots:
         QCOMPARE(m_opened.size(), 1);
         QVERIFY(m_opened.first().isLocalFile());
         QCOMPARE(m_opened.first().toLocalFile(), path);
+        QVERIFY(future.result().opened);
+    }
+
+    // No program for the file: the caller learns it, to tell the operator.
+    void refusedOpenIsReported()
+    {
+        QList<QUrl> asked;
+        ZQFileOpen::setOpenerForTesting([&asked](const QUrl& url) {
+            asked << url;
+            return false;
+        });
+        QFuture<ZQFileOpenResult> future = ZQFileOpen::open(QStringLiteral("/tmp/out.csv"));
+        QTRY_VERIFY(future.isFinished());
+        ZQFileOpen::setOpenerForTesting({});
+        QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/out.csv"))});
+        QVERIFY(!future.result().opened);
+        QVERIFY(m_opened.isEmpty());
     }
 
     void emptyPathStillCompletes()

@@ -47,10 +47,11 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("myApp"));
     // Before any text is made: every text of the window below is translated.
     if (!WindowTranslation::ensureInstalled())
-        qWarning("The Dutch translation of the window cannot be loaded; it shows English texts.");
+        qWarning("A Dutch translation of the window cannot be loaded (its own, or Qt's qtbase_nl.qm); it shows "
+                 "English texts.");
     setWindowTitle(tr("QUORVEL - make CSV file"));
-    // Qt's own texts (context menus, dialogs) stay English; the screen's are Dutch.
-    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Dutch also for what Qt shows itself: dates in the file dialog, its buttons.
+    setLocale(QLocale(QLocale::Dutch, QLocale::Netherlands));
     // For the whole application, not the frame alone: menus and dialogs are windows
     // of their own and take the application's palette, not their parent's.
     QApplication::setPalette(lightPalette());
@@ -63,6 +64,7 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent)
     navigator->setObjectName(QStringLiteral("navigator"));
     m_homePage = new MyHomePage(navigator);
     navigator->addWidget(m_homePage);
+    setFocusProxy(m_homePage);
     navigatorKey().attach(navigator);
     // Files may be dropped anywhere on the window, top bar and notice included.
     setAcceptDrops(true);

@@ -35,4 +35,23 @@ QString field(const QString& value)
     return u'"' + quoted + u'"';
 }
 
+qsizetype rowCount(QByteArrayView csv)
+{
+    qsizetype lines = 0;
+    bool quoted = false;
+    bool lineHasText = false;
+    for (const char c : csv) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == '\n' && !quoted) {
+            lines += lineHasText ? 1 : 0;
+            lineHasText = false;
+        } else if (c != '\r') {
+            lineHasText = true;
+        }
+    }
+    lines += lineHasText ? 1 : 0;
+    return lines > 0 ? lines - 1 : 0;
+}
+
 }  // namespace CsvText

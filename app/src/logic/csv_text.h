@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +18,9 @@ QString row(const QStringList& values);
 // CR or LF; then it is put between double quotes with inner quotes doubled
 // (RFC 4180), so that it cannot shift the columns after it.
 QString field(const QString& value);
+
+// The rows of a CSV text below its header line: its non-empty lines, where a line
+// break between double quotes belongs to its field.
+qsizetype rowCount(QByteArrayView csv);
 
 }  // namespace CsvText

@@ -58,34 +58,35 @@ QString joinNonEmpty(const QString& a, const QString& b)
 QStringList forFields(const LabelLayouts::LabelFields& f)
 {
     QStringList warnings;
+    // The column's name: in the CSV's English for the tool, in Dutch in the window.
     const auto empty = [&warnings](const char* field) {
-        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "%1 is empty")).arg(QLatin1StringView(field));
+        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "%1 is empty")).arg(translated(field));
     };
 
     if (f.surname.isEmpty())
-        empty("Surname");
+        empty(QT_TRANSLATE_NOOP("LabelWarnings", "Surname"));
     if (f.firstName.isEmpty())
-        empty("FirstName");
+        empty(QT_TRANSLATE_NOOP("LabelWarnings", "FirstName"));
     if (f.street.isEmpty())
-        empty("Street");
+        empty(QT_TRANSLATE_NOOP("LabelWarnings", "Street"));
     if (f.houseNo.isEmpty())
-        empty("HouseNo");
+        empty(QT_TRANSLATE_NOOP("LabelWarnings", "HouseNo"));
     else if (digitCount(f.houseNo) == 0)
         warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "HouseNo %1 has no digit")).arg(quoted(f.houseNo));
     if (f.postcode.isEmpty())
-        empty("Postcode");
+        empty(QT_TRANSLATE_NOOP("LabelWarnings", "Postcode"));
     else if (!postcodeFits(f.postcode, f.countryCode))
         warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "Postcode %1 does not fit CountryCode %2"))
                         .arg(quoted(f.postcode), f.countryCode);
     if (f.city.isEmpty())
-        empty("City");
+        empty(QT_TRANSLATE_NOOP("LabelWarnings", "City"));
     if (f.email.isEmpty())
-        empty("Email");
+        empty(QT_TRANSLATE_NOOP("LabelWarnings", "Email"));
     else if (!isAddress(f.email))
         warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "Email %1 is not of the form local@domain.tld"))
                         .arg(quoted(f.email));
     if (f.mobileNumber.isEmpty())
-        empty("MobileNumber");
+        empty(QT_TRANSLATE_NOOP("LabelWarnings", "MobileNumber"));
     else if (digitCount(f.mobileNumber) < 9)
         warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "MobileNumber %1 has fewer than 9 digits"))
                         .arg(quoted(f.mobileNumber));

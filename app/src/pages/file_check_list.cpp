@@ -3,42 +3,12 @@
 #include "failure_text.h"
 #include "file_message.h"
 #include "label_warnings.h"
-
-#include <QPainter>
-#include <QPixmap>
+#include "status_mark.h"
 
 namespace {
 
-constexpr int kMarkSize = 12;
 constexpr int kMinimumRows = 2;
 constexpr int countedRole = Qt::UserRole + 2;  // the status a row counts under; none while pending
-
-QIcon mark(const QColor& colour)
-{
-    QPixmap pixmap(kMarkSize * 2, kMarkSize * 2);  // drawn at twice the size for high-density screens
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawEllipse(pixmap.rect().adjusted(2, 2, -2, -2));
-    painter.end();
-    pixmap.setDevicePixelRatio(2);
-    return QIcon(pixmap);
-}
-
-const QIcon& markOf(const QString& status)
-{
-    static const QIcon pending = mark(QColor(0xBD, 0xBD, 0xBD));
-    static const QIcon ok = mark(QColor(0x2E, 0x7D, 0x32));
-    static const QIcon warning = mark(QColor(0xFF, 0xA0, 0x00));
-    static const QIcon error = mark(QColor(0xD3, 0x2F, 0x2F));
-    if (status == u"ok")
-        return ok;
-    if (status == u"warning")
-        return warning;
-    return status == u"error" ? error : pending;
-}
 
 QString statusName(FileCheck::Status status)
 {
@@ -59,7 +29,7 @@ FileCheckList::FileCheckList(QWidget* parent) : QListWidget(parent)
     setFocusPolicy(Qt::StrongFocus);  // reachable with Tab, to scroll and be read out
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideRight);  // the whole line is in the row's tooltip
-    setIconSize(QSize(kMarkSize, kMarkSize));
+    setIconSize(QSize(StatusMark::size, StatusMark::size));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setStyleSheet(QStringLiteral("QListWidget { background: white; border: 1px solid rgba(0, 0, 0, 31);"
                                  " border-radius: 4px; padding: 2px; }"
@@ -71,7 +41,7 @@ void FileCheckList::showPending(const QStringList& names)
     clear();
     std::fill(std::begin(m_counts), std::end(m_counts), 0);
     for (const QString& name : names) {
-        auto* item = new QListWidgetItem(markOf(QString()), FileMessage::escaped(name));
+        auto* item = new QListWidgetItem(StatusMark::icon(QString()), FileMessage::escaped(name));
         item->setData(statusRole, QStringLiteral("pending"));
         item->setData(nameRole, name);
         item->setToolTip(name);
@@ -100,7 +70,7 @@ void FileCheckList::showCheck(qsizetype index, const FileCheck& check)
     }
     const QString name = statusName(status);
     row->setData(statusRole, name);
-    row->setIcon(markOf(name));
+    row->setIcon(StatusMark::icon(name));
     // A failure's text names the file already, in the form of every file message.
     row->setText(status == FileCheck::Status::Error ? text : FileMessage::about(check.fileName, text));
     row->setToolTip(check.fileName + u'\n' + (status == FileCheck::Status::Warning ? check.warnings.join(u'\n') : text));

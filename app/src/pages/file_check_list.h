@@ -5,9 +5,10 @@
 #include <QListWidget>
 #include <QStringList>
 
-// The chosen files, one row each: a coloured mark and a line. Grey while the file
-// waits for its check, then green with the recipient ("1001.pdf: Jan de Vries,
-// 1234 AB Amsterdam"), amber with the warnings or red with the reason. It asks for
+// The chosen files, one row each: a status mark (StatusMark) and a line. A grey
+// ring while the file waits for its check, then a green check with the recipient
+// ("1001.pdf: Jan de Vries, 1234 AB Amsterdam"), an amber "!" with the warnings or
+// a red cross with the reason. It asks for
 // the height of all its rows and scrolls when the window gives it less.
 class FileCheckList : public QListWidget {
     Q_OBJECT

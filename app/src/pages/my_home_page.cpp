@@ -5,6 +5,7 @@
 #include "common/zq_filled_button.h"
 #include "common/zq_restart_widget.h"
 #include "csv_output.h"
+#include "csv_text.h"
 #include "extensions/file_extension.h"
 #include "failure_text.h"
 #include "file_check_list.h"
@@ -18,8 +19,11 @@
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -71,12 +75,56 @@ void printChoice(const QStringList& paths)
     qInfo() << paths;
 }
 
+// An earlier CSV larger than this is not read to count its rows.
+constexpr qint64 kCountedCsvSize = 64 * 1024 * 1024;
+
 // The frame is reached through the navigator key, not through the clicked notice:
 // the frame may have been rebuilt while the open request was pending.
-void hideCurrentNotice()
+NoticeBar* currentNoticeBar()
 {
-    if (auto* bar = NoticeBar::of(qobject_cast<QWidget*>(navigatorKey().currentState())))
-        bar->hideCurrent();
+    return NoticeBar::of(qobject_cast<QWidget*>(navigatorKey().currentState()));
+}
+
+// The English line to the console, the operator's text in a red notice in place
+// of the visible one: the newest result is the one on screen.
+void tellFailure(NoticeBar* bar, const QString& english, const QString& forOperator)
+{
+    qWarning().noquote() << english;
+    if (bar)
+        bar->replaceCurrent({forOperator, kNoticeDisplayTime, NoticeKind::Error, [bar] { bar->hideCurrent(); }});
+}
+
+// The desktop's answer to opening the CSV: done, the notice goes; refused (no
+// program for CSV files), the operator learns where the file is.
+void afterOpen(const QString& path, ZQFileOpenResult result)
+{
+    NoticeBar* bar = currentNoticeBar();
+    if (result.opened) {
+        if (bar)
+            bar->hideCurrent();
+        return;
+    }
+    const QString shown = FileMessage::escaped(path);
+    tellFailure(bar, shown + u": the desktop has no program that opens this file",
+                MyHomePage::tr("The CSV file could not be opened: no program on this computer opens it. "
+                               "Open it yourself: %1")
+                    .arg(shown));
+}
+
+// "with 60 rows, written on 17-12-2026 at 14:05": what the file holds, as far as
+// the question needs it. The rows are counted only in a file of a size a run writes.
+QString describeEarlierCsv(const QString& path)
+{
+    const QFileInfo info(path);
+    const QDateTime written = info.lastModified();
+    const QString day = written.toString(QStringLiteral("dd-MM-yyyy"));
+    const QString time = written.toString(QStringLiteral("HH:mm"));
+    QFile file(path);
+    if (info.size() <= kCountedCsvSize && file.open(QIODevice::ReadOnly)) {
+        const int rows = int(CsvText::rowCount(file.readAll()));
+        return MyHomePage::tr("with %n row(s), written on %1 at %2", nullptr, rows).arg(day, time);
+    }
+    return MyHomePage::tr("written on %1 at %2").arg(day, time);
 }
 
 }  // namespace
@@ -88,6 +136,8 @@ MyHomePage::MyHomePage(QWidget* parent) : QWidget(parent)
     // No text is ever cut: the field shows its whole hint between its insets. The
     // height follows from the column, whose file list scrolls.
     setMinimumWidth(2 * kFieldInsetSides + m_referenceField->minimumWidth());
+    // The keyboard starts in the reference field, also after "Clear de app!".
+    setFocusProxy(m_referenceField);
     rebuild();
 }
 
@@ -96,13 +146,16 @@ void MyHomePage::setTodayForTesting(std::function<QDate()> today)
     todayOverride() = std::move(today);
 }
 
-// One column, centred by the stretches above and below it. Only the file list
-// gives up height when the window is short: it scrolls, and the buttons below it
-// stay in the window.
+// One column, centred by the stretches above and below it. When the window is
+// short, the gaps between the items and the file list give up height (the list
+// scrolls), and the buttons below it stay in the window.
 void MyHomePage::buildColumn()
 {
     QWidget* column = this;
     auto* layout = new QVBoxLayout(this);
+    const auto addGap = [layout](int height) {
+        layout->addSpacerItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Preferred));
+    };
     layout->setContentsMargins(0, 12, 0, 12);
     layout->setSpacing(0);
     layout->addStretch(1);
@@ -134,17 +187,17 @@ void MyHomePage::buildColumn()
     fieldRow->addWidget(m_referenceField);
     layout->addLayout(fieldRow);
 
-    layout->addSpacing(35);
+    addGap(35);
     auto* pickButton = filledButton(tr("Choose the PDFs"), QStringLiteral("pickPdfFiles"), kGreen, column);
     connect(pickButton, &QPushButton::clicked, this, &MyHomePage::doPickPdfFiles);
     layout->addWidget(pickButton, 0, Qt::AlignHCenter);
 
-    layout->addSpacing(15);
+    addGap(15);
     m_checkSummary = new QLabel(column);
     m_checkSummary->setObjectName(QStringLiteral("checkSummary"));
     m_checkSummary->setTextFormat(Qt::PlainText);
     layout->addWidget(m_checkSummary, 0, Qt::AlignHCenter);
-    layout->addSpacing(6);
+    addGap(6);
     m_fileNames = new FileCheckList(column);
     m_fileNames->setObjectName(QStringLiteral("pdfFileNames"));
     m_fileNames->setAccessibleName(tr("Chosen PDF files"));
@@ -154,12 +207,12 @@ void MyHomePage::buildColumn()
     listRow->addWidget(m_fileNames);
     layout->addLayout(listRow);
 
-    layout->addSpacing(35);
+    addGap(35);
     m_processButton = filledButton(tr("Make the CSV file"), QStringLiteral("process"), kGreen, column);
     connect(m_processButton, &QPushButton::clicked, this, &MyHomePage::ON_Process);
     layout->addWidget(m_processButton, 0, Qt::AlignHCenter);
 
-    layout->addSpacing(35);
+    addGap(35);
     m_clearButton = filledButton(tr("Clear the app!"), QStringLiteral("clearApp"), kRed, column);
     connect(m_clearButton, &QPushButton::clicked, this, [this] { ZQRestartWidget::restartApp(this); });
     layout->addWidget(m_clearButton, 0, Qt::AlignHCenter);
@@ -295,8 +348,9 @@ void MyHomePage::ON_Process()
         for (qsizetype i = 0; i < checks.size(); ++i)
             m_fileNames->showCheck(i, checks.at(i));
         ON_CheckFinished();
+        QString csvText;
         try {
-            doWriteCsv(outputFile, TextExtractor(m_pdfFiles, m_orderReferentie).getCsvText(checks));
+            csvText = TextExtractor(m_pdfFiles, m_orderReferentie).getCsvText(checks);
         } catch (const BatchError& e) {
             // The first failing file by name, and how many more there are.
             const int more = int(e.failures().size() - 1);
@@ -304,8 +358,46 @@ void MyHomePage::ON_Process()
             if (more > 0)
                 text += u' ' + tr("(and %n more PDF(s) failing)", nullptr, more);
             doTellFailure(QString::fromUtf8(e.what()), text);
+            return;
         }
+        if (QFileInfo(outputFile.path()).isFile())
+            doAskToReplace(outputFile, csvText);
+        else
+            doWriteCsv(outputFile, csvText);
     });
+}
+
+// The earlier file is the operator's work: it is replaced only when they say so.
+// The question is window-modal, so nothing else on the screen moves meanwhile.
+void MyHomePage::doAskToReplace(const FileRef& outputFile, const QString& csvText)
+{
+    const QString path = outputFile.path();
+    auto* question = new QMessageBox(QMessageBox::Question, window()->windowTitle(),
+                                     tr("%1 already exists, %2.\nReplace it with the new CSV file?")
+                                         .arg(FileMessage::escaped(path), describeEarlierCsv(path)),
+                                     QMessageBox::NoButton, this);
+    question->setObjectName(QStringLiteral("replaceQuestion"));
+    question->setTextFormat(Qt::PlainText);
+    QPushButton* replace = question->addButton(tr("Replace"), QMessageBox::AcceptRole);
+    replace->setObjectName(QStringLiteral("replace"));
+    QPushButton* cancel = question->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    question->setDefaultButton(cancel);
+    question->setEscapeButton(cancel);
+    question->setWindowModality(Qt::WindowModal);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    connect(question, &QMessageBox::finished, this, [this, question, replace, outputFile, csvText] {
+        if (question->clickedButton() == replace) {
+            doRun([&] { doWriteCsv(outputFile, csvText); });
+            return;
+        }
+        const QString shown = FileMessage::escaped(outputFile.path());
+        qInfo().noquote() << shown + u": kept as it was, the operator chose not to replace it";
+        if (NoticeBar* bar = NoticeBar::of(this))
+            bar->replaceCurrent({tr("Nothing was written: %1 stays as it was.").arg(shown), kNoticeDisplayTime,
+                                 NoticeKind::Info, [bar] { bar->hideCurrent(); }});
+    });
+    question->open();
 }
 
 FileRef MyHomePage::getOutputFile() const
@@ -323,9 +415,10 @@ void MyHomePage::doWriteCsv(const FileRef& outputFile, const QString& csvText)
     // The path as written: the notice shows it (control characters escaped), and its
     // click opens that very file. "Generated: " is kept in every language.
     const QString path = outputFile.path();
-    bar->showNotice({u"Generated: " + FileMessage::escaped(path), kNoticeDisplayTime, NoticeKind::Info, [this, path] {
-                         doRun([path] { ZQFileOpen::open(path).then([](ZQFileOpenResult) { hideCurrentNotice(); }); });
-                     }});
+    bar->replaceCurrent(
+        {u"Generated: " + FileMessage::escaped(path), kNoticeDisplayTime, NoticeKind::Info, [this, path] {
+             doRun([path] { ZQFileOpen::open(path).then([path](ZQFileOpenResult result) { afterOpen(path, result); }); });
+         }});
 }
 
 // The edge of every action: no exception reaches the event loop.
@@ -338,10 +431,7 @@ void MyHomePage::doRun(const std::function<void()>& action)
     }
 }
 
-// The English message to the console, the operator's text in a red notice.
 void MyHomePage::doTellFailure(const QString& english, const QString& forOperator)
 {
-    qWarning().noquote() << english;
-    if (NoticeBar* bar = NoticeBar::of(this))
-        bar->showNotice({forOperator, kNoticeDisplayTime, NoticeKind::Error, [bar] { bar->hideCurrent(); }});
+    tellFailure(NoticeBar::of(this), english, forOperator);
 }

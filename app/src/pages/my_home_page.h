@@ -26,6 +26,8 @@ struct FileCheck;
 //
 // Every action catches failures at its edge: the English error goes to the console,
 // the operator reads it in Dutch in a red notice; the screen's state stays as it was.
+// A run's notice, success or failure, takes the place of whatever notice shows, and
+// an existing CSV of the same name is replaced only after the operator says so.
 class MyHomePage : public QWidget {
     Q_OBJECT
 
@@ -63,6 +65,7 @@ private:
     void ON_CheckFinished();
     void ON_Process();
     FileRef getOutputFile() const;
+    void doAskToReplace(const FileRef& outputFile, const QString& csvText);
     void doWriteCsv(const FileRef& outputFile, const QString& csvText);
     void doRun(const std::function<void()>& action);
     void doTellFailure(const QString& english, const QString& forOperator);

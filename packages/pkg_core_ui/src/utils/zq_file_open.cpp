@@ -9,6 +9,21 @@
 
 Q_LOGGING_CATEGORY(lcZQFileOpen, "ZQFileOpen", QtWarningMsg)
 
+namespace {
+
+std::function<bool(const QUrl&)>& openerOverride()
+{
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
+}
+
+}  // namespace
+
+void ZQFileOpen::setOpenerForTesting(std::function<bool(const QUrl&)> opener)
+{
+    openerOverride() = std::move(opener);
+}
+
 QFuture<ZQFileOpenResult> ZQFileOpen::open(const QString& path)
 {
     qCInfo(lcZQFileOpen).noquote() << u"ZQOpenFile.open(" + path + u')';
@@ -21,10 +36,9 @@ QFuture<ZQFileOpenResult> ZQFileOpen::open(const QString& path)
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [promise, path] {
-            // openUrl's answer (true when a handler took the request) is ignored on
-            // purpose: a failed open must not change what the caller does next.
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-            promise->addResult(ZQFileOpenResult{});
+            const QUrl url = QUrl::fromLocalFile(path);
+            const bool opened = openerOverride() ? openerOverride()(url) : QDesktopServices::openUrl(url);
+            promise->addResult(ZQFileOpenResult{opened});
             promise->finish();
         },
         Qt::QueuedConnection);

@@ -6,9 +6,15 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcZQFileOpen)
 
-// The outcome of an open request. Deliberately empty: callers learn that the
-// desktop was asked, never what it answered.
-struct ZQFileOpenResult {};
+#include <functional>
+
+class QUrl;
+
+// The outcome of an open request: whether the desktop took it (false when no
+// program opens such files, or the program could not be started).
+struct ZQFileOpenResult {
+    bool opened = false;
+};
 
 // Opens a file in the desktop's default application for it.
 class ZQFileOpen {
@@ -18,9 +24,11 @@ public:
     // Logs "ZQOpenFile.open(<path>)" at info level on the category "ZQFileOpen"
     // (silent unless switched on, e.g. QT_LOGGING_RULES="ZQFileOpen.info=true"),
     // then returns at once. On a later turn of the event loop it asks
-    // QDesktopServices::openUrl for a local-file URL of the path exactly as given,
-    // discards the answer (opened, no application, missing file: all alike) and
-    // completes the future with an empty result. Must be called on the UI thread;
+    // QDesktopServices::openUrl for a local-file URL of the path exactly as given
+    // and completes the future with its answer. Must be called on the UI thread;
     // continuations attached with then() run there too.
     static QFuture<ZQFileOpenResult> open(const QString& path);
+
+    // Tests: asks this function in place of the desktop; an empty one restores it.
+    static void setOpenerForTesting(std::function<bool(const QUrl&)> opener);
 };

@@ -52,4 +52,7 @@ void ZQRestartWidget::build()
     setWindowTitle(m_child->windowTitle());
     connect(m_child, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     m_child->show();
+    // The keyboard goes where the new child sends it, not to whatever Qt picks when
+    // the focused widget goes with the old one.
+    m_child->setFocus(Qt::OtherFocusReason);
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+// Where the window opens: at its preferred size where the screen has room, made
+// smaller where it has not (down to the window's minimum size, below which its
+// controls would be cut), and placed inside the screen's available area.
+namespace WindowFit {
+
+// Fits the top-level window into area, a screen's available area in the screen's
+// coordinates; the room the window manager's frame takes is kept free.
+void fitInto(QWidget* window, const QRect& area);
+
+// fitInto the available area of the screen the window is on.
+void fitToScreen(QWidget* window);
+
+}  // namespace WindowFit
