@@ -4,8 +4,9 @@
 // that time. A timer asks for a repaint every 10 ms, as an animation would, so
 // a pause means the UI thread was busy, not merely that nothing changed. With
 // --readers, the files are read in reader processes as the window's program
-// reads them (the processor time is then this process's share alone). Not a
-// test: nothing is asserted.
+// reads them (the processor time is then this process's share alone). Round 0
+// starts as the program does with files as arguments, so its first pause is the
+// time the window stays blank after it is shown. Not a test: nothing is asserted.
 #include "application/my_app.h"
 #include "common/zq_restart_widget.h"
 #include "home_fixture.h"
@@ -106,9 +107,6 @@ int main(int argc, char* argv[])
 
     ZQRestartWidget root([](QWidget* parent) { return new MyApp(parent); });
     root.resize(root.sizeHint());
-    root.show();
-    if (!QTest::qWaitForWindowExposed(&root))
-        return 1;
     PaintClock paintClock;
     app.installEventFilter(&paintClock);
     QTimer heartbeat;
@@ -116,12 +114,16 @@ int main(int argc, char* argv[])
     heartbeat.start(10);
     std::printf("labels: %lld (%s), read %s\n", static_cast<long long>(paths.size()), qPrintable(batch),
                 readers ? "in reader processes" : "in this process");
-    // A new choice each round, as the operator would make it again.
-    for (int round = 1; round <= 5; ++round) {
+    // Round 0 is the program's start with the files as arguments: shown, the files
+    // chosen at once, and only then the event loop. Then a new choice each round,
+    // as the operator would make it again.
+    for (int round = 0; round <= 5; ++round) {
         auto* summary = root.findChild<QLabel*>(QStringLiteral("checkSummary"));
         paintClock.paints.clear();
         const double cpuStart = cpuSeconds();
         paintClock.clock.start();
+        if (round == 0)
+            root.show();
         static_cast<MyApp*>(root.child())->homePage()->chooseFiles(paths);
         while (summary->text().startsWith(u"Controleren"))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

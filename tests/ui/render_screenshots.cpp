@@ -1,11 +1,16 @@
 // Renders the window headless into PNG files, one per state worth looking at:
-// start, files chosen, a success notice, an error notice, a button focused from
-// the keyboard, PDF files dragged over the window, a checked batch of 60 files
-// with every kind of status. Run by scripts/screenshots.
+// start, files chosen, a success notice, a failure right after it, a button
+// focused from the keyboard, PDF files dragged over the window, a checked batch of
+// 60 files with every kind of status, the question before an earlier CSV is
+// replaced, the notice reached with Tab, and the window opened on a 1024 x 600
+// screen. Run by scripts/screenshots.
 #include "app_harness.h"
+#include "application/window_fit.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 
 #include <cstdio>
 
@@ -16,6 +21,31 @@ bool save(AppHarness& app, const QDir& folder, const QString& name)
     QCoreApplication::processEvents();
     const QString path = folder.filePath(name);
     if (!app.root.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+// The window with its open dialog drawn over it, where a window manager would
+// centre it.
+bool saveWithDialog(AppHarness& app, QWidget* dialog, const QDir& folder, const QString& name)
+{
+    QCoreApplication::processEvents();
+    QPixmap picture = app.root.grab();
+    const QPixmap shown = dialog->grab();
+    QPainter painter(&picture);
+    // A window's own background and frame are the window manager's: drawn here.
+    QRect place(QPoint(), shown.size() / shown.devicePixelRatio());
+    place.moveCenter(picture.rect().center());
+    painter.fillRect(place, dialog->palette().window());
+    painter.drawPixmap(place.topLeft(), shown);
+    painter.setPen(QColor(0, 0, 0, 0x60));
+    painter.drawRect(place.adjusted(-1, -1, 0, 0));
+    painter.end();
+    const QString path = folder.filePath(name);
+    if (!picture.save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }
@@ -54,11 +84,11 @@ int main(int argc, char** argv)
     app.processButton()->click();
     ok = ok && save(app, folder, QStringLiteral("3-success-notice.png"));
 
-    app.noticeBar()->hideCurrent();
+    // The failing run right after the success: its notice replaces the success's.
     app.choose(QStringList{app.writeLabel(QStringLiteral("1001.pdf")),
                            app.writeFile(QStringLiteral("scan.pdf"), QByteArray("not a PDF"))});
     app.processButton()->click();
-    ok = ok && save(app, folder, QStringLiteral("4-error-notice.png"));
+    ok = ok && save(app, folder, QStringLiteral("4-failure-after-success.png"));
     app.noticeBar()->hideCurrent();
 
     // Tab from the reference field to the first button, as an operator does.
@@ -77,6 +107,30 @@ int main(int argc, char** argv)
 
     app.choose(app.writeBatch(60));
     const bool checked = QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });
+    // The list reached with Tab, its current row moved down with the arrow key.
+    app.fileList()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(app.fileList(), Qt::Key_Down);
+    QTest::keyClick(app.fileList(), Qt::Key_Down);
     ok = ok && checked && save(app, folder, QStringLiteral("7-sixty-files.png"));
+
+    // The same reference again: 1001's CSV of the third picture is there.
+    app.choose(QStringList{app.writeLabel(QStringLiteral("1001.pdf"))});
+    app.processButton()->click();
+    auto* question = app.find<QMessageBox>("replaceQuestion");
+    ok = ok && question && saveWithDialog(app, question, folder, QStringLiteral("8-replace-question.png"));
+    if (question)
+        question->reject();
+    QCoreApplication::processEvents();  // the closed question gives the focus back first
+    app.root.activateWindow();          // offscreen, the closed question leaves no window active
+    QTest::qWaitForWindowActive(&app.root);
+    app.noticeText()->setFocus(Qt::TabFocusReason);
+    ok = ok && save(app, folder, QStringLiteral("9-notice-keyboard-focus.png"));
+
+    // A 1024 x 600 screen with a 32-pixel panel, sixty files and a failure.
+    WindowFit::fitInto(&app.root, QRect(0, 0, 1024, 600 - 32));
+    app.choose(app.writeBatch(60));
+    QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });
+    app.processButton()->click();
+    ok = ok && save(app, folder, QStringLiteral("10-screen-1024x600.png"));
     return ok ? 0 : 1;
 }

@@ -33,7 +33,9 @@ FileCheckList::FileCheckList(QWidget* parent) : QListWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setStyleSheet(QStringLiteral("QListWidget { background: white; border: 1px solid rgba(0, 0, 0, 31);"
                                  " border-radius: 4px; padding: 2px; }"
-                                 "QListWidget::item { padding: 2px 4px; }"));
+                                 "QListWidget::item { padding: 2px 4px; border: 2px solid transparent; }"
+                                 // The keyboard's row, plain to see: the blue of the focused field.
+                                 "QListWidget::item:focus { border: 2px solid #2196F3; border-radius: 3px; }"));
 }
 
 void FileCheckList::showPending(const QStringList& names)

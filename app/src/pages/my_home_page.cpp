@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <limits>
@@ -46,6 +47,7 @@ constexpr int kFieldTextInset = 2 + 11 + 2;
 const QColor kGreen(0x00, 0x8B, 0x2F);
 const QColor kRed(0xF4, 0x43, 0x36);
 constexpr int kListMaxWidth = 720;
+constexpr int kMinimumGap = 12;
 
 std::function<QDate()>& todayOverride()
 {
@@ -147,14 +149,18 @@ void MyHomePage::setTodayForTesting(std::function<QDate()> today)
 }
 
 // One column, centred by the stretches above and below it. When the window is
-// short, the gaps between the items and the file list give up height (the list
-// scrolls), and the buttons below it stay in the window.
+// short, the gaps between the items (down to 12 pixels) and the file list give up
+// height (the list scrolls), and the buttons below it stay in the window.
 void MyHomePage::buildColumn()
 {
     QWidget* column = this;
     auto* layout = new QVBoxLayout(this);
+    // A gap keeps up to kMinimumGap of its height; the rest gives way on a short
+    // window.
     const auto addGap = [layout](int height) {
-        layout->addSpacerItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Preferred));
+        layout->addSpacing(std::min(height, kMinimumGap));
+        if (height > kMinimumGap)
+            layout->addSpacerItem(new QSpacerItem(0, height - kMinimumGap, QSizePolicy::Minimum, QSizePolicy::Preferred));
     };
     layout->setContentsMargins(0, 12, 0, 12);
     layout->setSpacing(0);
