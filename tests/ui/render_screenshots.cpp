@@ -122,14 +122,14 @@ int main(int argc, char** argv)
         question->reject();
     QCoreApplication::processEvents();  // the closed question gives the focus back first
     app.root.activateWindow();          // offscreen, the closed question leaves no window active
-    QTest::qWaitForWindowActive(&app.root);
+    ok = ok && QTest::qWaitForWindowActive(&app.root);
     app.noticeText()->setFocus(Qt::TabFocusReason);
     ok = ok && save(app, folder, QStringLiteral("9-notice-keyboard-focus.png"));
 
     // A 1024 x 600 screen with a 32-pixel panel, sixty files and a failure.
     WindowFit::fitInto(&app.root, QRect(0, 0, 1024, 600 - 32));
     app.choose(app.writeBatch(60));
-    QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });
+    ok = ok && QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });
     app.processButton()->click();
     ok = ok && save(app, folder, QStringLiteral("10-screen-1024x600.png"));
     return ok ? 0 : 1;

@@ -106,6 +106,7 @@ LabelFields standardFields(const QString& fileName, const QStringList& lines, qs
 
     LabelFields f;
     f.companyName = QStringLiteral("Quorvel");
+    f.layout = QStringLiteral("standard");
     f.firstName = StringExtension::trim(getRange(nameLine, 0, nameSplit));
     f.surname = getRange(nameLine, nameSplit, nameLine.size());
     f.email = lines.at(2);
@@ -137,6 +138,7 @@ LabelFields kvFields(const QString& fileName, const QStringList& lines)
     const QStringList name = words(lines.at(0));
     LabelFields f;
     f.companyName = QStringLiteral("Kelvaro");
+    f.layout = QStringLiteral("kv_");
     f.firstName = name.first();
     f.surname = name.last();
     const std::optional<QString> email = pieceAfter(lines.at(emailLine), QStringLiteral(" "));

@@ -22,6 +22,9 @@ struct LabelFields {
     QString email;
     QString mobileNumber;
     QString productCode;
+    // Not a column: the layout that gave the fields, a layout file's name or, for
+    // the built-in layouts, "kv_" or "standard".
+    QString layout;
 };
 
 // Standard layout ("Quorvel"). nameSplit is the position in line 6 where the surname

@@ -7,6 +7,7 @@
 #include "extensions/string_extension.h"
 #include "file_bytes.h"
 #include "label_layouts.h"
+#include "layout_choice.h"
 #include "reader_process.h"
 #include "text_line_source.h"
 
@@ -77,6 +78,13 @@ QByteArray TextExtractor::getDocumentData(const FileRef& file)
 }
 
 LabelLayouts::LabelFields TextExtractor::getFields(const QString& fileName, const QStringList& lines)
+{
+    if (std::optional<Layouts::Extraction> fromFile = Layouts::fromLayoutFiles(fileName, lines))
+        return fromFile->fields;
+    return getBuiltInFields(fileName, lines);
+}
+
+LabelLayouts::LabelFields TextExtractor::getBuiltInFields(const QString& fileName, const QStringList& lines)
 {
     using namespace LabelLayouts;
     if (lines.size() < minimumLineCount) {

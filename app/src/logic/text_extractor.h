@@ -13,9 +13,10 @@
 // Turns one batch of one-page PDF order documents into the text of one shipment CSV:
 // a header line and one row per file, in list order. A TextExtractor serves one run.
 //
-// The layout of a file is told by its name alone: a name beginning with "kv_" has
-// the kv_ layout (company "Kelvaro"), every other name the standard one ("Quorvel").
-// Every field comes from a fixed position in the text lines of page 1.
+// The layout of a file: the first layout file in use that takes it (Layouts), else
+// one of the built-in layouts, told by its name alone: a name beginning with "kv_"
+// has the kv_ layout (company "Kelvaro"), every other name the standard one
+// ("Quorvel"). Every field comes from a fixed position in the text lines of page 1.
 class TextExtractor {
 public:
     TextExtractor(QList<FileRef> pdfFiles, QString orderReferentie);
@@ -49,10 +50,14 @@ private:
     // read (without the file's name, which the caller adds).
     static QByteArray getDocumentData(const FileRef& file);
 
-    // The mapping of one file's text lines to its fields; fileName (no folders)
-    // chooses the layout. Pure: no file, no PDF. Throws ExtractionError naming
-    // fileName when a line or a piece the layout needs is missing.
+    // The mapping of one file's text lines to its fields: the first layout file in
+    // use that takes the file (Layouts), else the built-in layouts. Pure: no file, no
+    // PDF. Throws ExtractionError naming fileName when a line or a piece the layout
+    // needs is missing.
     static LabelLayouts::LabelFields getFields(const QString& fileName, const QStringList& lines);
+
+    // The built-in layouts: fileName (no folders) chooses between them.
+    static LabelLayouts::LabelFields getBuiltInFields(const QString& fileName, const QStringList& lines);
 
     // The row of the fields, with the order reference in front.
     static QString getRow(const LabelLayouts::LabelFields& fields, const QString& orderReferentie);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "label_layouts.h"
+#include "layout_spec.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A layout file's layout applied to the text lines of page 1.
+namespace Layouts {
+
+// Where a field's value came from: line 0 for a fixed value or one the layout's
+// country rules gave.
+struct FieldSource {
+    QString field;
+    int line = 0;  // 1-based
+    QString lineText;
+    QString value;
+};
+
+struct Extraction {
+    LabelLayouts::LabelFields fields;
+    QList<FieldSource> sources;  // in the order of the layout file
+};
+
+namespace LayoutMatch {
+
+// Why the layout does not take the file, in plain words, e.g. `keyword "Mobiel:"
+// not found`; nothing when it takes it. fileName has no folders.
+std::optional<QString> refusal(const LayoutSpec& layout, const QString& fileName, const QStringList& lines);
+
+// The fields the layout gives for the lines, the layout's name in fields.layout.
+// Throws ExtractionError naming fileName when a required field comes out empty.
+Extraction extract(const LayoutSpec& layout, const QString& fileName, const QStringList& lines);
+
+}  // namespace LayoutMatch
+
+}  // namespace Layouts
