@@ -193,11 +193,21 @@ ContentLexer::Token ContentLexer::readHexString()
     return Token::String;
 }
 
-void ContentLexer::skipInlineImageData()
+void ContentLexer::skipInlineImageData(std::optional<size_t> length)
 {
     if (m_pos < m_end)
         ++m_pos;  // the single white-space character after ID
     const char* data = m_pos;
+    if (length && *length <= size_t(m_end - data)) {
+        data += *length;
+        const char* p = data;
+        while (p < m_end && isWhite(*p))
+            ++p;
+        if (m_end - p >= 2 && p[0] == 'E' && p[1] == 'I') {
+            m_pos = p + 2;
+            return;
+        }
+    }
     for (const char* p = data; p + 1 < m_end; ++p) {
         if (p[0] == 'E' && p[1] == 'I' && (p == data || isWhite(p[-1])) && (p + 2 == m_end || isWhite(p[2]))) {
             m_pos = p + 2;

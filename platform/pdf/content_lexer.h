@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,13 @@ public:
     // Valid until the next call of next().
     std::string_view text() const { return m_text; }
 
-    // Moves past the data of an inline image whose ID operator was just read:
-    // the data ends at "EI" between white space and white space or the end.
-    void skipInlineImageData();
+    // Moves past the data of an inline image whose ID operator was just read,
+    // and past the EI that ends it. Data of a known length is that many bytes,
+    // then optional white space and EI. Without a length, or with one longer
+    // than the bytes left, the data ends at the first "EI" between white space
+    // and white space or the end; when EI does not follow data of a known
+    // length, at the first such EI after it.
+    void skipInlineImageData(std::optional<size_t> length);
 
 private:
     Token readNumber();

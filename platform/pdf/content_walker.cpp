@@ -4,6 +4,7 @@
 #include "content_operators.h"
 #include "content_stream.h"
 #include "graphics_state.h"
+#include "inline_image.h"
 #include "operand_ring.h"
 #include "page_resources.h"
 #include "walk_caps.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +26,13 @@ namespace {
 
 void appendCodePoint(QString& text, Unicode codePoint)
 {
-    // Some producers map the space glyph to a tab; any control character reads
-    // as a space, so that it separates words as on the printed page.
-    if (codePoint < 0x20 || codePoint == 0x7F)
+    // U+0000 stands for "no text", as poppler reads it in a character map of
+    // one code. Some producers map the space glyph to a tab; any other control
+    // character reads as a space, so that it separates words as on the
+    // printed page.
+    if (codePoint == 0)
+        return;
+    if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F))
         codePoint = ' ';
     else if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
         codePoint = 0xFFFD;
@@ -38,16 +44,21 @@ void appendCodePoint(QString& text, Unicode codePoint)
     }
 }
 
-// Moves past an inline image's dictionary, up to and with its data.
-void skipInlineImage(ContentLexer& lexer)
+// A glyph's width and the offset (ox, oy) from where it is drawn to the text
+// position, in em; the offset is nonzero in vertical writing only.
+struct GlyphMetrics {
+    double width = 0;
+    double ox = 0;
+    double oy = 0;
+};
+
+// poppler gives a vertical glyph no horizontal advance; its box still has the
+// glyph's width. Only composite fonts write vertically.
+double verticalGlyphWidth(const GfxFont& font, const char* code, int length)
 {
-    using Token = ContentLexer::Token;
-    for (Token token = lexer.next(); token != Token::End; token = lexer.next()) {
-        if (token == Token::Operator && lexer.text() == "ID") {
-            lexer.skipInlineImageData();
-            return;
-        }
-    }
+    if (!font.isCIDFont())
+        return 0;
+    return static_cast<const GfxCIDFont&>(font).getWidth(const_cast<char*>(code), length);
 }
 
 std::optional<Matrix> matrixOperands(const OperandRing& args)
@@ -179,10 +190,13 @@ private:
     }
 
     // One text item from a Tj or ' string, or (string null) from the whole TJ
-    // array, whose numbers move the text position.
+    // array, whose numbers move the text position. Text at size 0 draws
+    // nothing but still moves the position by its spacing, as in the PDF text
+    // model; without a font the codes and their widths are unknown, so nothing
+    // moves.
     void showItem(const GraphicsState& state, Matrix& textMatrix, const std::string* string, const OperandRing& args)
     {
-        if (!state.font || state.fontSize == 0)
+        if (!state.font)
             return;
         TextItem item;
         item.firstGlyph = m_page.glyphs.size();
@@ -213,6 +227,7 @@ private:
     {
         const GfxFont& font = *state.font;
         const bool vertical = font.getWMode() != 0;
+        const bool draws = state.fontSize != 0;
         const char* p = string.data();
         int left = int(std::min<size_t>(string.size(), INT_MAX));
         while (left > 0) {
@@ -223,23 +238,9 @@ private:
             const int used = std::min(font.getNextChar(p, left, &code, &unicode, &unicodeLength, &dx, &dy, &ox, &oy), left);
             if (used <= 0)
                 break;
-            m_caps.chargeGlyph();
-
-            // The glyph in default user space; the text rise plays no part.
-            const Matrix m = textMatrix * state.ctm;
-            double size = state.fontSize * state.horizontalScale * m.a;
-            if (!(size > 0))
-                size = state.fontSize;
-            GlyphBox glyph;
-            glyph.left = m.e;
-            glyph.right = m.e + dx * size;
-            glyph.top = m_pageHeight - m.f - 0.75 * size;
-            glyph.bottom = glyph.top + size;
-            glyph.textStart = m_page.text.size();
-            for (int i = 0; unicode && i < unicodeLength; ++i)
-                appendCodePoint(m_page.text, unicode[i]);
-            glyph.textLength = m_page.text.size() - glyph.textStart;
-            m_page.glyphs.push_back(glyph);
+            if (draws)
+                addGlyph(state, textMatrix, GlyphMetrics{vertical ? verticalGlyphWidth(font, p, used) : dx, ox, oy},
+                         unicode, unicodeLength);
 
             const double spacing = state.charSpacing + (used == 1 && *p == ' ' ? state.wordSpacing : 0);
             if (vertical)
@@ -249,6 +250,29 @@ private:
             p += used;
             left -= used;
         }
+    }
+
+    void addGlyph(const GraphicsState& state, const Matrix& textMatrix, const GlyphMetrics& metrics,
+                  Unicode const* unicode, int unicodeLength)
+    {
+        m_caps.chargeGlyph();
+        // The glyph in default user space; the text rise plays no part. Its size
+        // is the font size as a reader sees it: scaled by how far the page
+        // stretches the text's horizontal direction, whatever the signs of the
+        // scales (mirrored or turned pages, negative Tf or Tz).
+        Matrix m = textMatrix * state.ctm;
+        const double size = std::abs(state.fontSize * state.horizontalScale) * std::hypot(m.a, m.b);
+        m.translate(-metrics.ox * state.fontSize * state.horizontalScale, -metrics.oy * state.fontSize);
+        GlyphBox glyph;
+        glyph.left = m.e;
+        glyph.right = m.e + metrics.width * size;
+        glyph.top = m_pageHeight - m.f - 0.75 * size;
+        glyph.bottom = glyph.top + size;
+        glyph.textStart = m_page.text.size();
+        for (int i = 0; unicode && i < unicodeLength; ++i)
+            appendCodePoint(m_page.text, unicode[i]);
+        glyph.textLength = m_page.text.size() - glyph.textStart;
+        m_page.glyphs.push_back(glyph);
     }
 
     void drawForm(const char* name, Resources& resources, const GraphicsState& state)

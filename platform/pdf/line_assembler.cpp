@@ -16,6 +16,18 @@ namespace {
 constexpr double wordGlyphGap = 1.5;
 constexpr double lineWordGap = 1.0;
 
+// What binary arithmetic may add to a position that is exact in decimal: a
+// top written as 512 can arrive as 511.99999999999994, a gap written as 1.0 as
+// 1.000000000000007. It lies far above that error and below the digits
+// producers write.
+constexpr double roundingTolerance = 1e-9;
+
+// Whether a gap lies beyond a threshold by more than rounding.
+bool exceeds(double gap, double threshold)
+{
+    return gap > threshold + roundingTolerance;
+}
+
 struct Box {
     double left = 0;
     double top = 0;
@@ -158,7 +170,7 @@ public:
             }
             // Only a gap to the right cuts: kerned pairs, accents and glyphs
             // drawn back over others overlap.
-            if (!current.isEmpty() && cutAtGaps && previous && box.left - glyphBox(*previous).right > wordGlyphGap) {
+            if (!current.isEmpty() && cutAtGaps && previous && exceeds(box.left - glyphBox(*previous).right, wordGlyphGap)) {
                 m_words.push_back(current);
                 current = {};
             }
@@ -198,7 +210,8 @@ private:
     // text so far ends with a space.
     static bool spaceBetween(const Word& previous, const Word& word)
     {
-        return word.afterOwnSpace || word.box.left - previous.box.right > lineWordGap || word.box.left < previous.box.left;
+        return word.afterOwnSpace || exceeds(word.box.left - previous.box.right, lineWordGap)
+            || exceeds(previous.box.left - word.box.left, 0);
     }
 
     void finish()
@@ -234,17 +247,14 @@ private:
 
 // The integer part of a top, truncated toward zero. A top within rounding
 // error of a whole number counts as that number: 600-dpi content scaled by
-// 0.12 reaches 512 as 511.99999999999994. The tolerance lies far above the
-// error of the few products that form a top and below the digits producers
-// write, so no other key changes: a top a ten-millionth short of a whole
-// number keeps the key below.
+// 0.12 reaches 512 as 511.99999999999994. No other key changes: a top a
+// ten-millionth short of a whole number keeps the key below.
 int lineKey(double top)
 {
-    constexpr double wholeTolerance = 1e-9;
     if (std::isnan(top))
         return 0;
     const double whole = std::round(top);
-    if (std::abs(top - whole) <= wholeTolerance)
+    if (std::abs(top - whole) <= roundingTolerance)
         top = whole;
     return int(std::clamp(std::trunc(top), double(INT_MIN), double(INT_MAX)));
 }

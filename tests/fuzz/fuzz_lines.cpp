@@ -3,8 +3,9 @@
 //
 // Inputs that start with "%PDF" are whole files. Anything else is drawn as the
 // content stream of a fixed page whose resources hold a standard font, a
-// composite font and forms, so that mutations reach the content walk directly
-// instead of mostly breaking the file's structure.
+// composite font written across and one written down, and forms, so that
+// mutations reach the content walk directly instead of mostly breaking the
+// file's structure.
 #include "pdf_builder.h"
 #include "text_line_source.h"
 
@@ -19,6 +20,7 @@ QByteArray pageAround(const QByteArray& content)
     PdfBuilder builder;
     builder.addStandardFont("F1", "Helvetica")
         .addUnicodeFont("F2")
+        .addVerticalUnicodeFont("F3")
         .addOptionalContentGroup("OC1", false)
         .addForm("Fm1", {"BT /F1 10 Tf 0 0 Td (form) Tj ET /Fm2 Do", {1, 0, 0, 1, 72, 650}, {0, 0, 595, 842}, true})
         .addForm("Fm2", {"BT /F2 10 Tf 0 0 Td <00410042> Tj ET /Fm1 Do", {}, {0, 0, 595, 842}, false})

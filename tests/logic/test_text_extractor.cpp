@@ -325,11 +325,16 @@ private slots:
             QTest::addRow("%s, standard", producer) << name + QStringLiteral("_standard") << standard << groffStandardRow;
             QTest::addRow("%s, kv", producer) << name + QStringLiteral("_kv") << kv << groffKvRow;
         }
+        // A barcode between the lines, written as an inline image whose pixels hold "EI".
+        QTest::newRow("groff_ps2pdf with a barcode, standard")
+            << QStringLiteral("groff_ps2pdf_barcode") << standard << groffStandardRow;
         // Every glyph its own item: the page's last glyph must stay on its line.
         QTest::newRow("qpdfwriter, standard") << QStringLiteral("qpdfwriter_standard") << standard << groffStandardRow;
         QTest::newRow("qpdfwriter, kv") << QStringLiteral("qpdfwriter_kv") << kv << groffKvRow;
         QTest::newRow("chromium, kv") << QStringLiteral("chromium") << kv << marieRow;
-        for (const char* producer : {"cairo", "libreoffice", "reportlab_helvetica", "reportlab_ttf"})
+        // cairo_turned and reportlab_turned: the same label turned 180 degrees under a printer's scaling.
+        for (const char* producer :
+             {"cairo", "cairo_turned", "libreoffice", "reportlab_helvetica", "reportlab_ttf", "reportlab_turned"})
             QTest::addRow("%s, kv", producer) << QString::fromLatin1(producer) << kv << marieRow;
     }
 

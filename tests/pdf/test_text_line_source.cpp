@@ -24,6 +24,15 @@ constexpr int glyphCap = 200'000;
 // Helvetica 10 pt: "Naam:" is 29.45 points wide, so drawn at x 72 it ends at 101.45.
 const QByteArray naamAt72 = "BT /F1 10 Tf 1 0 0 1 72 700 Tm (Naam:) Tj ";
 
+// A ToUnicode map of one-byte codes with the given mapping sections.
+QByteArray characterMap(const QByteArray& mappings)
+{
+    return "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+           "/CMapName /Test def /CMapType 2 def\n"
+           "1 begincodespacerange <00> <FF> endcodespacerange\n"
+        + mappings + "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+}
+
 PdfBuilder standardResources()
 {
     PdfBuilder builder;
@@ -31,6 +40,13 @@ PdfBuilder standardResources()
         .addUnicodeFont("F2", 500)
         .addStandardFont("F3", "Times-Roman")
         .addUnicodeFont("F4", 500, 0xFB)  // the ligatures U+FB00 to U+FBFF give no text
+        .addVerticalUnicodeFont("F5", 500)
+        // Helvetica whose map gives A U+0000, B a tab, C the C1 control U+0085, D U+007F.
+        .addStandardFontWithToUnicode("F6", "Helvetica", {},
+                                      characterMap("4 beginbfchar <41> <0000> <42> <0009> <43> <0085> <44> <007F> "
+                                                   "endbfchar\n"))
+        // Helvetica whose map gives A the two characters U+0000 U+0042.
+        .addStandardFontWithToUnicode("F7", "Helvetica", {}, characterMap("1 beginbfchar <41> <00000042> endbfchar\n"))
         .addOptionalContentGroup("OC1", false)
         .addForm("FmRes", {"BT /F1 10 Tf 0 0 Td (in form) Tj ET", {1, 0, 0, 1, 72, 650}, {0, 0, 595, 842}, true})
         .addForm("FmBare", {"BT /F1 10 Tf 0 0 Td (bare form) Tj ET", {1, 0, 0, 1, 72, 650}, {0, 0, 595, 842}, false})
@@ -89,6 +105,8 @@ class TestTextLineSource : public QObject {
 private slots:
     void lines_data();
     void lines();
+    void inlineImages_data();
+    void inlineImages();
     void lineGeometry_data();
     void lineGeometry();
     void onlyTheFirstPageIsRead();
@@ -199,6 +217,77 @@ void TestTextLineSource::lines_data()
         "BT /F1 10 Tf 72 700 Td BI /W 8 /H 1 /BPC 8 /CS /G ID " + QByteArray("\x00(x) Tj EI\xff EI", 14) + "\n(after) Tj ET",
         {QStringLiteral("after")});
 
+    // Sizes as a reader sees them: mirrored, turned and negative scales count
+    // by their magnitude. Each pair below is printed 12 points high on one
+    // baseline.
+    row("a mirrored, scaled page keeps a row on one line",
+        "q -0.75 0 0 0.75 595 0 cm BT /F1 16 Tf 1 0 0 1 100 898 Tm (Jan) Tj ET Q "
+        "q -1 0 0 1 595 0 cm BT /F1 12 Tf 1 0 0 1 100 673.5 Tm (Vries) Tj ET Q",
+        {QStringLiteral("Jan Vries")});
+    row("a page turned 180 degrees under a scaling keeps a row on one line",
+        "q -0.75 0 0 -0.75 595 842 cm BT /F1 16 Tf 1 0 0 1 100 200 Tm (Jan) Tj ET Q "
+        "q -1 0 0 -1 595 842 cm BT /F1 12 Tf 1 0 0 1 110 150 Tm (Vries) Tj ET Q",
+        {QStringLiteral("Jan Vries")});
+    row("negative horizontal scaling keeps the size",
+        "BT /F1 12 Tf 72 700 Td (Jan) Tj ET BT /F1 24 Tf -50 Tz 1 0 0 1 200 700 Tm (Vries) Tj ET",
+        {QStringLiteral("Jan Vries")});
+    row("a negative font size keeps its magnitude", "BT /F1 12 Tf 72 700 Td (Jan) Tj /F1 -12 Tf 128 0 Td (Vries) Tj ET",
+        {QStringLiteral("Jan Vries")});
+
+    // Vertical writing: a column reads top to bottom as one line, keyed by its
+    // first glyph; the next column, begun lower, is a line of its own.
+    row("a vertical column is one line",
+        "BT /F5 10 Tf 300 700 Td " + PdfBuilder::unicodeString(QStringLiteral("Jan")) + " Tj 1 0 0 1 280 690 Tm "
+            + PdfBuilder::unicodeString(QStringLiteral("de")) + " Tj ET",
+        {QStringLiteral("Jan"), QStringLiteral("de")});
+
+    // Thresholds met exactly, as written, are not exceeded, whatever binary
+    // arithmetic makes of them: these gaps arrive as 1.000000000000014,
+    // 1.500000000000007 and -0.000000000000004.
+    row("items exactly 1.0 apart join", "BT /F1 10 Tf 1 0 0 1 50.23 700 Tm (Naam:) Tj 1 0 0 1 80.68 700 Tm (Jan) Tj ET",
+        {QStringLiteral("Naam:Jan")});
+    row("glyphs exactly 1.5 apart stay one word", "BT /F1 10 Tf 55.85 700 Td [(A) -150 (B)] TJ ET", {QStringLiteral("AB")});
+    row("an item starting exactly where the previous word starts joins it",
+        "BT /F1 10 Tf 60.24 700 Td (A) Tj ET q 0.12 0 0 0.12 0 0 cm BT /F1 100 Tf 502 5825 Td (B) Tj ET Q",
+        {QStringLiteral("AB")});
+
+    // An item without text (an unmapped icon) is passed over: the next word is
+    // measured against the word before it.
+    row("an item without text is no previous word for the gap",
+        naamAt72 + "ET BT /F4 10 Tf 101.5 700 Td <FB01> Tj ET BT /F1 10 Tf 107 700 Td (Jan) Tj ET",
+        {QStringLiteral("Naam: Jan")});
+    row("an item without text is no previous word for the jump back",
+        naamAt72 + "ET BT /F4 10 Tf 120 700 Td <FB01> Tj ET BT /F1 10 Tf 102.35 700 Td (Jan) Tj ET",
+        {QStringLiteral("Naam:Jan")});
+
+    // Text that gives nothing still moves the position as the PDF text model
+    // has it: at size 0 by its spacing alone. Without its font nothing is known
+    // of its glyphs, so it moves nothing.
+    row("text at size 0 moves by its spacing",
+        "BT /F1 10 Tf 72 700 Td (A) Tj /F1 0 Tf 1 Tc (xx) Tj /F1 10 Tf 0 Tc (B) Tj ET", {QStringLiteral("A B")});
+    row("text in a missing font leaves the position",
+        "BT /F1 10 Tf 72 700 Td (A) Tj /F9 10 Tf (missing) Tj /F1 10 Tf (B) Tj ET", {QStringLiteral("AB")});
+
+    // What the glyphs' maps say is read; /ActualText is not.
+    row("ActualText is disregarded",
+        "/Span << /ActualText (Jan de Vries) >> BDC BT /F1 10 Tf 72 700 Td (J. de Vries) Tj ET EMC",
+        {QStringLiteral("J. de Vries")});
+    row("U+0000 from a character map gives no text", "BT /F6 10 Tf 72 700 Td (xAy) Tj ET", {QStringLiteral("xy")});
+    row("U+0000 inside a character map's text gives nothing", "BT /F7 10 Tf 72 700 Td (xAy) Tj ET",
+        {QStringLiteral("xBy")});
+    row("a tab from a character map reads as a space", "BT /F6 10 Tf 72 700 Td (xBy) Tj ET", {QStringLiteral("x y")});
+    row("a C1 control from a character map reads as a space", "BT /F6 10 Tf 72 700 Td (xCy) Tj ET",
+        {QStringLiteral("x y")});
+    row("U+007F from a character map reads as a space", "BT /F6 10 Tf 72 700 Td (xDy) Tj ET", {QStringLiteral("x y")});
+
+    // q, Q and cm inside BT, as the PDF model has them: the text matrix is no
+    // part of the graphics state, the font and the CTM are.
+    row("Q inside BT keeps the text matrix", "BT /F1 10 Tf 72 700 Td q 0 -300 Td (A) Tj Q (B) Tj ET",
+        {QStringLiteral("AB")});
+    row("cm inside BT moves the text drawn after it", "BT /F1 10 Tf 72 700 Td q 1 0 0 1 0 -300 cm (A) Tj Q (B) Tj ET",
+        {QStringLiteral("A"), QStringLiteral("B")});
+    row("Q inside BT restores the font", "BT /F1 10 Tf 72 700 Td q /F9 10 Tf Q (A) Tj ET", {QStringLiteral("A")});
+
     // Token syntax.
     row("literal string escapes", "BT /F1 10 Tf 72 700 Td (\\(J\\141\\156\\)\\\\ V\\\nries) Tj ET",
         {QStringLiteral("(Jan)\\ Vries")});
@@ -249,6 +338,60 @@ void TestTextLineSource::lines()
     QCOMPARE(texts(readFirstPageLines(builder.build())), expected);
 }
 
+void TestTextLineSource::inlineImages_data()
+{
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<QByteArray>("data");
+
+    // Pixels that hold "EI" between white space, then "(": read as the end of
+    // the image, they open a string that swallows the rest of the page.
+    const QByteArray falseEnd("\x00\x45\x49\x00\x28", 5);
+    const QByteArray falseEndAtStart("EI\x00(", 4);
+
+    // Unfiltered data: W x H x BPC x components bits, each row rounded up to a byte.
+    QTest::newRow("1-bit gray") << QByteArray("/W 40 /H 1 /BPC 1 /CS /G") << falseEnd;
+    QTest::newRow("data that draws text")
+        << QByteArray("/W 23 /H 1 /BPC 8 /CS /G") << QByteArray(" EI BT (Fake) Tj ET EI ");
+    QTest::newRow("rows rounded up to whole bytes") << QByteArray("/W 9 /H 2 /BPC 1 /CS /G") << falseEndAtStart;
+    QTest::newRow("RGB") << QByteArray("/W 2 /H 1 /BPC 8 /CS /RGB") << falseEnd + '\xff';
+    QTest::newRow("CMYK, keys in full") << QByteArray("/Width 2 /Height 1 /BitsPerComponent 4 /ColorSpace /DeviceCMYK")
+                                        << falseEndAtStart;
+    QTest::newRow("16 bits per component") << QByteArray("/W 1 /H 2 /BPC 16 /CS /DeviceGray") << falseEndAtStart;
+    QTest::newRow("indexed") << QByteArray("/W 5 /H 1 /BPC 8 /CS [/I /RGB 1 <000000FFFFFF>]") << falseEnd;
+    QTest::newRow("image mask") << QByteArray("/IM true /W 40 /H 1") << falseEnd;
+    QTest::newRow("image mask, keys in full")
+        << QByteArray("/ImageMask true /Width 20 /Height 2 /BitsPerComponent 1 /Decode [1 0]") << falseEnd + '\0';
+    QTest::newRow("entries the length does not need")
+        << QByteArray("/W 40 /H 1 /BPC 1 /CS /G /D [1 0] /DP << /K -1 /Columns [40] >> /I true /Intent /Perceptual")
+        << falseEnd;
+    QTest::newRow("EI right after the data") << QByteArray("/W 40 /H 1 /BPC 1 /CS /G") << falseEnd + "EI";
+
+    // Without a length the data ends at the first EI between white space.
+    QTest::newRow("filtered") << QByteArray("/W 4 /H 1 /BPC 8 /CS /G /F /AHx") << QByteArray("45490028>");
+    QTest::newRow("filtered, in an array")
+        << QByteArray("/W 4 /H 1 /BPC 8 /CS /G /Filter [/ASCIIHexDecode]") << QByteArray("45490028>");
+    QTest::newRow("a colour space from the resources")
+        << QByteArray("/W 2 /H 1 /BPC 8 /CS /CS0") << QByteArray("\xff\xff");
+    QTest::newRow("no bits per component") << QByteArray("/W 2 /H 1 /CS /G") << QByteArray("\xff\xff");
+    QTest::newRow("a fractional width") << QByteArray("/W 1.5 /H 1 /BPC 8 /CS /G") << QByteArray("\xff\xff");
+    QTest::newRow("a size past the content")
+        << QByteArray("/W 99999999999999999999 /H 99999999999 /BPC 16 /CS /CMYK") << QByteArray("\xff\xff");
+    // A length EI does not follow is wrong: the data ends at the next EI.
+    QTest::newRow("a length too short") << QByteArray("/W 2 /H 1 /BPC 8 /CS /G") << QByteArray("\xff\xff\xff\xff");
+}
+
+void TestTextLineSource::inlineImages()
+{
+    QFETCH(QByteArray, entries);
+    QFETCH(QByteArray, data);
+
+    PdfBuilder builder = standardResources();
+    builder.addPage("BT /F1 10 Tf 72 700 Td (Before) Tj ET BI " + entries + " ID " + data
+                    + " EI\nBT /F1 10 Tf 72 600 Td (After) Tj ET");
+
+    QCOMPARE(texts(readFirstPageLines(builder.build())), (QStringList{QStringLiteral("Before"), QStringLiteral("After")}));
+}
+
 void TestTextLineSource::lineGeometry_data()
 {
     QTest::addColumn<QRectF>("cropBox");
@@ -270,9 +413,26 @@ void TestTextLineSource::lineGeometry_data()
         << QRectF(QPointF(72, 127), QPointF(85.34, 147));
     QTest::newRow("horizontal scaling is the size") << none << 0 << QByteArray("BT /F1 10 Tf 50 Tz 72 700 Td (A) Tj ET")
                                                     << 138 << QRectF(QPointF(72, 138.25), QPointF(75.335, 143.25));
-    QTest::newRow("a mirrored matrix falls back to the font size")
+    QTest::newRow("a mirrored matrix keeps the font size")
         << none << 0 << QByteArray("-1 0 0 1 600 0 cm BT /F1 10 Tf 72 700 Td (A) Tj ET") << 134
         << QRectF(QPointF(528, 134.5), QPointF(534.67, 144.5));
+    QTest::newRow("a page turned 180 degrees under a scaling keeps the size's magnitude")
+        << none << 0 << QByteArray("-0.5 0 0 -0.5 595 842 cm BT /F1 20 Tf 100 200 Td (A) Tj ET") << 92
+        << QRectF(QPointF(545, 92.5), QPointF(551.67, 102.5));
+    // The size follows the text's horizontal direction, as horizontal scaling does.
+    QTest::newRow("an anisotropic text matrix takes its horizontal scale")
+        << none << 0 << QByteArray("BT /F1 1 Tf 10 0 0 12 72 700 Tm (A) Tj ET") << 134
+        << QRectF(QPointF(72, 134.5), QPointF(78.67, 144.5));
+    // Text turned a quarter, upward from baseline x 300, y 700 at 10 points: the
+    // line keeps the key of its first glyph while "B" reaches higher.
+    QTest::newRow("a quarter turn keeps the key of the first glyph")
+        << none << 0 << QByteArray("0 0.5 -0.5 0 300 0 cm BT /F1 20 Tf 1400 0 Td (AB) Tj ET") << 134
+        << QRectF(QPointF(300, 127.83), QPointF(306.67, 144.5));
+    // Vertical writing: the text position lies half a glyph's width right of and
+    // 0.88 em above where the glyph is drawn, and each glyph advances 1 em down.
+    QTest::newRow("vertical glyphs are drawn below the text position")
+        << none << 0 << QByteArray("BT /F5 10 Tf 300 700 Td <00410042> Tj ET") << 143
+        << QRectF(QPointF(297.5, 143.3), QPointF(302.5, 163.3));
     // 600-dpi output: the top is 512 in decimal, 511.99999999999994 in binary.
     QTest::newRow("a top whole in decimal keys as that number")
         << none << 0 << QByteArray("0.12 0 0 0.12 0 0 cm BT /F1 84 Tf 600 2687 Td (A) Tj ET") << 512

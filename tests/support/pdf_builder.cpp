@@ -114,6 +114,12 @@ PdfBuilder& PdfBuilder::addUnicodeFont(const QByteArray& name, int width, std::o
     return *this;
 }
 
+PdfBuilder& PdfBuilder::addVerticalUnicodeFont(const QByteArray& name, int width)
+{
+    m_fonts.append({name, "Helvetica", true, width, {}, {}, true});
+    return *this;
+}
+
 PdfBuilder& PdfBuilder::addStandardFontWithToUnicode(const QByteArray& name, const QByteArray& baseFont,
                                                      const QByteArray& entries, const QByteArray& data)
 {
@@ -184,8 +190,9 @@ QByteArray PdfBuilder::build() const
         const int descriptor = w.reserve();
         const int toUnicode = w.reserve();
         w.set(object,
-              "<< /Type /Font /Subtype /Type0 /BaseFont /" + font.baseFont + " /Encoding /Identity-H /DescendantFonts ["
-                  + ref(descendant) + "] /ToUnicode " + ref(toUnicode) + " >>");
+              "<< /Type /Font /Subtype /Type0 /BaseFont /" + font.baseFont + " /Encoding /"
+                  + (font.vertical ? "Identity-V" : "Identity-H") + " /DescendantFonts [" + ref(descendant)
+                  + "] /ToUnicode " + ref(toUnicode) + " >>");
         w.set(descendant,
               "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + font.baseFont
                   + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>" + " /FontDescriptor "

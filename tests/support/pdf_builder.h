@@ -54,6 +54,11 @@ public:
     // the high byte `unmappedBlock` are left out of the map: they draw glyphs
     // that give no text, like a ligature a producer forgot to map.
     PdfBuilder& addUnicodeFont(const QByteArray& name, int width = 500, std::optional<int> unmappedBlock = {});
+    // The same font written top to bottom (Identity-V), with the default
+    // vertical metrics: each glyph advances 1 em downward, and the text
+    // position lies half its width right of and 0.88 em above where the glyph
+    // is drawn.
+    PdfBuilder& addVerticalUnicodeFont(const QByteArray& name, int width = 500);
     // A standard font as above whose ToUnicode entry is a stream of `data`
     // under the extra dictionary entries `entries`, taken as given.
     PdfBuilder& addStandardFontWithToUnicode(const QByteArray& name, const QByteArray& baseFont,
@@ -90,6 +95,7 @@ private:
         int width = 500;
         std::optional<std::pair<QByteArray, QByteArray>> toUnicode;  // entries, data
         std::optional<int> unmappedBlock;
+        bool vertical = false;
     };
     struct FormEntry {
         QByteArray name;

@@ -147,3 +147,66 @@ for layout in standard kv; do
     [[ -f "${name}_$layout.txt" ]] || cp "$work/$layout.txt" "${name}_$layout.txt"
   done
 done
+
+# The first label turned 180 degrees at a label printer's 203 dots per inch, as
+# printer drivers draw it: reportlab writes the turn and the scale in a cm and
+# the size in Tf, cairo writes all three in each text matrix.
+/usr/bin/python3 - "$work/label.txt" <<'PY'
+import sys
+from reportlab.lib.pagesizes import A4
+from reportlab.pdfgen import canvas
+lines = open(sys.argv[1], encoding='utf-8').read().splitlines()
+dot = 72 / 203
+c = canvas.Canvas('reportlab_turned.pdf', pagesize=A4, invariant=1)
+c.translate(A4[0], A4[1])
+c.rotate(180)
+c.scale(dot, dot)
+c.setFont('Helvetica', 11 / dot)
+y = 780
+for line in lines:
+    c.drawString(60 / dot, y / dot, line)
+    y -= 16
+c.showPage()
+c.save()
+PY
+/usr/bin/python3 - "$work/label.txt" <<'PY'
+import math, sys, cairo
+lines = open(sys.argv[1], encoding='utf-8').read().splitlines()
+dot = 72 / 203
+surface = cairo.PDFSurface('cairo_turned.pdf', 595, 842)
+surface.set_metadata(cairo.PDFMetadata.CREATE_DATE, '2024-01-01T00:00:00')
+ctx = cairo.Context(surface)
+ctx.translate(595, 842)
+ctx.rotate(math.pi)
+ctx.scale(dot, dot)
+ctx.select_font_face('DejaVu Sans')
+ctx.set_font_size(11 / dot)
+y = 60
+for line in lines:
+    ctx.move_to(60 / dot, y / dot)
+    ctx.show_text(line)
+    y += 16
+surface.finish()
+PY
+for name in reportlab_turned cairo_turned; do
+  [[ -f "$name.txt" ]] || cp "$work/label.txt" "$name.txt"
+done
+
+# The standard label with a barcode under its first line, through groff and
+# Ghostscript, which writes the barcode as an unfiltered 1-bit inline image. Its
+# pixels hold the bytes 00 45 49 00 28: "EI" between white space, then "(".
+{
+  echo '%!PS-Adobe-3.0 EPSF-3.0'
+  echo '%%BoundingBox: 0 0 144 24'
+  echo 'gsave 144 24 scale 96 1 false [96 0 0 -1 0 1] <CB0045490028E6B3993CCD99A533> imagemask grestore'
+} > "$work/barcode.eps"
+sed 's/^[.'"'"']/\\\&&/' "$work/standard.txt" > "$work/standard.nf"
+{
+  echo '.ps 11'; echo '.vs 16'; echo '.nf'
+  head -n 1 "$work/standard.nf"
+  echo ".PSPIC -L $work/barcode.eps 2i 0.34i"
+  tail -n +2 "$work/standard.nf"
+} > "$work/barcode.tr"
+groff -K utf8 -Tps -P-pa4 "$work/barcode.tr" > "$work/barcode.ps"
+ps2pdf "$work/barcode.ps" groff_ps2pdf_barcode.pdf
+[[ -f groff_ps2pdf_barcode.txt ]] || cp "$work/standard.txt" groff_ps2pdf_barcode.txt
