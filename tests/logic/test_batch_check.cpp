@@ -176,8 +176,12 @@ private slots:
             indices << index;
             outcomes << outcome(result);
         });
-        QSignalSpy finished(&check, &BatchCheck::finished);
-        QTRY_COMPARE(finished.size(), 1);
+        // How many files had been reported when finished() came: all of them,
+        // whatever the threads' timing.
+        QList<qsizetype> reportedAtFinish;
+        connect(&check, &BatchCheck::finished, this, [&] { reportedAtFinish << indices.size(); });
+        QTRY_VERIFY(!reportedAtFinish.isEmpty());
+        QCOMPARE(reportedAtFinish, QList<qsizetype>{files.size()});
 
         QList<qsizetype> expectedIndices(files.size());
         std::iota(expectedIndices.begin(), expectedIndices.end(), 0);
