@@ -11,9 +11,12 @@
 
 #include <csignal>
 
-#include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/securebits.h>
+#include <sys/prctl.h>
+#endif
 
 using testsupport::PdfBuilder;
 using testsupport::writeFixture;
@@ -75,15 +78,23 @@ std::function<void()> withFileSizeLimit(rlim_t limit)
     };
 }
 
-// Root writes through any permission bits: the child runs as "nobody" then.
-std::function<void()> asUserWithoutPrivileges()
+// Root writes through any permission bits: the child then runs without root's
+// privileges (exit 99 where it cannot), yet as the same user. As the owner of this
+// test's files it still reaches the tool, wherever the clone lies (another user
+// could not enter a folder only root may), and the permission bits hold for it.
+std::function<void()> withoutRootPrivileges()
 {
     if (::geteuid() != 0)
         return {};
     return [] {
-        constexpr uid_t nobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-            ::_exit(99);
+#ifdef __linux__
+        // No capabilities from the exec on: root's are granted only through its
+        // user id, and those kept from before go with the ambient set.
+        if (::prctl(PR_SET_SECUREBITS, SECBIT_NOROOT, 0, 0, 0) == 0
+            && ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) == 0)
+            return;
+#endif
+        ::_exit(99);
     };
 }
 
@@ -352,15 +363,13 @@ private slots:
         if (fileSizeLimit >= 0)
             options.inChild = withFileSizeLimit(rlim_t(fileSizeLimit));
         if (readOnlyFolder) {
-            options.inChild = asUserWithoutPrivileges();
-            const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                | QFile::ReadOther | QFile::ExeOther;
-            QVERIFY(QFile::setPermissions(folder, readOnly));
-            QVERIFY(QFile::setPermissions(home(), readOnly | QFile::WriteOwner));  // a child as "nobody" reads the PDFs
+            options.inChild = withoutRootPrivileges();
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         }
         const Run r = run(arguments, options);
         if (readOnlyFolder && r.exitCode == 99 && r.err.isEmpty())
-            QSKIP("running as root, and the child cannot switch to the user nobody, for whom the folder is read-only");
+            QSKIP("running as root, and the child cannot give up root's privileges, without which the folder is "
+                  "read-only");
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);  // for the clean-up
         QCOMPARE(r.err, (u"quorvel-csv: " + path + u": this file cannot be written: " + reason + u'\n').toUtf8());
         QCOMPARE(r.exitCode, 1);
