@@ -511,13 +511,42 @@ private slots:
         QCOMPARE(r.err, QByteArray("quorvel-csv: missing.pdf: this file cannot be read: No such file or directory\n"));
         QByteArray expected = "==> kv_8812.pdf <==\n";
         for (qsizetype i = 0; i < kvLabel.size(); ++i)
-            expected += QByteArray::number(i) + '\t' + kvLabel.at(i).toUtf8() + '\n';
+            expected += QByteArray::number(i + 1) + '\t' + kvLabel.at(i).toUtf8() + '\n';
         expected += "==> ./kv_short.pdf <==\n";
         for (qsizetype i = 0; i < 6; ++i)
-            expected += QByteArray::number(i) + '\t' + kvLabel.at(i).toUtf8() + '\n';
+            expected += QByteArray::number(i + 1) + '\t' + kvLabel.at(i).toUtf8() + '\n';
         QCOMPARE(r.out, expected);
 
         QCOMPARE(run({QStringLiteral("--lines"), QStringLiteral("order.pdf")}).exitCode, 0);
+    }
+
+    // A failure that names a line gives the number --lines prints beside its text.
+    void failedLineIsNumberedAsLinesPrintsIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("label");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        const QString noMobile = QStringLiteral("Order 8812");
+        QTest::newRow("first line, standard layout")
+            << QStringLiteral("1.pdf") << with(standardLabel, 0, noMobile) << 1 << noMobile;
+        const QString noMobiel = QStringLiteral("mobiel: +32470123456");
+        QTest::newRow("mobile line, kv_ layout")
+            << QStringLiteral("kv_1.pdf") << with(kvLabel, 4, noMobiel) << 5 << noMobiel;
+    }
+    void failedLineIsNumberedAsLinesPrintsIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, label);
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        writeFixture(home() + u'/' + name, PdfBuilder::labelPdf(label));
+
+        const QString checked = QString::fromUtf8(run({QStringLiteral("--check"), name}).out);
+        const QString named = u" on line " + QString::number(line) + u" (\"" + text + u"\")\n";
+        QVERIFY2(checked.endsWith(named), qPrintable(checked));
+        const QString lines = QString::fromUtf8(run({QStringLiteral("--lines"), name}).out);
+        QVERIFY2(lines.contains(u'\n' + QString::number(line) + u'\t' + text + u'\n'), qPrintable(lines));
     }
 };
 
