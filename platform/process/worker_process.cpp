@@ -119,8 +119,8 @@ WorkerProcess::Answer WorkerProcess::ask(const QByteArray& request)
         }
         if (writeFrame(m_socket, request))
             break;
-        // A fresh process that ended before it could take the request: its end
-        // tells why.
+        // A fresh process that is gone before it could take the request (a crash
+        // at its start, say) tells why by how it ended, as one gone while reading.
         const int status = stop();
         if (attempt == 2)
             return {Answer::Stopped, {}, 0, status};

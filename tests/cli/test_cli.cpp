@@ -11,9 +11,12 @@
 
 #include <csignal>
 
-#include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/securebits.h>
+#include <sys/prctl.h>
+#endif
 
 using testsupport::PdfBuilder;
 using testsupport::writeFixture;
@@ -75,15 +78,23 @@ std::function<void()> withFileSizeLimit(rlim_t limit)
     };
 }
 
-// Root writes through any permission bits: the child runs as "nobody" then.
-std::function<void()> asUserWithoutPrivileges()
+// Root writes through any permission bits: the child then runs without root's
+// privileges (exit 99 where it cannot), yet as the same user. As the owner of this
+// test's files it still reaches the tool, wherever the clone lies (another user
+// could not enter a folder only root may), and the permission bits hold for it.
+std::function<void()> withoutRootPrivileges()
 {
     if (::geteuid() != 0)
         return {};
     return [] {
-        constexpr uid_t nobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-            ::_exit(99);
+#ifdef __linux__
+        // No capabilities from the exec on: root's are granted only through its
+        // user id, and those kept from before go with the ambient set.
+        if (::prctl(PR_SET_SECUREBITS, SECBIT_NOROOT, 0, 0, 0) == 0
+            && ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) == 0)
+            return;
+#endif
+        ::_exit(99);
     };
 }
 
@@ -352,15 +363,13 @@ private slots:
         if (fileSizeLimit >= 0)
             options.inChild = withFileSizeLimit(rlim_t(fileSizeLimit));
         if (readOnlyFolder) {
-            options.inChild = asUserWithoutPrivileges();
-            const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                | QFile::ReadOther | QFile::ExeOther;
-            QVERIFY(QFile::setPermissions(folder, readOnly));
-            QVERIFY(QFile::setPermissions(home(), readOnly | QFile::WriteOwner));  // a child as "nobody" reads the PDFs
+            options.inChild = withoutRootPrivileges();
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         }
         const Run r = run(arguments, options);
         if (readOnlyFolder && r.exitCode == 99 && r.err.isEmpty())
-            QSKIP("running as root, and the child cannot switch to the user nobody, for whom the folder is read-only");
+            QSKIP("running as root, and the child cannot give up root's privileges, without which the folder is "
+                  "read-only");
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);  // for the clean-up
         QCOMPARE(r.err, (u"quorvel-csv: " + path + u": this file cannot be written: " + reason + u'\n').toUtf8());
         QCOMPARE(r.exitCode, 1);
@@ -502,13 +511,42 @@ private slots:
         QCOMPARE(r.err, QByteArray("quorvel-csv: missing.pdf: this file cannot be read: No such file or directory\n"));
         QByteArray expected = "==> kv_8812.pdf <==\n";
         for (qsizetype i = 0; i < kvLabel.size(); ++i)
-            expected += QByteArray::number(i) + '\t' + kvLabel.at(i).toUtf8() + '\n';
+            expected += QByteArray::number(i + 1) + '\t' + kvLabel.at(i).toUtf8() + '\n';
         expected += "==> ./kv_short.pdf <==\n";
         for (qsizetype i = 0; i < 6; ++i)
-            expected += QByteArray::number(i) + '\t' + kvLabel.at(i).toUtf8() + '\n';
+            expected += QByteArray::number(i + 1) + '\t' + kvLabel.at(i).toUtf8() + '\n';
         QCOMPARE(r.out, expected);
 
         QCOMPARE(run({QStringLiteral("--lines"), QStringLiteral("order.pdf")}).exitCode, 0);
+    }
+
+    // A failure that names a line gives the number --lines prints beside its text.
+    void failedLineIsNumberedAsLinesPrintsIt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("label");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        const QString noMobile = QStringLiteral("Order 8812");
+        QTest::newRow("first line, standard layout")
+            << QStringLiteral("1.pdf") << with(standardLabel, 0, noMobile) << 1 << noMobile;
+        const QString noMobiel = QStringLiteral("mobiel: +32470123456");
+        QTest::newRow("mobile line, kv_ layout")
+            << QStringLiteral("kv_1.pdf") << with(kvLabel, 4, noMobiel) << 5 << noMobiel;
+    }
+    void failedLineIsNumberedAsLinesPrintsIt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, label);
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        writeFixture(home() + u'/' + name, PdfBuilder::labelPdf(label));
+
+        const QString checked = QString::fromUtf8(run({QStringLiteral("--check"), name}).out);
+        const QString named = u" on line " + QString::number(line) + u" (\"" + text + u"\")\n";
+        QVERIFY2(checked.endsWith(named), qPrintable(checked));
+        const QString lines = QString::fromUtf8(run({QStringLiteral("--lines"), name}).out);
+        QVERIFY2(lines.contains(u'\n' + QString::number(line) + u'\t' + text + u'\n'), qPrintable(lines));
     }
 };
 

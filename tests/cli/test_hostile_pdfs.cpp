@@ -182,7 +182,7 @@ private slots:
         const QString path = write(QStringLiteral("fine.pdf"), pdf);
         const Run run = readLines(path);
         QCOMPARE(run.err, QByteArray());
-        QCOMPARE(run.out, "==> " + path.toUtf8() + " <==\n0\tstill here\n");
+        QCOMPARE(run.out, "==> " + path.toUtf8() + " <==\n1\tstill here\n");
     }
 
     // Fonts and character maps whose cost grows with a number written in them,
@@ -224,7 +224,7 @@ private slots:
             QCOMPARE(run.exitCode, 1);
         } else {
             QCOMPARE(run.err, QByteArray());
-            QCOMPARE(run.out, "==> " + path.toUtf8() + " <==\n0\tstill here\n");
+            QCOMPARE(run.out, "==> " + path.toUtf8() + " <==\n1\tstill here\n");
         }
         if (memoryIsMeasurable)
             QVERIFY2(run.peakKilobytes < maxPeakKilobytes, QByteArray::number(run.peakKilobytes));
@@ -250,8 +250,8 @@ private slots:
         const QString path = write(QStringLiteral("fine.pdf"), pdf);
         const Run run = readLines(path);
         QCOMPARE(run.err, QByteArray());
-        QByteArray expected = "==> " + path.toUtf8() + " <==\n0\tstill here\n";
-        for (int i = 1; i <= fonts; ++i)
+        QByteArray expected = "==> " + path.toUtf8() + " <==\n1\tstill here\n";
+        for (int i = 2; i <= fonts + 1; ++i)
             expected += QByteArray::number(i) + "\tAB\n";
         QCOMPARE(run.out, expected);
     }

@@ -1,11 +1,15 @@
 #include "errors/zq_failure.h"
 #include "reader_process.h"
+#include "worker_process.h"
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -41,15 +45,35 @@ int probe(int argc, char** argv)
     }
 }
 
+// A reader that answers its first request (through a plain reader of its own) and
+// takes no more, yet lives on: its receiving side is shut before the answer leaves,
+// so the window's next request cannot be written, while the window's end shows no
+// hang-up for the watch over idle readers to reap it by. Stands for a reader that
+// died just as the window handed it a file. Ends when the window lets go of it.
+int deafAfterOneAnswer()
+{
+    WorkerProcess reader(ReaderProcess::thisProgram(), {}, ReaderProcess::readTimeout);
+    WorkerProcess::serve(STDIN_FILENO, [&reader](const QByteArray& request) {
+        ::shutdown(STDIN_FILENO, SHUT_RD);
+        return reader.ask(request).bytes;
+    });
+    pollfd watched{STDIN_FILENO, 0, 0};
+    while (::poll(&watched, 1, -1) < 0 && errno == EINTR) {}
+    return 0;
+}
+
 }  // namespace
 
 // A reader as the window starts it; the first argument, when given, is its
 // memory headroom in bytes, so that a test can make memory run out. With
-// --probe, the program that starts a reader instead.
+// --probe, the program that starts a reader instead; with --deaf-after-one, a
+// reader that takes one request only.
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::string(argv[1]) == "--probe")
         return probe(argc, argv);
+    if (argc == 2 && std::string(argv[1]) == "--deaf-after-one")
+        return deafAfterOneAnswer();
     const qint64 headroom = argc > 1 ? std::atoll(argv[1]) : ReaderProcess::memoryHeadroom;
     return ReaderProcess::serve(STDIN_FILENO, headroom);
 }

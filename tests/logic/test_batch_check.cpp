@@ -5,6 +5,7 @@
 #include "label_fixtures.h"
 #include "pdf_builder.h"
 #include "reader_process.h"
+#include "text_extractor.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -14,6 +15,8 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <new>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,6 +38,23 @@ QString outcome(const FileCheck& check)
     case FileCheck::Status::Error: break;
     }
     return u"error: " + check.failureMessage();
+}
+
+// What readOrThrow throws for the file "odd.pdf"; set while no check runs.
+QString oddFileThrows;
+
+// Reads as the check does, except for the file "odd.pdf", which throws what no
+// PDF gives.
+LabelLayouts::LabelFields readOrThrow(const FileRef& file, const QString& fileName)
+{
+    if (fileName == u"odd.pdf") {
+        if (oddFileThrows == u"runtime_error")
+            throw std::runtime_error("the disk went away");
+        if (oddFileThrows == u"bad_alloc")
+            throw std::bad_alloc();
+        throw ZQFailure({"the reader said %1"}, {QStringLiteral("no")});
+    }
+    return TextExtractor::doExtractFieldsFromPdf(file, fileName);
 }
 
 }  // namespace
@@ -70,6 +90,7 @@ private slots:
     void cleanup()
     {
         BatchCheck::waitForFilesInWork();  // cancelled tasks still read their files
+        BatchCheck::setReadForTesting(nullptr);
         ReaderProcess::use({}, {});
         m_home.reset();
     }
@@ -101,6 +122,50 @@ private slots:
                  }));
     }
 
+    // Whatever a read throws, only its file fails, and the message names it, in
+    // both forms of the check.
+    void unexpectedException_failsItsFileByName_data()
+    {
+        QTest::addColumn<QString>("thrown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("std::runtime_error")
+            << QStringLiteral("runtime_error") << QStringLiteral("odd.pdf: the disk went away");
+        QTest::newRow("std::bad_alloc") << QStringLiteral("bad_alloc") << QStringLiteral("odd.pdf: std::bad_alloc");
+        QTest::newRow("failure without the file's name")
+            << QStringLiteral("ZQFailure") << QStringLiteral("odd.pdf: the reader said no");
+    }
+    void unexpectedException_failsItsFileByName()
+    {
+        QFETCH(QString, thrown);
+        QFETCH(QString, message);
+        oddFileThrows = thrown;
+        BatchCheck::setReadForTesting(readOrThrow);
+        const QList<FileRef> files{
+            write(QStringLiteral("1001.pdf"), PdfBuilder::labelPdf(standardLabel)),
+            write(QStringLiteral("odd.pdf"), PdfBuilder::labelPdf(standardLabel)),
+            write(QStringLiteral("1003.pdf"), PdfBuilder::labelPdf(with(standardLabel, 3, u"Dorpsstraat 13"_qs)))};
+        const QString ok = QStringLiteral("ok: Jan de Vries, 1234 AB Utrecht");
+        const QStringList expected{ok, u"error: " + message, ok};
+
+        QStringList blocking;
+        for (const FileCheck& check : BatchCheck::checkAll(files))
+            blocking << outcome(check);
+        QCOMPARE(blocking, expected);
+
+        BatchCheck check(files);
+        QStringList asynchronous;
+        QString failedName;
+        connect(&check, &BatchCheck::fileChecked, this, [&](qsizetype, const FileCheck& result) {
+            asynchronous << outcome(result);
+            if (result.failure)
+                failedName = result.failure->fileName();
+        });
+        QSignalSpy finished(&check, &BatchCheck::finished);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(asynchronous, expected);
+        QCOMPARE(failedName, QStringLiteral("odd.pdf"));
+    }
+
     void asynchronous_inListOrderAsTheBlockingForm()
     {
         const QList<FileRef> files = batch(60);
@@ -111,8 +176,12 @@ private slots:
             indices << index;
             outcomes << outcome(result);
         });
-        QSignalSpy finished(&check, &BatchCheck::finished);
-        QTRY_COMPARE(finished.size(), 1);
+        // How many files had been reported when finished() came: all of them,
+        // whatever the threads' timing.
+        QList<qsizetype> reportedAtFinish;
+        connect(&check, &BatchCheck::finished, this, [&] { reportedAtFinish << indices.size(); });
+        QTRY_VERIFY(!reportedAtFinish.isEmpty());
+        QCOMPARE(reportedAtFinish, QList<qsizetype>{files.size()});
 
         QList<qsizetype> expectedIndices(files.size());
         std::iota(expectedIndices.begin(), expectedIndices.end(), 0);

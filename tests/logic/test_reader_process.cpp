@@ -7,6 +7,7 @@
 #include "pdf_builder.h"
 #include "reader_process.h"
 #include "text_extractor.h"
+#include "worker_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +125,19 @@ private:
                             QStringLiteral("sh"), flag, QStringLiteral(QUORVEL_TEST_READER)});
     }
 
+    // Test readers started with these arguments, each of which first adds its
+    // process number to the file whose path is returned (see readerPids).
+    QString useReadersWritingTheirPids(const QStringList& arguments = {}) const
+    {
+        const QString pids = m_dir.filePath(QStringLiteral("pids"));
+        QFile::remove(pids);
+        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")),
+                           QStringList{QStringLiteral("-c"), QStringLiteral("echo $$ >> \"$1\"; shift; exec \"$@\""),
+                                       QStringLiteral("sh"), pids, QStringLiteral(QUORVEL_TEST_READER)}
+                               + arguments);
+        return pids;
+    }
+
     QString label() const
     {
         return write(QStringLiteral("label.pdf"), PdfBuilder::labelPdf(LabelFixtures::standardLabel));
@@ -224,11 +238,7 @@ private slots:
     void idleReaderKilled_isReapedAndReplaced()
     {
         const QString path = label();
-        const QString pids = m_dir.filePath(QStringLiteral("pids"));
-        QFile::remove(pids);
-        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")),
-                           {QStringLiteral("-c"), QStringLiteral("echo $$ >> \"$1\"; exec \"$2\""),
-                            QStringLiteral("sh"), pids, QStringLiteral(QUORVEL_TEST_READER)});
+        const QString pids = useReadersWritingTheirPids();
         const QString here = outcome([&] { return TextExtractor::getLineTexts(FileRef(path)); });
         QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
         const QList<pid_t> started = readerPids(pids);
@@ -239,6 +249,47 @@ private slots:
         QCOMPARE(readerPids(pids).size(), 2);
     }
 
+    // A process that died while idle shows only when the next request is written
+    // to it. Nothing watches a lone WorkerProcess, so here the death is certain to
+    // be found that way: the request goes to a fresh process and is answered.
+    void idleProcessKilled_nextRequestGoesToAFreshOne()
+    {
+        const QString pids = m_dir.filePath(QStringLiteral("pids"));
+        QFile::remove(pids);
+        // cat answers each request with the request itself.
+        WorkerProcess worker(
+            QStandardPaths::findExecutable(QStringLiteral("sh")),
+            {QStringLiteral("-c"), QStringLiteral("echo $$ >> \"$1\"; exec cat >&0"), QStringLiteral("sh"), pids}, 10s);
+        QCOMPARE(worker.ask("first").bytes, "first");
+        const QList<pid_t> started = readerPids(pids);
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(::kill(started.first(), SIGKILL), 0);
+        QTRY_VERIFY(worker.hasEnded());
+        const WorkerProcess::Answer answer = worker.ask("second");
+        QCOMPARE(int(answer.outcome), int(WorkerProcess::Answer::Answered));
+        QCOMPARE(answer.bytes, "second");
+        QCOMPARE(readerPids(pids).size(), 2);
+    }
+
+    // The window hands a file to an idle reader that can no longer take it, before
+    // the watch has reaped it (a reader that died a moment earlier). The file is read
+    // by a fresh reader, and the old one is stopped.
+    void idleReaderGoneUnseen_nextReadTakesAFreshOne()
+    {
+#ifdef __linux__
+        const QString path = label();
+        const QString pids = useReadersWritingTheirPids({QStringLiteral("--deaf-after-one")});
+        const QString here = outcome([&] { return TextExtractor::getLineTexts(FileRef(path)); });
+        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
+        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
+        const QList<pid_t> started = readerPids(pids);
+        QCOMPARE(started.size(), 2);
+        QVERIFY(::kill(started.first(), 0) != 0 && errno == ESRCH);
+#else
+        QSKIP("a receiving side shut without a hang-up is how Linux sockets behave");
+#endif
+    }
+
     // A reader that grew during a read is not used for the next one: each file
     // is read with the same room, whatever came before it.
     void readerThatGrew_isRetired()
@@ -247,11 +298,7 @@ private slots:
             QSKIP("growth is measured where memory is limited");
         const QString path = label();
         const QString heavy = write(QStringLiteral("heavy.pdf"), HostilePdfs::plainArrayPdf(1));  // about 50 MB
-        const QString pids = m_dir.filePath(QStringLiteral("pids"));
-        QFile::remove(pids);
-        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")),
-                           {QStringLiteral("-c"), QStringLiteral("echo $$ >> \"$1\"; exec \"$2\""),
-                            QStringLiteral("sh"), pids, QStringLiteral(QUORVEL_TEST_READER)});
+        const QString pids = useReadersWritingTheirPids();
         ReaderProcess::readLineTexts(path);
         ReaderProcess::readLineTexts(path);
         QCOMPARE(readerPids(pids).size(), 1);  // a label costs little: the reader stays

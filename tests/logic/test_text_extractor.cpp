@@ -113,14 +113,14 @@ private slots:
         QTest::newRow("e-mail taken as it stands, spaces included")
             << std << with(standardLabel, 2, QStringLiteral(" jan@example.nl\t ")) << ref
             << rowWith(standardRow, 11, QStringLiteral(" jan@example.nl\t "));
-        QTest::newRow("trailing space in line 4: empty city")
+        QTest::newRow("trailing space after the place: empty city")
             << std << with(standardLabel, 4, QStringLiteral("2000 Antwerpen ")) << ref
             << QStringLiteral(
                    "1001;Quorvel;Vries;Jan de;NL;Dorpsstraat;12;;2000 Antwerpen;;jan@example.nl;06-12345678;3085;;;;");
-        QTest::newRow("one-word line 3: all house number")
+        QTest::newRow("one-word street line: all house number")
             << std << with(standardLabel, 3, QStringLiteral("Dorpsstraat")) << ref
             << rowWith(rowWith(standardRow, 6, QString()), 7, QStringLiteral("Dorpsstraat"));
-        QTest::newRow("double space in line 3: street ends in a space")
+        QTest::newRow("double space in the street line: street ends in a space")
             << std << with(standardLabel, 3, QStringLiteral("Dorpsstraat  12")) << ref
             << rowWith(standardRow, 6, QStringLiteral("Dorpsstraat "));
         QTest::newRow("house number trimmed")

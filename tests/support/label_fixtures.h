@@ -7,7 +7,7 @@
 // "1001", for tests at every level (rows from lines, PDFs, the tool, the window).
 namespace LabelFixtures {
 
-// Standard layout, lines 0 to 6: mobile, (unused), e-mail, street, place, (unused), name.
+// Standard layout, indices 0 to 6: mobile, (unused), e-mail, street, place, (unused), name.
 inline const QStringList standardLabel{
     QStringLiteral("Order 8812 M 06-12345678"),
     QStringLiteral("Verzending"),

@@ -630,6 +630,42 @@ private slots:
         QCOMPARE(m_app->checkSummary()->text(), QStringLiteral("2 PDF's: 1 goed, 1 met waarschuwing, 0 fout"));
     }
 
+    // A run after a finished check shows every row's outcome again; the summary
+    // stays as the check left it, run after run, whether the CSV is written or not.
+    void runAfterAFinishedCheck_keepsTheSummary_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("every file gives a row") << QStringList{QStringLiteral("1001.pdf"), QStringLiteral("1002.pdf")}
+                                                << QStringLiteral("2 PDF's: 1 goed, 1 met waarschuwing, 0 fout") << true;
+        QTest::newRow("files failing") << QStringList{QStringLiteral("1001.pdf"), QStringLiteral("1002.pdf"),
+                                                      QStringLiteral("scan.pdf"), QStringLiteral("gone.pdf")}
+                                       << QStringLiteral("4 PDF's: 1 goed, 1 met waarschuwing, 2 fout") << false;
+    }
+    void runAfterAFinishedCheck_keepsTheSummary()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, summary);
+        QFETCH(bool, written);
+        m_app->writeLabel(QStringLiteral("1001.pdf"));
+        m_app->writeLabel(QStringLiteral("1002.pdf"),
+                          LabelFixtures::with(LabelFixtures::standardLabel, 4, QStringLiteral("9000 Gent")));
+        m_app->writeFile(QStringLiteral("scan.pdf"), QByteArray("not a PDF"));
+        QStringList paths;
+        for (const QString& name : names)
+            paths << m_app->home.path() + QStringLiteral("/Orders/") + name;
+        m_app->choose(paths);
+        QTRY_COMPARE(m_app->checkSummary()->text(), summary);
+        for (int run = 1; run <= 2; ++run) {
+            if (!written)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
+            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+            QCOMPARE(m_app->checkSummary()->text(), summary);
+        }
+        QCOMPARE(entries(m_app->downloads()).isEmpty(), !written);
+    }
+
     // A run over sixty files, of which some fail: the list scrolls, and every
     // button and the red notice lie inside the window, the buttons clear of it.
     void runSixtyAndVerifyEverythingShows()

@@ -29,7 +29,7 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments)
                                     QStringLiteral("Write the CSV to PATH (atomically), or to standard output for -."),
                                     QStringLiteral("PATH"));
     const QCommandLineOption lines(QStringLiteral("lines"),
-                                   QStringLiteral("Print the text lines of page 1 of each file, numbered from 0."));
+                                   QStringLiteral("Print the text lines of page 1 of each file, numbered from 1."));
     const QCommandLineOption check(
         QStringLiteral("check"),
         QStringLiteral("Print per file, in order: STATUS<TAB>FILE<TAB>TEXT, where STATUS is ok (TEXT:\n"

@@ -102,7 +102,7 @@ ExitCode runLines(const QStringList& files)
             }();
             QString text = u"==> " + path + u" <==\n";
             for (qsizetype i = 0; i < lines.size(); ++i)
-                text += QString::number(i) + u'\t' + lines.at(i).text + u'\n';
+                text += QString::number(i + 1) + u'\t' + lines.at(i).text + u'\n';
             if (writeToStandardOutput(text, QStringLiteral("the lines")) != exitSuccess)
                 return exitFailure;
         } catch (const std::runtime_error& e) {  // PdfError and read errors: plain words without the name

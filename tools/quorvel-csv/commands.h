@@ -9,7 +9,8 @@
 // failing write. Only the Downloads default uses the standard folders.
 ExitCode runCsv(const CommandLine& command);
 
-// For each file: "==> FILE <==" and then "index<TAB>text" per text line of page 1.
+// For each file: "==> FILE <==" and then "number<TAB>text" per text line of page 1,
+// numbered from 1 as failure messages name a line.
 // A file that cannot be read is reported on standard error and the others still run.
 ExitCode runLines(const QStringList& files);
 

@@ -18,6 +18,8 @@
 
 namespace {
 
+BatchCheck::ReadFields readFields = TextExtractor::doExtractFieldsFromPdf;
+
 // The checks to be done, each with its file and name.
 QList<FileCheck> named(const QList<FileRef>& files)
 {
@@ -36,7 +38,7 @@ FileCheck checkFile(FileCheck check)
         check.identity = info.canonicalFilePath();
         if (check.identity.isEmpty())  // a missing file: the path, made absolute
             check.identity = QDir::cleanPath(info.absoluteFilePath());
-        check.fields = TextExtractor::doExtractFieldsFromPdf(check.file, check.fileName);
+        check.fields = readFields(check.file, check.fileName);
         check.warnings = LabelWarnings::forFields(*check.fields);
     } catch (const ExtractionError& e) {
         check.failure = e;
@@ -88,6 +90,11 @@ void BatchCheck::cancel()
     disconnect(&m_watcher, nullptr, this, nullptr);
     m_watcher.future().cancel();
     m_cancelled = true;  // a queued finished() of an empty batch must not arrive either
+}
+
+void BatchCheck::setReadForTesting(ReadFields read)
+{
+    readFields = read ? read : TextExtractor::doExtractFieldsFromPdf;
 }
 
 void BatchCheck::waitForFilesInWork()

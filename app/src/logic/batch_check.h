@@ -37,6 +37,12 @@ public:
     // thread and on one thread of its own per further core.
     static QList<FileCheck> checkAll(const QList<FileRef>& files);
 
+    // How a file's fields are read: TextExtractor::doExtractFieldsFromPdf, or what a
+    // test sets in its place (nullptr restores it), to make a file fail in ways no
+    // PDF does. Set while no check runs.
+    using ReadFields = LabelLayouts::LabelFields (*)(const FileRef& file, const QString& fileName);
+    static void setReadForTesting(ReadFields read);
+
 signals:
     // Once per file, in list order, with every warning (duplicates included).
     void fileChecked(qsizetype index, const FileCheck& check);

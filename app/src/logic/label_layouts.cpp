@@ -21,8 +21,9 @@ QStringList words(const QString& text)
 }
 
 // A failure on one line, told as `line 6 ("Mobiel 0612")`: the arguments are the
-// line's number, 1-based as the operator counts the lines of the page, and its
-// text, so that the message can be checked against the label.
+// line's number, 1-based as the operator counts the lines of the page and as
+// quorvel-csv --lines prints them, and its text, so that the message can be
+// checked against the label.
 [[noreturn]] void fail(const QString& fileName, ZQFailureText what, const QStringList& lines, qsizetype index)
 {
     constexpr qsizetype shown = 80;

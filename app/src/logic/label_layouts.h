@@ -7,7 +7,8 @@
 // comes from a fixed line, separator or pattern; nothing is recognised from content.
 namespace LabelLayouts {
 
-// Both layouts read up to line 6 (index from 0).
+// Both layouts read the lines up to index 6 (the indices below count from 0; a
+// person is shown line numbers from 1, in messages and by quorvel-csv --lines).
 inline constexpr qsizetype minimumLineCount = 7;
 
 struct LabelFields {
@@ -27,13 +28,14 @@ struct LabelFields {
     QString layout;
 };
 
-// Standard layout ("Quorvel"). nameSplit is the position in line 6 where the surname
-// begins. Throws ExtractionError naming fileName when line 0 has no "m " (in any case).
+// Standard layout ("Quorvel"). nameSplit is the position in the line at index 6 where
+// the surname begins. Throws ExtractionError naming fileName when the first line has
+// no "m " (in any case).
 // lines must hold at least minimumLineCount lines.
 LabelFields standardFields(const QString& fileName, const QStringList& lines, qsizetype nameSplit);
 
-// kv_ layout ("Kelvaro"): exactly 7 lines put e-mail, mobile, address and city on
-// lines 5, 4, 3 and 2; any other count one line lower. Throws ExtractionError naming
+// kv_ layout ("Kelvaro"): exactly 7 lines put e-mail, mobile, address and city at
+// indices 5, 4, 3 and 2; any other count one line lower. Throws ExtractionError naming
 // fileName when the e-mail line has no space, the mobile line no "Mobiel: ", or the
 // address no "street number ... postcode" shape. lines must hold at least
 // minimumLineCount lines.
