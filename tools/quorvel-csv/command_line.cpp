@@ -3,6 +3,7 @@
 #include "console.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace {
 
@@ -35,7 +36,17 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments)
         QStringLiteral("Print per file, in order: STATUS<TAB>FILE<TAB>TEXT, where STATUS is ok (TEXT:\n"
                        "the recipient), warning (TEXT: the warnings) or error (TEXT: the reason).\n"
                        "Writes no CSV. Exit status 1 when any file gives no row."));
-    parser.addOptions({reference, output, lines, check});
+    const QCommandLineOption explain(
+        QStringLiteral("explain"),
+        QStringLiteral("Print per file each layout tried and why it did not take the file; for the one\n"
+                       "that did, each field with its line and value. Writes no CSV. Exit status 1 when\n"
+                       "any file gives no row."));
+    const QCommandLineOption layouts(
+        QStringLiteral("layouts"),
+        QStringLiteral("Also use the layout files (*.toml) in DIR, besides those in the user's\n"
+                       "configuration folder (~/.config/quorvel/layouts); see docs/layouts.md."),
+        QStringLiteral("DIR"));
+    parser.addOptions({reference, output, lines, check, explain, layouts});
     parser.addPositionalArgument(QStringLiteral("PDF"), QStringLiteral("The PDF files, in row order."),
                                  QStringLiteral("PDF..."));
 
@@ -50,14 +61,24 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments)
     result.files = parser.positionalArguments();
     if (result.files.isEmpty())
         return usageError(QStringLiteral("no PDF files given."));
-    if (parser.values(reference).size() > 1 || parser.values(output).size() > 1)
-        return usageError(QStringLiteral("--reference and --output may each be given once."));
-    if (parser.isSet(lines) && parser.isSet(check))
-        return usageError(QStringLiteral("--lines and --check cannot be combined."));
-    if (parser.isSet(lines) || parser.isSet(check)) {
+    if (parser.values(reference).size() > 1 || parser.values(output).size() > 1 || parser.values(layouts).size() > 1)
+        return usageError(QStringLiteral("--reference, --output and --layouts may each be given once."));
+    if (parser.isSet(layouts)) {
+        if (!QFileInfo(parser.value(layouts)).isDir())
+            return usageError(u"--layouts: " + parser.value(layouts) + u" is not a folder.");
+        result.layouts = parser.value(layouts);
+    }
+    const int modes = int(parser.isSet(lines)) + int(parser.isSet(check)) + int(parser.isSet(explain));
+    if (modes > 1)
+        return usageError(QStringLiteral("--lines, --check and --explain cannot be combined."));
+    if (modes == 1) {
         if (parser.isSet(reference) || parser.isSet(output))
-            return usageError(QStringLiteral("--lines and --check do not take --reference or --output."));
-        result.mode = parser.isSet(lines) ? CommandLine::Mode::Lines : CommandLine::Mode::Check;
+            return usageError(QStringLiteral("--lines, --check and --explain do not take --reference or --output."));
+        if (parser.isSet(lines) && parser.isSet(layouts))
+            return usageError(QStringLiteral("--lines does not take --layouts."));
+        result.mode = parser.isSet(lines) ? CommandLine::Mode::Lines
+            : parser.isSet(check)         ? CommandLine::Mode::Check
+                                          : CommandLine::Mode::Explain;
         return result;
     }
     result.reference = parser.value(reference);

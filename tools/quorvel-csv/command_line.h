@@ -7,11 +7,12 @@
 
 // What one invocation asks for.
 struct CommandLine {
-    enum class Mode { Csv, Lines, Check };
+    enum class Mode { Csv, Lines, Check, Explain };
 
     Mode mode = Mode::Csv;
-    QString reference;              // empty when not given, like an empty reference field
-    std::optional<QString> output;  // a path, "-" for standard output, or the Downloads default
+    QString reference;               // empty when not given, like an empty reference field
+    std::optional<QString> output;   // a path, "-" for standard output, or the Downloads default
+    std::optional<QString> layouts;  // a folder of layout files beside the user's own
     QStringList files;
 };
 

@@ -5,8 +5,12 @@
 #include "batch_error.h"
 #include "console.h"
 #include "csv_output.h"
+#include "extensions/file_extension.h"
+#include "extraction_error.h"
+#include "field_explanation.h"
 #include "file_bytes.h"
 #include "file_message.h"
+#include "layout_choice.h"
 #include "text_extractor.h"
 #include "text_line_source.h"
 
@@ -114,4 +118,45 @@ ExitCode runLines(const QStringList& files)
         }
     }
     return result;
+}
+
+ExitCode runExplain(const QStringList& files)
+{
+    ExitCode result = exitSuccess;
+    for (const QString& path : files) {
+        const FileRef file(path);
+        const QString name = FileExtension::nameOf(file);
+        try {
+            const QStringList lines = [&path, &file] {
+                const AbortReport::Reading reading(path);
+                return TextExtractor::getLineTexts(file);
+            }();
+            try {
+                TextExtractor::getFields(name, lines);
+            } catch (const ExtractionError&) {
+                result = exitFailure;
+            }
+            if (writeToStandardOutput(u"==> " + path + u" <==\n" + FieldExplanation::of(name, lines),
+                                      QStringLiteral("the explanation"))
+                != exitSuccess)
+                return exitFailure;
+        } catch (const ZQFailure& e) {
+            Console::writeError(FileMessage::about(path, QString::fromUtf8(e.what())));
+            result = exitFailure;
+        }
+    }
+    return result;
+}
+
+void useLayouts(const std::optional<QString>& extraFolder)
+{
+    Layouts::Loaded all = Layouts::loadFolder(Layouts::userFolder());
+    if (extraFolder) {
+        const Layouts::Loaded extra = Layouts::loadFolder(*extraFolder);
+        all.layouts << extra.layouts;
+        all.problems << extra.problems;
+    }
+    for (const QString& problem : all.problems)
+        Console::writeError(problem + u" (this layout file is left out)");
+    Layouts::use(all.layouts);
 }

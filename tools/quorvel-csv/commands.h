@@ -18,3 +18,12 @@ ExitCode runLines(const QStringList& files);
 // recipient), "warning" (TEXT: the warnings joined with "; ") or "error" (TEXT: the
 // reason); FILE as given. exitFailure when any file gives no row.
 ExitCode runCheck(const QStringList& files);
+
+// For each file: "==> FILE <==" and the explanation of its fields (FieldExplanation),
+// or the reason it cannot be read on standard error. exitFailure when any file gives
+// no row.
+ExitCode runExplain(const QStringList& files);
+
+// Puts the layout files of the user's folder and of extraFolder in use; each file
+// left out is named with its reason on standard error.
+void useLayouts(const std::optional<QString>& extraFolder);

@@ -15,9 +15,12 @@ int main(int argc, char* argv[])
     const std::optional<CommandLine> command = parseCommandLine(QCoreApplication::arguments());
     if (!command)
         return exitUsage;
+    if (command->mode != CommandLine::Mode::Lines)
+        useLayouts(command->layouts);
     switch (command->mode) {
     case CommandLine::Mode::Lines: return runLines(command->files);
     case CommandLine::Mode::Check: return runCheck(command->files);
+    case CommandLine::Mode::Explain: return runExplain(command->files);
     case CommandLine::Mode::Csv: break;
     }
     return runCsv(*command);

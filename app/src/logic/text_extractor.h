@@ -45,19 +45,20 @@ public:
     // never std::bad_alloc).
     static QStringList getLineTexts(const FileRef& file);
 
-private:
-    // The file's complete content. Throws ZQFailure saying why it cannot be
-    // read (without the file's name, which the caller adds).
-    static QByteArray getDocumentData(const FileRef& file);
-
     // The mapping of one file's text lines to its fields: the first layout file in
     // use that takes the file (Layouts), else the built-in layouts. Pure: no file, no
     // PDF. Throws ExtractionError naming fileName when a line or a piece the layout
     // needs is missing.
     static LabelLayouts::LabelFields getFields(const QString& fileName, const QStringList& lines);
 
-    // The built-in layouts: fileName (no folders) chooses between them.
+    // The built-in layouts alone: fileName (no folders) chooses between them. Throws
+    // ExtractionError as getFields does.
     static LabelLayouts::LabelFields getBuiltInFields(const QString& fileName, const QStringList& lines);
+
+private:
+    // The file's complete content. Throws ZQFailure saying why it cannot be
+    // read (without the file's name, which the caller adds).
+    static QByteArray getDocumentData(const FileRef& file);
 
     // The row of the fields, with the order reference in front.
     static QString getRow(const LabelLayouts::LabelFields& fields, const QString& orderReferentie);

@@ -14,11 +14,16 @@ const QList<std::pair<QString, Member>>& members()
 {
     using F = LabelLayouts::LabelFields;
     static const QList<std::pair<QString, Member>> all{
-        {QStringLiteral("CompanyName"), &F::companyName}, {QStringLiteral("Surname"), &F::surname},
-        {QStringLiteral("FirstName"), &F::firstName},     {QStringLiteral("CountryCode"), &F::countryCode},
-        {QStringLiteral("Street"), &F::street},           {QStringLiteral("HouseNo"), &F::houseNo},
-        {QStringLiteral("Postcode"), &F::postcode},       {QStringLiteral("City"), &F::city},
-        {QStringLiteral("Email"), &F::email},             {QStringLiteral("MobileNumber"), &F::mobileNumber},
+        {QStringLiteral("CompanyName"), &F::companyName},
+        {QStringLiteral("Surname"), &F::surname},
+        {QStringLiteral("FirstName"), &F::firstName},
+        {QStringLiteral("CountryCode"), &F::countryCode},
+        {QStringLiteral("Street"), &F::street},
+        {QStringLiteral("HouseNo"), &F::houseNo},
+        {QStringLiteral("Postcode"), &F::postcode},
+        {QStringLiteral("City"), &F::city},
+        {QStringLiteral("Email"), &F::email},
+        {QStringLiteral("MobileNumber"), &F::mobileNumber},
         {QStringLiteral("ProductCode"), &F::productCode},
     };
     return all;

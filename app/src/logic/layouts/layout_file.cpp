@@ -33,8 +33,8 @@ public:
     LayoutSpec read(const QByteArray& text) const
     {
         if (text.size() > LayoutFile::maxSize)
-            fail(1, 1, QStringLiteral("the file is larger than %1 kB; a layout is a page of text")
-                           .arg(LayoutFile::maxSize / 1024));
+            fail(1, 1,
+                 QStringLiteral("the file is larger than %1 kB; a layout is a page of text").arg(LayoutFile::maxSize / 1024));
         toml::table root;
         try {
             root = toml::parse(std::string_view(text.constData(), size_t(text.size())));
@@ -130,9 +130,9 @@ private:
     {
         QRegularExpression expression(kMatchLimit + string(node, what));
         if (!expression.isValid())
-            fail(node.source(), u"the regular expression of " + quoted(what) + u" is not valid: "
-                                    + expression.errorString() + u" (at character "
-                                    + QString::number(expression.patternErrorOffset() - kMatchLimit.size() + 1) + u')');
+            fail(node.source(),
+                 u"the regular expression of " + quoted(what) + u" is not valid: " + expression.errorString() + u" (at character "
+                     + QString::number(expression.patternErrorOffset() - kMatchLimit.size() + 1) + u')');
         expression.optimize();
         return expression;
     }

@@ -109,7 +109,7 @@ Extraction LayoutMatch::extract(const LayoutSpec& layout, const QString& fileNam
     Extraction result;
     result.fields.layout = layout.fileName;
     for (const FieldRule& rule : layout.fields) {
-        FieldSource source{rule.field, 0, {}, {}};
+        FieldSource source{rule.field, 0, {}, {}, false};
         if (rule.value) {
             source.value = *rule.value;
         } else if (const std::optional<qsizetype> index = lineOf(rule, lines)) {
@@ -127,14 +127,18 @@ Extraction LayoutMatch::extract(const LayoutSpec& layout, const QString& fileNam
     if (layout.country) {
         if (!hasRule(layout, u"CountryCode")) {
             result.fields.countryCode = countryOf(*layout.country, result.fields);
-            result.sources << FieldSource{QStringLiteral("CountryCode"), 0, {}, result.fields.countryCode};
+            result.sources << FieldSource{QStringLiteral("CountryCode"), 0, {}, result.fields.countryCode, true};
         }
         const auto product = layout.country->productCodes.constFind(result.fields.countryCode);
         if (!hasRule(layout, u"ProductCode") && product != layout.country->productCodes.cend()) {
             result.fields.productCode = *product;
-            result.sources << FieldSource{QStringLiteral("ProductCode"), 0, {}, *product};
+            result.sources << FieldSource{QStringLiteral("ProductCode"), 0, {}, *product, true};
         }
     }
+    // TOML keeps a table's keys in name order: the row's order reads better.
+    std::stable_sort(result.sources.begin(), result.sources.end(), [](const FieldSource& a, const FieldSource& b) {
+        return fieldNames().indexOf(a.field) < fieldNames().indexOf(b.field);
+    });
     return result;
 }
 

@@ -12,18 +12,19 @@
 // A layout file's layout applied to the text lines of page 1.
 namespace Layouts {
 
-// Where a field's value came from: line 0 for a fixed value or one the layout's
-// country rules gave.
+// Where a field's value came from: a line, a fixed value (line 0), or the
+// layout's [country] table.
 struct FieldSource {
     QString field;
     int line = 0;  // 1-based
     QString lineText;
     QString value;
+    bool fromCountry = false;
 };
 
 struct Extraction {
     LabelLayouts::LabelFields fields;
-    QList<FieldSource> sources;  // in the order of the layout file
+    QList<FieldSource> sources;  // in the order of the CSV's columns
 };
 
 namespace LayoutMatch {

@@ -22,24 +22,24 @@ struct FilePosition {
 enum class Take { Line, FirstWord, LastWord, Word, AllButLast, AllButFirst };
 
 struct FieldRule {
-    QString field;                      // a CSV column: "Surname", "City", ...
-    std::optional<QString> value;       // a fixed value: no line is read
-    std::optional<int> line;            // 1 is the first line, -1 the last
+    QString field;                             // a CSV column: "Surname", "City", ...
+    std::optional<QString> value;              // a fixed value: no line is read
+    std::optional<int> line;                   // 1 is the first line, -1 the last
     std::optional<QRegularExpression> anchor;  // the first line it matches ...
-    int offset = 0;                     // ... and this many lines further (or back)
+    int offset = 0;                            // ... and this many lines further (or back)
     Take take = Take::Line;
-    int word = 1;                       // for Take::Word: 1 the first, -1 the last
+    int word = 1;                               // for Take::Word: 1 the first, -1 the last
     std::optional<QRegularExpression> pattern;  // then: the group "value", else the whole match
-    bool required = false;              // an empty value fails the file
+    bool required = false;                      // an empty value fails the file
     FilePosition position;
 };
 
 struct CountryRule {
-    QString fixed;                         // "NL", "BE", ...
-    QMap<QString, QStringList> cities;     // country -> cities that mean it
-    bool fromPostcode = false;             // "1234 AB" means NL, "1234" BE
-    QString fallback;                      // when nothing above decides
-    QMap<QString, QString> productCodes;   // country -> ProductCode
+    QString fixed;                        // "NL", "BE", ...
+    QMap<QString, QStringList> cities;    // country -> cities that mean it
+    bool fromPostcode = false;            // "1234 AB" means NL, "1234" BE
+    QString fallback;                     // when nothing above decides
+    QMap<QString, QString> productCodes;  // country -> ProductCode
 };
 
 struct LayoutSpec {

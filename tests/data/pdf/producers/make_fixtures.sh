@@ -210,3 +210,51 @@ sed 's/^[.'"'"']/\\\&&/' "$work/standard.txt" > "$work/standard.nf"
 groff -K utf8 -Tps -P-pa4 "$work/barcode.tr" > "$work/barcode.ps"
 ps2pdf "$work/barcode.ps" groff_ps2pdf_barcode.pdf
 [[ -f groff_ps2pdf_barcode.txt ]] || cp "$work/standard.txt" groff_ps2pdf_barcode.txt
+
+# A third supplier's packing slip, which no built-in layout reads: the address sits
+# under "Afleveradres". Read with the layout file tests/data/layouts/fernhout.toml.
+supplier=(
+  "FERNHOUT TEXTIEL"
+  "Pakbon 2024-1187"
+  "Afleveradres"
+  "Anna van der Berg"
+  "Lindelaan 42b"
+  "2517 AK Den Haag"
+  "Tel. +31 6 12345678"
+  "anna.vdberg@example.nl"
+)
+printf '%s\n' "${supplier[@]}" > "$work/supplier.txt"
+/usr/bin/python3 - "$work/supplier.txt" <<'PY'
+import sys
+from reportlab.lib.pagesizes import A4
+from reportlab.pdfgen import canvas
+lines = open(sys.argv[1], encoding='utf-8').read().splitlines()
+c = canvas.Canvas('reportlab_supplier.pdf', pagesize=A4, invariant=1)
+c.setFont('Helvetica-Bold', 14)
+c.drawString(60, 780, lines[0])
+c.setFont('Helvetica', 11)
+y = 756
+for line in lines[1:]:
+    c.drawString(60, y, line)
+    y -= 16
+c.showPage()
+c.save()
+PY
+/usr/bin/python3 - "$work/supplier.txt" <<'PY'
+import sys, cairo
+lines = open(sys.argv[1], encoding='utf-8').read().splitlines()
+surface = cairo.PDFSurface('cairo_supplier.pdf', 595, 842)
+surface.set_metadata(cairo.PDFMetadata.CREATE_DATE, '2024-01-01T00:00:00')
+ctx = cairo.Context(surface)
+ctx.select_font_face('DejaVu Sans')
+ctx.set_font_size(11)
+y = 60
+for line in lines:
+    ctx.move_to(60, y)
+    ctx.show_text(line)
+    y += 16
+surface.finish()
+PY
+for name in reportlab_supplier cairo_supplier; do
+  [[ -f "$name.txt" ]] || cp "$work/supplier.txt" "$name.txt"
+done
