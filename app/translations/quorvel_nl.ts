@@ -12,6 +12,13 @@
     </message>
 </context>
 <context>
+    <name>FileCheckList</name>
+    <message>
+        <source>Layout: %1</source>
+        <translation>Layout: %1</translation>
+    </message>
+</context>
+<context>
     <name>LabelWarnings</name>
     <message>
         <source>%1 is empty</source>
@@ -79,6 +86,17 @@
     <message>
         <source>QUORVEL - make CSV file</source>
         <translation>QUORVEL - maak CSV file</translation>
+    </message>
+    <message>
+        <source>A layout file cannot be used and is left out: %1</source>
+        <translation>Een layout-bestand is niet bruikbaar en wordt overgeslagen: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>(and %n more)</source>
+        <translation>
+            <numerusform>(en nog %n)</numerusform>
+            <numerusform>(en nog %n)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -311,6 +329,10 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>reading this PDF took longer than %1 seconds and was stopped.</source>
         <translation>het lezen van deze PDF duurde langer dan %1 seconden en is gestopt: probeer het opnieuw, en kies het juiste bestand als het weer niet lukt.</translation>
+    </message>
+    <message>
+        <source>the layout %1 finds no %2, which it requires</source>
+        <translation>de layout %1 vindt geen %2, en die is verplicht</translation>
     </message>
 </context>
 </TS>

@@ -136,6 +136,7 @@ private:
             process.setChildProcessModifier(options.inChild);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), options.home.isEmpty() ? home() : options.home);
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));  // the user's layouts are under HOME
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(home());
         process.start(QStringLiteral(QUORVEL_CSV_BINARY), arguments);
@@ -501,6 +502,61 @@ private slots:
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY(QDir(downloads()).isEmpty());
+    }
+
+    // --explain names each layout tried and why it did not take the file, and for
+    // the one that did each field with its line. Layouts come from the user's folder
+    // and from --layouts; a bad one is named and left out.
+    void explainShowsWhyEachFileGivesWhatItGives()
+    {
+        const QString user = home() + QStringLiteral("/.config/quorvel/layouts");
+        QVERIFY(QDir().mkpath(user));
+        QVERIFY(QFile::copy(QStringLiteral(QUORVEL_TEST_DATA_DIR "/layouts/fernhout.toml"), user + u"/fernhout.toml"));
+        QVERIFY(QDir().mkpath(home() + QStringLiteral("/more")));
+        writeFixture(home() + QStringLiteral("/more/broken.toml"), "[fields]\nCity = { line = 0 }\n");
+        const QStringList slip{QStringLiteral("FERNHOUT TEXTIEL"),    QStringLiteral("Pakbon 2024-1187"),
+                               QStringLiteral("Afleveradres"),        QStringLiteral("Anna van der Berg"),
+                               QStringLiteral("Lindelaan 42b"),       QStringLiteral("2517 AK Den Haag"),
+                               QStringLiteral("Tel. +31 6 12345678"), QStringLiteral("anna.vdberg@example.nl")};
+        writeFixture(home() + QStringLiteral("/slip.pdf"), PdfBuilder::labelPdf(slip));
+        const Run r = run({QStringLiteral("--layouts"), QStringLiteral("more"), QStringLiteral("--explain"),
+                           QStringLiteral("slip.pdf"), QStringLiteral("kv_8812.pdf"), QStringLiteral("kv_short.pdf")});
+        QCOMPARE(r.err,
+                 QByteArray("quorvel-csv: broken.toml:2:17: \"line\" counts from 1 (or back from -1, the last "
+                            "line) (this layout file is left out)\n"));
+        QCOMPARE(r.out,
+                 QByteArray("==> slip.pdf <==\n"
+                            "layout fernhout.toml: takes it\n"
+                            "  CompanyName: \"Fernhout\" (fixed)\n"
+                            "  Surname: \"van der Berg\" (line 4: \"Anna van der Berg\")\n"
+                            "  FirstName: \"Anna\" (line 4: \"Anna van der Berg\")\n"
+                            "  CountryCode: \"NL\" (from [country])\n"
+                            "  Street: \"Lindelaan\" (line 5: \"Lindelaan 42b\")\n"
+                            "  HouseNo: \"42b\" (line 5: \"Lindelaan 42b\")\n"
+                            "  Postcode: \"2517 AK\" (line 6: \"2517 AK Den Haag\")\n"
+                            "  City: \"Den Haag\" (line 6: \"2517 AK Den Haag\")\n"
+                            "  Email: \"anna.vdberg@example.nl\" (line 8: \"anna.vdberg@example.nl\")\n"
+                            "  MobileNumber: \"+31 6 12345678\" (line 7: \"Tel. +31 6 12345678\")\n"
+                            "  ProductCode: \"3085\" (from [country])\n"
+                            "==> kv_8812.pdf <==\n"
+                            "layout fernhout.toml: the page has 7 lines, fewer than 8\n"
+                            "built-in kv_: takes it\n"
+                            "  CompanyName: \"Kelvaro\" (fixed)\n"
+                            "  Surname: \"Janssens\" (line 1: \"Piet Janssens\")\n"
+                            "  FirstName: \"Piet\" (line 1: \"Piet Janssens\")\n"
+                            "  CountryCode: \"BE\" (fixed)\n"
+                            "  Street: \"Kerkstraat\" (line 4: \"Kerkstraat 12 2000 Antwerpen Belgie\")\n"
+                            "  HouseNo: \"12\" (line 4: \"Kerkstraat 12 2000 Antwerpen Belgie\")\n"
+                            "  Postcode: \"2000\" (line 4: \"Kerkstraat 12 2000 Antwerpen Belgie\")\n"
+                            "  City: \"Antwerpen\" (line 3: \"Antwerpen\")\n"
+                            "  Email: \"piet@example.be\" (line 6: \"E-mail: piet@example.be\")\n"
+                            "  MobileNumber: \"+32470123456\" (line 5: \"Mobiel: +32470123456\")\n"
+                            "  ProductCode: \"6350\" (fixed)\n"
+                            "==> kv_short.pdf <==\n"
+                            "layout fernhout.toml: the page has 6 lines, fewer than 8\n"
+                            "built-in kv_: takes it\n"
+                            "  fails: kv_short.pdf: page 1 has 6 text lines; at least 7 are needed\n"));
+        QCOMPARE(r.exitCode, 1);  // kv_short.pdf gives no row
     }
 
     void linesPrintsEveryReadableFile()

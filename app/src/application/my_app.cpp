@@ -1,12 +1,14 @@
 #include "my_app.h"
 
 #include "drop_highlight.h"
+#include "layout_choice.h"
 #include "window_translation.h"
 #include "navigation/navigator_key.h"
 #include "notice_bar.h"
 #include "pages/my_home_page.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileOpenEvent>
@@ -85,6 +87,25 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent)
     // macOS hands files opened with the application ("Open With", a drop on the
     // Dock icon) to the application object, one event per file.
     QCoreApplication::instance()->installEventFilter(this);
+    useLayoutFiles();
+}
+
+// The user's layout files are read anew at every start and restart, so that a file
+// added or mended is taken by "Clear de app!". Those left out are named once per
+// build, in a red notice, and on the console in English.
+void MyApp::useLayoutFiles()
+{
+    const Layouts::Loaded loaded = Layouts::loadFolder(Layouts::userFolder());
+    Layouts::use(loaded.layouts);
+    if (loaded.problems.isEmpty())
+        return;
+    for (const QString& problem : loaded.problems)
+        qWarning().noquote() << problem + u" (this layout file is left out)";
+    QString text = tr("A layout file cannot be used and is left out: %1").arg(loaded.problems.first());
+    if (loaded.problems.size() > 1)
+        text += u' ' + tr("(and %n more)", nullptr, int(loaded.problems.size() - 1));
+    NoticeBar* bar = m_noticeBar;
+    bar->showNotice({text, std::chrono::seconds(240), NoticeKind::Error, [bar] { bar->hideCurrent(); }});
 }
 
 bool MyApp::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 
 class DropHighlight;
 class MyHomePage;
+class NoticeBar;
 
 // The application frame: window title, light theme with the blue accent, the green
 // top bar with the logo, one navigator holding the home screen, and the notice bar
@@ -31,9 +32,10 @@ protected:
 
 private:
     QWidget* buildTopBar();
+    void useLayoutFiles();
 
     MyHomePage* m_homePage;
     DropHighlight* m_dropHighlight;
-    QWidget* m_noticeBar;
+    NoticeBar* m_noticeBar;
     QStringList m_openedFiles;  // files the desktop asked to open, not yet chosen
 };

@@ -32,14 +32,18 @@ QMap<QString, int> builtInLines(const QString& layout, qsizetype lineCount)
 {
     if (layout == u"kv_") {
         const int shift = lineCount == 7 ? 0 : 1;  // as kvFields
-        return {{QStringLiteral("Surname"), 1},          {QStringLiteral("FirstName"), 1},
-                {QStringLiteral("City"), 3 + shift},     {QStringLiteral("Street"), 4 + shift},
-                {QStringLiteral("HouseNo"), 4 + shift},  {QStringLiteral("Postcode"), 4 + shift},
-                {QStringLiteral("MobileNumber"), 5 + shift}, {QStringLiteral("Email"), 6 + shift}};
+        return {{QStringLiteral("Surname"), 1},
+                {QStringLiteral("FirstName"), 1},
+                {QStringLiteral("City"), 3 + shift},
+                {QStringLiteral("Street"), 4 + shift},
+                {QStringLiteral("HouseNo"), 4 + shift},
+                {QStringLiteral("Postcode"), 4 + shift},
+                {QStringLiteral("MobileNumber"), 5 + shift},
+                {QStringLiteral("Email"), 6 + shift}};
     }
-    return {{QStringLiteral("Surname"), 7},  {QStringLiteral("FirstName"), 7}, {QStringLiteral("Email"), 3},
-            {QStringLiteral("MobileNumber"), 1}, {QStringLiteral("Street"), 4}, {QStringLiteral("HouseNo"), 4},
-            {QStringLiteral("Postcode"), 5}, {QStringLiteral("City"), 5},    {QStringLiteral("CountryCode"), 5},
+    return {{QStringLiteral("Surname"), 7},      {QStringLiteral("FirstName"), 7}, {QStringLiteral("Email"), 3},
+            {QStringLiteral("MobileNumber"), 1}, {QStringLiteral("Street"), 4},    {QStringLiteral("HouseNo"), 4},
+            {QStringLiteral("Postcode"), 5},     {QStringLiteral("City"), 5},      {QStringLiteral("CountryCode"), 5},
             {QStringLiteral("ProductCode"), 5}};
 }
 

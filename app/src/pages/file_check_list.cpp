@@ -75,7 +75,10 @@ void FileCheckList::showCheck(qsizetype index, const FileCheck& check)
     row->setIcon(StatusMark::icon(name));
     // A failure's text names the file already, in the form of every file message.
     row->setText(status == FileCheck::Status::Error ? text : FileMessage::about(check.fileName, text));
-    row->setToolTip(check.fileName + u'\n' + (status == FileCheck::Status::Warning ? check.warnings.join(u'\n') : text));
+    QString details = check.fileName + u'\n' + (status == FileCheck::Status::Warning ? check.warnings.join(u'\n') : text);
+    if (check.fields)
+        details += u'\n' + tr("Layout: %1").arg(check.fields->layout);
+    row->setToolTip(details);
 }
 
 int FileCheckList::heightForRows(int rows) const

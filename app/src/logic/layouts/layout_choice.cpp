@@ -47,7 +47,8 @@ Loaded loadFolder(const QString& folder)
 
 QString userFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/layouts");
+    // One folder for the window and the tool, whatever their application names.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quorvel/layouts");
 }
 
 void use(QList<LayoutSpec> layouts)

@@ -23,8 +23,9 @@ struct Loaded {
 // A file that cannot be read or used is left out with its reason in problems.
 Loaded loadFolder(const QString& folder);
 
-// The folder of the user's layout files: "layouts" in the application's
-// configuration folder (QStandardPaths::AppConfigLocation).
+// The folder of the user's layout files, the same for the window and the tool:
+// "quorvel/layouts" in the user's configuration folder (~/.config/quorvel/layouts on
+// Linux, ~/Library/Preferences/quorvel/layouts on macOS).
 QString userFolder();
 
 // From now on the given layouts are tried, higher priority first, then by file
