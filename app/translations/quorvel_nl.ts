@@ -332,7 +332,7 @@ Vervangen door de nieuwe CSV file?</translation>
     </message>
     <message>
         <source>the layout %1 finds no %2, which it requires</source>
-        <translation>de layout %1 vindt geen %2, en die is verplicht</translation>
+        <translation>de layout %1 vindt geen %2, en die is verplicht: kies het juiste bestand, of laat de layout aanpassen.</translation>
     </message>
 </context>
 </TS>

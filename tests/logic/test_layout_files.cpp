@@ -34,8 +34,8 @@ QString outcome(const QString& fileName, const QStringList& lines)
 {
     try {
         const LabelLayouts::LabelFields f = TextExtractor::getFields(fileName, lines);
-        return QStringList{f.layout, f.companyName, f.surname, f.firstName, f.countryCode, f.street, f.houseNo,
-                           f.postcode, f.city, f.email, f.mobileNumber, f.productCode}
+        return QStringList{f.layout,  f.companyName, f.surname, f.firstName, f.countryCode,  f.street,
+                           f.houseNo, f.postcode,    f.city,    f.email,     f.mobileNumber, f.productCode}
             .join(u';');
     } catch (const ExtractionError& e) {
         return u"failure: " + QString::fromUtf8(e.what());
@@ -43,8 +43,8 @@ QString outcome(const QString& fileName, const QStringList& lines)
 }
 
 const QStringList supplierLines{
-    QStringLiteral("FERNHOUT TEXTIEL"), QStringLiteral("Pakbon 2024-1187"),    QStringLiteral("Afleveradres"),
-    QStringLiteral("Anna van der Berg"), QStringLiteral("Lindelaan 42b"),      QStringLiteral("2517 AK Den Haag"),
+    QStringLiteral("FERNHOUT TEXTIEL"),    QStringLiteral("Pakbon 2024-1187"),       QStringLiteral("Afleveradres"),
+    QStringLiteral("Anna van der Berg"),   QStringLiteral("Lindelaan 42b"),          QStringLiteral("2517 AK Den Haag"),
     QStringLiteral("Tel. +31 6 12345678"), QStringLiteral("anna.vdberg@example.nl"),
 };
 
@@ -101,9 +101,8 @@ private slots:
         QTest::newRow("unknown take") << QByteArray("[fields]\nCity = { line = 2, take = \"last\" }\n")
                                       << QStringLiteral("bad.toml:2:27: unknown take \"last\"; one of line, first_word, "
                                                         "last_word, word, all_but_last, all_but_first");
-        QTest::newRow("word without take = word")
-            << QByteArray("[fields]\nCity = { line = 2, word = 2 }\n")
-            << QStringLiteral("bad.toml:2:27: \"word\" goes with take = \"word\"");
+        QTest::newRow("word without take = word") << QByteArray("[fields]\nCity = { line = 2, word = 2 }\n")
+                                                  << QStringLiteral("bad.toml:2:27: \"word\" goes with take = \"word\"");
         QTest::newRow("country code of three letters")
             << QByteArray("[fields]\nCity = \"x\"\n[country]\nfixed = \"NLD\"\n")
             << QStringLiteral("bad.toml:4:9: \"fixed\" must be a country code of two capitals, e.g. \"NL\"");
@@ -191,8 +190,8 @@ private slots:
     {
         QFETCH(QStringList, lines);
         QFETCH(QString, layout);
-        const Layouts::LayoutSpec low =
-            read(QStringLiteral("low.toml"), "priority = 1\n[match]\nkeywords = ['Afleveradres']\n"
+        const Layouts::LayoutSpec low = read(QStringLiteral("low.toml"),
+                                             "priority = 1\n[match]\nkeywords = ['Afleveradres']\n"
                                              "[fields]\nCompanyName = 'Low'\nSurname = { line = 4 }\n");
         Layouts::use({low, supplierLayout()});
         QCOMPARE(outcome(QStringLiteral("slip.pdf"), lines).section(u';', 0, 0), layout);

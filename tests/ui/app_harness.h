@@ -40,8 +40,8 @@ public:
         MyHomePage::setTodayForTesting({});
     }
 
+    TempHome home;  // first: the window reads the user's layout files under HOME
     ZQRestartWidget root{[](QWidget* parent) { return new MyApp(parent); }};
-    TempHome home;
 
     template <typename T>
     T* find(const char* objectName) const

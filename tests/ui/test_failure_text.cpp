@@ -140,6 +140,11 @@ private slots:
             << writeCsv(QStringLiteral("weg/1001.csv"))
             << QStringLiteral("<files>/weg/1001.csv: dit bestand kan niet worden opgeslagen: de map bestaat niet. Maak hem"
                               " aan en probeer opnieuw.");
+        QTest::newRow("a layout file's required field")
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "the layout %1 finds no %2, which it requires")},
+                    {QStringLiteral("fernhout.toml"), QStringLiteral("Surname")}, QStringLiteral("slip.pdf"))
+            << QStringLiteral("slip.pdf: de layout fernhout.toml vindt geen Surname, en die is verplicht: kies het juiste"
+                              " bestand, of laat de layout aanpassen.");
         const QString csv = QStringLiteral("/d/1001.csv");
         QTest::newRow("disk full")
             << made({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the disk is full")}, {}, csv)

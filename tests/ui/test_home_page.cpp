@@ -724,6 +724,37 @@ private slots:
         runSixtyAndVerifyEverythingShows();
     }
 
+    // The user's layout files, read at every start: one that cannot be used is
+    // named in a red notice in Dutch, a good one reads its supplier's slips, and a
+    // row's details tell which layout gave it.
+    void layoutFilesOfTheUser()
+    {
+        const QString folder = m_app->home.path() + QStringLiteral("/.config/quorvel/layouts");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(QStringLiteral(QUORVEL_TEST_DATA_DIR "/layouts/fernhout.toml"), folder + u"/fernhout.toml"));
+        testsupport::writeFixture(folder + u"/kapot.toml", "[fields]\nCty = \"x\"\n");
+        QPointer<QWidget> oldFrame = m_app->root.child();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^kapot.toml:2:1: unknown field")));
+        ZQRestartWidget::restartApp(m_app->field());
+        QTRY_VERIFY(oldFrame.isNull());
+        QVERIFY2(m_app->noticeBar()->currentText().startsWith(
+                     QStringLiteral("Een layout-bestand is niet bruikbaar en wordt overgeslagen: kapot.toml:2:1: "
+                                    "unknown field \"Cty\"")),
+                 qPrintable(m_app->noticeBar()->currentText()));
+        QVERIFY(shownOnRed(m_app->noticeText()));
+
+        const QStringList slip{QStringLiteral("FERNHOUT TEXTIEL"),    QStringLiteral("Pakbon 2024-1187"),
+                               QStringLiteral("Afleveradres"),        QStringLiteral("Anna van der Berg"),
+                               QStringLiteral("Lindelaan 42b"),       QStringLiteral("2517 AK Den Haag"),
+                               QStringLiteral("Tel. +31 6 12345678"), QStringLiteral("anna.vdberg@example.nl")};
+        m_app->choose(QStringList{m_app->writeFile(QStringLiteral("slip.pdf"), testsupport::PdfBuilder::labelPdf(slip)),
+                                  m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("2 PDF's: 2 goed, 0 met waarschuwing, 0 fout"));
+        QCOMPARE(m_app->fileList()->item(0)->text(), QStringLiteral("slip.pdf: Anna van der Berg, 2517 AK Den Haag"));
+        QCOMPARE(m_app->fileList()->item(0)->toolTip().section(u'\n', -1), QStringLiteral("Layout: fernhout.toml"));
+        QCOMPARE(m_app->fileList()->item(1)->toolTip().section(u'\n', -1), QStringLiteral("Layout: standard"));
+    }
+
     void clearDuringARunningCheck()
     {
         const QStringList paths = m_app->writeBatch(120);
