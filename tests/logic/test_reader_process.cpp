@@ -5,6 +5,7 @@
 #include "label_fixtures.h"
 #include "memory_limit.h"
 #include "pdf_builder.h"
+#include "page_lines.h"
 #include "reader_process.h"
 #include "text_extractor.h"
 #include "worker_process.h"
@@ -161,7 +162,7 @@ private slots:
     void readsAsThisProcessDoes()
     {
         QFETCH(QString, path);
-        const QString here = outcome([&] { return TextExtractor::getLineTexts(FileRef(path)); });
+        const QString here = outcome([&] { return PageLines::read(FileRef(path)); });
         ReaderProcess::use(QStringLiteral(QUORVEL_APP), {QString::fromLatin1(ReaderProcess::serveArgument)});
         QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
     }
@@ -193,7 +194,7 @@ private slots:
         const QString good = label();
         const QString flag = m_dir.filePath(QStringLiteral("aborted once"));
         useReadersAbortingOnce(flag);
-        const QString here = outcome([&] { return TextExtractor::getLineTexts(FileRef(good)); });
+        const QString here = outcome([&] { return PageLines::read(FileRef(good)); });
         QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(good); }), u"failure: " + stopped + u" [] ");
         QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(good); }), here);
 
@@ -239,7 +240,7 @@ private slots:
     {
         const QString path = label();
         const QString pids = useReadersWritingTheirPids();
-        const QString here = outcome([&] { return TextExtractor::getLineTexts(FileRef(path)); });
+        const QString here = outcome([&] { return PageLines::read(FileRef(path)); });
         QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
         const QList<pid_t> started = readerPids(pids);
         QCOMPARE(started.size(), 1);
@@ -279,7 +280,7 @@ private slots:
 #ifdef __linux__
         const QString path = label();
         const QString pids = useReadersWritingTheirPids({QStringLiteral("--deaf-after-one")});
-        const QString here = outcome([&] { return TextExtractor::getLineTexts(FileRef(path)); });
+        const QString here = outcome([&] { return PageLines::read(FileRef(path)); });
         QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
         QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
         const QList<pid_t> started = readerPids(pids);
@@ -367,8 +368,7 @@ private slots:
         QVERIFY(process.waitForFinished());
 
         QCOMPARE(process.readAllStandardError(), QByteArray());  // no failure, no falling back
-        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
-                 TextExtractor::getLineTexts(FileRef(path)).join(u'\n') + u"\n\n");
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), PageLines::read(FileRef(path)).join(u'\n') + u"\n\n");
     }
 
     // A window killed outright takes its readers with it, whether they wait for
@@ -421,7 +421,7 @@ private slots:
         ReaderProcess::use(m_dir.filePath(QStringLiteral("no-such-reader")), {});
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The PDF reader .* could not be started")));
         QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }),
-                 outcome([&] { return TextExtractor::getLineTexts(FileRef(path)); }));
+                 outcome([&] { return PageLines::read(FileRef(path)); }));
     }
 };
 

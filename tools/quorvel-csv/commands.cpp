@@ -11,6 +11,7 @@
 #include "file_bytes.h"
 #include "file_message.h"
 #include "layout_choice.h"
+#include "page_lines.h"
 #include "text_extractor.h"
 #include "text_line_source.h"
 
@@ -129,7 +130,7 @@ ExitCode runExplain(const QStringList& files)
         try {
             const QStringList lines = [&path, &file] {
                 const AbortReport::Reading reading(path);
-                return TextExtractor::getLineTexts(file);
+                return PageLines::read(file);
             }();
             try {
                 TextExtractor::getFields(name, lines);

@@ -5,10 +5,10 @@
 #include "batch_error.h"
 #include "csv_text.h"
 #include "extensions/string_extension.h"
-#include "file_bytes.h"
 #include "label_layouts.h"
 #include "layout_choice.h"
 #include "reader_process.h"
+#include "page_lines.h"
 #include "text_line_source.h"
 
 TextExtractor::TextExtractor(QList<FileRef> pdfFiles, QString orderReferentie)
@@ -46,7 +46,7 @@ LabelLayouts::LabelFields TextExtractor::doExtractFieldsFromPdf(const FileRef& f
             texts = ReaderProcess::readLineTexts(file.path());
         } else {
             const AbortReport::Reading reading(file.path());  // the path as the tool was given it
-            texts = getLineTexts(file);
+            texts = PageLines::read(file);
         }
     } catch (const ZQFailure& e) {
         throw ExtractionError(fileName, e);
@@ -54,27 +54,6 @@ LabelLayouts::LabelFields TextExtractor::doExtractFieldsFromPdf(const FileRef& f
         throw ExtractionError(fileName, pdf::PdfError(pdf::outOfMemory));
     }
     return getFields(fileName, texts);
-}
-
-QStringList TextExtractor::getLineTexts(const FileRef& file)
-{
-    QStringList texts;
-    try {
-        const QList<pdf::TextLine> lines = pdf::readFirstPageLines(getDocumentData(file));
-        texts.reserve(lines.size());
-        for (const pdf::TextLine& line : lines)
-            texts << line.text;
-    } catch (const std::runtime_error& e) {  // PdfError and read errors
-        throw ZQFailure::of(e);
-    } catch (const std::bad_alloc&) {  // the file's bytes did not fit, or the lines; both are freed here
-        throw pdf::PdfError(pdf::outOfMemory);
-    }
-    return texts;
-}
-
-QByteArray TextExtractor::getDocumentData(const FileRef& file)
-{
-    return FileBytes::read(file.path());
 }
 
 LabelLayouts::LabelFields TextExtractor::getFields(const QString& fileName, const QStringList& lines)

@@ -38,13 +38,6 @@ public:
     // read on several threads at once.
     static LabelLayouts::LabelFields doExtractFieldsFromPdf(const FileRef& file, const QString& fileName);
 
-    // The texts of page 1's lines, read in this process (doExtractFieldsFromPdf
-    // reads through ReaderProcess when the window uses it). Throws ZQFailure with
-    // the reason in plain words, without the file's name: the file cannot be read,
-    // the bytes give no lines (pdf::PdfError), or memory ran out (pdf::outOfMemory,
-    // never std::bad_alloc).
-    static QStringList getLineTexts(const FileRef& file);
-
     // The mapping of one file's text lines to its fields: the first layout file in
     // use that takes the file (Layouts), else the built-in layouts. Pure: no file, no
     // PDF. Throws ExtractionError naming fileName when a line or a piece the layout
@@ -56,10 +49,6 @@ public:
     static LabelLayouts::LabelFields getBuiltInFields(const QString& fileName, const QStringList& lines);
 
 private:
-    // The file's complete content. Throws ZQFailure saying why it cannot be
-    // read (without the file's name, which the caller adds).
-    static QByteArray getDocumentData(const FileRef& file);
-
     // The row of the fields, with the order reference in front.
     static QString getRow(const LabelLayouts::LabelFields& fields, const QString& orderReferentie);
 

@@ -34,7 +34,7 @@ bool inUse();
 // even when an upgrade has replaced or removed the file at its path since.
 QString thisProgram();
 
-// TextExtractor::getLineTexts of the file at path, done by a reader.
+// PageLines::read of the file at path, done by a reader.
 // Throws its ZQFailure, and one when the reader stops before answering, takes
 // longer than the timeout or cannot be started for want of memory or processes.
 // When the reader's program is missing or not a program, reads in this process

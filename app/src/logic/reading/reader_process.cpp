@@ -4,7 +4,7 @@
 #include "errors/zq_failure.h"
 #include "filesystem/fs_refs.h"
 #include "memory_limit.h"
-#include "text_extractor.h"
+#include "page_lines.h"
 #include "worker_process.h"
 
 #include <QCoreApplication>
@@ -195,7 +195,7 @@ QByteArray answerFor(const QByteArray& request)
     QDataStream out(&answer, QIODevice::WriteOnly);
     QStringList texts;
     try {
-        texts = TextExtractor::getLineTexts(FileRef(path));
+        texts = PageLines::read(FileRef(path));
     } catch (const std::exception& error) {  // as BatchCheck tells any error of a read in the window's process
         const ZQFailure failure = ZQFailure::of(error);
         const ZQFailureText& text = failure.text();
@@ -312,7 +312,7 @@ QStringList readLineTexts(const QString& path)
             qWarning("The PDF reader %s could not be started (%s); PDFs are read in this process.",
                      qUtf8Printable(reader->program()), qUtf8Printable(qt_error_string(answer.error)));
         });
-        return TextExtractor::getLineTexts(FileRef(path));
+        return PageLines::read(FileRef(path));
     }
     case WorkerProcess::Answer::Stopped: throw ZQFailure(deathReason(answer.waitStatus));
     case WorkerProcess::Answer::TimedOut:
