@@ -133,7 +133,6 @@ private:
             fail(node.source(),
                  u"the regular expression of " + quoted(what) + u" is not valid: " + expression.errorString() + u" (at character "
                      + QString::number(expression.patternErrorOffset() - kMatchLimit.size() + 1) + u')');
-        expression.optimize();
         return expression;
     }
 
