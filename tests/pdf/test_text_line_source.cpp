@@ -204,6 +204,8 @@ void TestTextLineSource::lines_data()
 
     // Operators.
     row("TJ is one item", "BT /F1 10 Tf 72 700 Td [(Jan) -3000 (Vries)] TJ ET", {QStringLiteral("Jan Vries")});
+    row("a glyph drawn back past its word's start stays in the word", "BT /F1 10 Tf 72 700 Td [(AB) 2500 (C)] TJ ET",
+        {QStringLiteral("ABC")});
     row("quote moves to the next line", "BT /F1 10 Tf 12 TL 72 700 Td (A) Tj (B) ' ET",
         {QStringLiteral("A"), QStringLiteral("B")});
     row("double quote is disregarded", "BT /F1 10 Tf 12 TL 72 700 Td (A) Tj 1 1 (B) \" (C) Tj ET", {QStringLiteral("AC")});
