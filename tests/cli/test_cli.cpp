@@ -46,6 +46,7 @@ struct RunOptions {
     QString standardOutputFile;
     QString home;                   // HOME instead of the fixture folder
     std::function<void()> inChild;  // runs in the child between fork and exec
+    QString program;                // the tool to run instead of the build's
 };
 
 RunOptions standardOutputTo(const QString& file)
@@ -127,7 +128,7 @@ private:
         environment.insert(QStringLiteral("HOME"), options.home.isEmpty() ? home() : options.home);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(home());
-        process.start(QStringLiteral(QUORVEL_CSV_BINARY), arguments);
+        process.start(options.program.isEmpty() ? QStringLiteral(QUORVEL_CSV_BINARY) : options.program, arguments);
         if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
             return {};
         return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
@@ -353,6 +354,12 @@ private slots:
             options.inChild = withFileSizeLimit(rlim_t(fileSizeLimit));
         if (readOnlyFolder) {
             options.inChild = asUserWithoutPrivileges();
+            if (options.inChild) {
+                // "nobody" may not reach the build folder (a clone in a folder only root
+                // enters): the child runs a copy in the fixture folder.
+                options.program = home() + QStringLiteral("/quorvel-csv");
+                QVERIFY(QFile::copy(QStringLiteral(QUORVEL_CSV_BINARY), options.program));
+            }
             const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                 | QFile::ReadOther | QFile::ExeOther;
             QVERIFY(QFile::setPermissions(folder, readOnly));
