@@ -15,6 +15,8 @@ int main(int argc, char** argv)
         return ReaderProcess::serve(STDIN_FILENO, ReaderProcess::memoryHeadroom);
 
     QApplication app(argc, argv);
+    // Wayland tells the window's icon and name in the task bar by its desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
     ReaderProcess::use(ReaderProcess::thisProgram(), {QString::fromLatin1(ReaderProcess::serveArgument)});
     ZQRestartWidget root([](QWidget* parent) { return new MyApp(parent); });
     // Its own size, not a share of the screen (the reference field shows its whole

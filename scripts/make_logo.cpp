@@ -1,5 +1,6 @@
 // Draws the application's artwork: the white QUORVEL word mark for the green top
-// bar, and the application icon (PNG for Linux, ICNS for the macOS bundle).
+// bar, and the application icon (PNGs at the hicolor theme's sizes for Linux, named
+// by the application's id; ICNS for the macOS bundle).
 // Run through scripts/make-logo; the results are committed.
 #include <QBuffer>
 #include <QDir>
@@ -119,8 +120,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir assets(QString::fromLocal8Bit(argv[1]));
-    const bool ok = write(assets.filePath(QStringLiteral("images/quorvel_wit.png")), png(wordMark(100)))
-        && write(assets.filePath(QStringLiteral("icons/quorvel.png")), png(icon(256)))
+    bool ok = write(assets.filePath(QStringLiteral("images/quorvel_wit.png")), png(wordMark(100)))
         && write(assets.filePath(QStringLiteral("icons/quorvel.icns")), icns());
+    // Drawn at each size rather than scaled down, so the small ones stay sharp.
+    for (const int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString folder = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
+        ok = ok && assets.mkpath(folder)
+            && write(assets.filePath(folder + QStringLiteral("/app.quorvel.csv.png")), png(icon(size)));
+    }
     return ok ? 0 : 1;
 }
