@@ -130,11 +130,13 @@ private slots:
         const QByteArray bytes = PdfBuilder::labelPdf(standardLabel);
         const FileRef label = write(QStringLiteral("1001.pdf"), bytes);
         const FileRef missing(m_home->path() + QStringLiteral("/1002.pdf"));
-        const QList<FileCheck> checks = BatchCheck::checkAll({label, missing});
+        const QList<FileCheck> checks = BatchCheck::checkAll({label, missing}, BatchCheck::ContentHash::Take);
         QCOMPARE(checks.at(0).lines, standardLabel);
         QCOMPARE(checks.at(0).contentHash, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
         QVERIFY(checks.at(1).lines.isEmpty());
         QVERIFY(checks.at(1).contentHash.isEmpty());
+        // The tool's run has no edits to keep: no second read of every file.
+        QVERIFY(BatchCheck::checkAll({label}).first().contentHash.isEmpty());
     }
 
     // Whatever a read throws, only its file fails, and the message names it, in

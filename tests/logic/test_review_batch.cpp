@@ -444,7 +444,7 @@ private slots:
         const QList<FileRef> files{FileRef(path), FileRef(dir.filePath(QStringLiteral("missing.pdf")))};
         ReviewBatch batch(files);
         const auto checkAgain = [&batch, &files] {
-            const QList<FileCheck> checks = BatchCheck::checkAll(files);
+            const QList<FileCheck> checks = BatchCheck::checkAll(files, BatchCheck::ContentHash::Take);
             for (qsizetype i = 0; i < checks.size(); ++i)
                 batch.setCheck(i, checks.at(i));
         };

@@ -33,7 +33,7 @@ QList<FileCheck> named(const QList<FileRef>& files)
 }
 
 // One task: runs on a pool thread and touches nothing but its own check.
-FileCheck checkFile(FileCheck check)
+FileCheck checkFile(FileCheck check, BatchCheck::ContentHash hash)
 {
     try {
         const QFileInfo info(check.file.path());
@@ -42,7 +42,8 @@ FileCheck checkFile(FileCheck check)
             check.identity = QDir::cleanPath(info.absoluteFilePath());
         // Before the read: a file changed in between then differs from its hash, which
         // tells ReviewBatch to drop the operator's edits rather than keep them for it.
-        check.contentHash = FileBytes::contentHash(check.file.path());
+        if (hash == BatchCheck::ContentHash::Take)
+            check.contentHash = FileBytes::contentHash(check.file.path());
         if (readForTesting) {
             check.fields = readForTesting(check.file, check.fileName);
         } else {
@@ -87,7 +88,9 @@ BatchCheck::BatchCheck(const QList<FileRef>& files, QObject* parent) : QObject(p
             },
             Qt::QueuedConnection);
     else
-        m_watcher.setFuture(QtConcurrent::mapped(checkPool(), std::move(checks), checkFile));
+        m_watcher.setFuture(QtConcurrent::mapped(checkPool(), std::move(checks), [](FileCheck check) {
+            return checkFile(std::move(check), ContentHash::Take);
+        }));
 }
 
 BatchCheck::~BatchCheck()
@@ -128,14 +131,14 @@ void BatchCheck::onResultsReady(int begin, int end)
         emit finished();
 }
 
-QList<FileCheck> BatchCheck::checkAll(const QList<FileRef>& files)
+QList<FileCheck> BatchCheck::checkAll(const QList<FileRef>& files, ContentHash hash)
 {
     QList<FileCheck> checks = named(files);
     FileCheck* const first = checks.data();
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
         for (qsizetype i = next++; i < checks.size(); i = next++)
-            first[i] = checkFile(std::move(first[i]));
+            first[i] = checkFile(std::move(first[i]), hash);
     };
     // The calling thread takes part, so the batch ends even when no other thread
     // can be started (with memory short, the pool's threads silently never run).

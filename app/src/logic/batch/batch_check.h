@@ -35,7 +35,12 @@ public:
 
     // The blocking form: every file's check, in list order. Reads on the calling
     // thread and on one thread of its own per further core.
-    static QList<FileCheck> checkAll(const QList<FileRef>& files);
+    // Whether each file's bytes are hashed (FileCheck::contentHash) before they are
+    // read: what the operator's edits are kept by; it costs a second read of every
+    // file, which a run without edits (the tool) does not pay. The asynchronous form
+    // (the window's) always hashes.
+    enum class ContentHash { Skip, Take };
+    static QList<FileCheck> checkAll(const QList<FileRef>& files, ContentHash hash = ContentHash::Skip);
 
     // How a file's fields are read: TextExtractor::readLines and getFields, or what
     // a test sets in its place (nullptr restores them), to make a file fail in ways

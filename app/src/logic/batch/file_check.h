@@ -24,7 +24,8 @@ struct FileCheck {
     std::optional<ZQFailure> failure;                 // about the file; set when fields is empty
     QList<Finding> findings;                          // in column order, then the duplicates
     QStringList lines;       // page 1's line texts, when the file could be read; some suggestions need them
-    QByteArray contentHash;  // of the file's bytes, taken before they were read; empty when unreadable
+    QByteArray contentHash;  // of the file's bytes, taken before they were read when asked
+                             // (BatchCheck::ContentHash); empty when not asked or unreadable
 
     Status status() const
     {
