@@ -80,6 +80,34 @@
         <source>MobileNumber</source>
         <translation>Mobiel</translation>
     </message>
+    <message>
+        <source>FirstName %1 ends in the surname prefix %2</source>
+        <translation>Voornaam %1 eindigt op het tussenvoegsel %2</translation>
+    </message>
+    <message>
+        <source>HouseNo %1 has an addition</source>
+        <translation>Huisnummer %1 heeft een toevoeging</translation>
+    </message>
+    <message>
+        <source>CompanyName</source>
+        <translation>Bedrijfsnaam</translation>
+    </message>
+    <message>
+        <source>CountryCode</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <source>HouseNoSuffix</source>
+        <translation>Toevoeging</translation>
+    </message>
+    <message>
+        <source>ProductCode</source>
+        <translation>Productcode</translation>
+    </message>
+    <message>
+        <source>suggestion: %1</source>
+        <translation>voorstel: %1</translation>
+    </message>
 </context>
 <context>
     <name>MyApp</name>
@@ -333,6 +361,10 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>the layout %1 finds no %2, which it requires</source>
         <translation>de layout %1 vindt geen %2, en die is verplicht: kies het juiste bestand, of laat de layout aanpassen.</translation>
+    </message>
+    <message>
+        <source>this file has not been checked yet</source>
+        <translation>dit bestand is nog niet gecontroleerd: wacht tot de controle klaar is.</translation>
     </message>
 </context>
 </TS>

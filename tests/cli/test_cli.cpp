@@ -474,6 +474,7 @@ private slots:
         const QByteArray ok = "ok\torder.pdf\tJan de Vri\xC3\xABs, 1234 AB Utrecht\n"
                               "ok\t./kv_8812.pdf\tPiet Janssens, 2000 Antwerpen\n";
         const QByteArray warning = "warning\tsub/denhaag.pdf\tPostcode \"2517 AK Den\" does not fit CountryCode NL; "
+                                   "suggestion: Postcode \"2517 AK\", City \"Den Haag\"; "
                                    "MobileNumber \"06-1234\" has fewer than 9 digits\n";
         QTest::newRow("ok and warning: success")
             << QStringList{QStringLiteral("order.pdf"), QStringLiteral("./kv_8812.pdf"), QStringLiteral("sub/denhaag.pdf")}

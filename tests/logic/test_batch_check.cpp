@@ -7,6 +7,7 @@
 #include "reader_process.h"
 #include "text_extractor.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,7 +35,7 @@ QString outcome(const FileCheck& check)
 {
     switch (check.status()) {
     case FileCheck::Status::Ok: return u"ok: " + LabelWarnings::recipient(*check.fields);
-    case FileCheck::Status::Warning: return u"warning: " + check.warnings.join(u"; ");
+    case FileCheck::Status::Warning: return u"warning: " + check.warningTexts().join(u"; ");
     case FileCheck::Status::Error: break;
     }
     return u"error: " + check.failureMessage();
@@ -120,6 +121,22 @@ private slots:
                      QStringLiteral("error: 1006.pdf: this file cannot be read: No such file or directory"),
                      QStringLiteral("warning: the same file as no. 1 in the list"),
                  }));
+    }
+
+    // A check carries what the review needs: page 1's lines and a hash of the bytes,
+    // which a file that cannot be read lacks.
+    void checkAll_carriesLinesAndContentHash()
+    {
+        const QByteArray bytes = PdfBuilder::labelPdf(standardLabel);
+        const FileRef label = write(QStringLiteral("1001.pdf"), bytes);
+        const FileRef missing(m_home->path() + QStringLiteral("/1002.pdf"));
+        const QList<FileCheck> checks = BatchCheck::checkAll({label, missing}, BatchCheck::ContentHash::Take);
+        QCOMPARE(checks.at(0).lines, standardLabel);
+        QCOMPARE(checks.at(0).contentHash, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+        QVERIFY(checks.at(1).lines.isEmpty());
+        QVERIFY(checks.at(1).contentHash.isEmpty());
+        // The tool's run has no edits to keep: no second read of every file.
+        QVERIFY(BatchCheck::checkAll({label}).first().contentHash.isEmpty());
     }
 
     // Whatever a read throws, only its file fails, and the message names it, in

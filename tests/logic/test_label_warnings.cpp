@@ -141,7 +141,7 @@ private slots:
     {
         QFETCH(LabelFields, fields);
         QFETCH(QStringList, warnings);
-        QCOMPARE(LabelWarnings::forFields(fields), warnings);
+        QCOMPARE(LabelWarnings::texts(LabelWarnings::forFields(fields)), warnings);
     }
 
     void recipient_data()
@@ -193,7 +193,7 @@ private slots:
         LabelWarnings::Duplicates duplicates;
         QStringList found;
         for (const QString& description : files)
-            found << duplicates.add(fileFrom(description)).join(QStringLiteral("; "));
+            found << LabelWarnings::texts(duplicates.add(fileFrom(description))).join(QStringLiteral("; "));
         QCOMPARE(found, warnings);
     }
 };

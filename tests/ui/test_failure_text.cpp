@@ -13,6 +13,7 @@
 #include "pages/failure_text.h"
 #include "pdf_builder.h"
 #include "reader_process.h"
+#include "review_batch.h"
 #include "text_extractor.h"
 #include "application/window_translation.h"
 
@@ -259,6 +260,9 @@ private slots:
             << kvLabelWith(3, QStringLiteral("Kerkstraat 2000 Antwerpen"))
             << QStringLiteral("kv_8812.pdf: het adres op regel 4 (\"Kerkstraat 2000 Antwerpen\") heeft geen huisnummer voor"
                               " de postcode: controleer het label.");
+        QTest::newRow("run before the check of a file")
+            << raised([] { ReviewBatch({FileRef(QStringLiteral("/orders/1002.pdf"))}).csvText(QStringLiteral("1001")); })
+            << QStringLiteral("1002.pdf: dit bestand is nog niet gecontroleerd: wacht tot de controle klaar is.");
         QTest::newRow("kv, address of two words")
             << kvLabelWith(3, QStringLiteral("Kerkstraat 12\t2000"))
             << QStringLiteral("kv_8812.pdf: het adres op regel 4 (\"Kerkstraat 12\\t2000\") heeft minder dan 3 woorden:"
@@ -284,7 +288,7 @@ private slots:
         QTest::addColumn<QString>("dutch");
 
         const auto forFields = [](void (*change)(LabelFields&)) {
-            return LabelWarnings::forFields(kvFieldsWith(change));
+            return LabelWarnings::texts(LabelWarnings::forFields(kvFieldsWith(change)));
         };
         QTest::newRow("empty field") << forFields([](LabelFields& f) { f.city.clear(); })
                                      << QStringLiteral("Plaats is leeg");
@@ -302,12 +306,34 @@ private slots:
 
         LabelWarnings::Duplicates duplicates;
         QVERIFY(duplicates.add(checkOf(QStringLiteral("/orders/kv_8812.pdf"))).isEmpty());
-        QTest::newRow("same file twice") << duplicates.add(checkOf(QStringLiteral("/orders/kv_8812.pdf")))
+        QTest::newRow("same file twice") << LabelWarnings::texts(
+            duplicates.add(checkOf(QStringLiteral("/orders/kv_8812.pdf"))))
                                          << QStringLiteral("hetzelfde bestand als nr. 1 in de lijst");
         QTest::newRow("same recipient twice")
-            << duplicates.add(checkOf(QStringLiteral("/copy/kv_8812.pdf")))
+            << LabelWarnings::texts(duplicates.add(checkOf(QStringLiteral("/copy/kv_8812.pdf"))))
             << QStringLiteral("dezelfde ontvanger als kv_8812.pdf (Achternaam \"Janssens\", Postcode \"2000\", Huisnummer"
                               " \"12\")");
+
+        const auto hints = [](void (*change)(LabelFields&)) {
+            return LabelWarnings::texts(LabelWarnings::hints(kvFieldsWith(change)));
+        };
+        QTest::newRow("surname prefix") << hints([](LabelFields& f) { f.firstName = QStringLiteral("Piet de"); })
+                                        << QStringLiteral("Voornaam \"Piet de\" eindigt op het tussenvoegsel \"de\"");
+        QTest::newRow("house number addition") << hints([](LabelFields& f) { f.houseNo = QStringLiteral("12a"); })
+                                               << QStringLiteral("Huisnummer \"12a\" heeft een toevoeging");
+        // Every column a suggestion can name.
+        const Suggestion every{{{QStringLiteral("Surname"), QStringLiteral("de Vries")},
+                                {QStringLiteral("FirstName"), QStringLiteral("Jan")},
+                                {QStringLiteral("CountryCode"), QStringLiteral("BE")},
+                                {QStringLiteral("HouseNo"), QStringLiteral("12")},
+                                {QStringLiteral("HouseNoSuffix"), QStringLiteral("a")},
+                                {QStringLiteral("Postcode"), QStringLiteral("8660")},
+                                {QStringLiteral("City"), QStringLiteral("De Panne")},
+                                {QStringLiteral("ProductCode"), QStringLiteral("6350")}}};
+        QTest::newRow("suggestion") << QStringList{LabelWarnings::suggestionText(every)}
+                                    << QStringLiteral("voorstel: Achternaam \"de Vries\", Voornaam \"Jan\", Land \"BE\","
+                                                      " Huisnummer \"12\", Toevoeging \"a\", Postcode \"8660\", Plaats"
+                                                      " \"De Panne\", Productcode \"6350\"");
     }
     void dutchForEveryWarning()
     {

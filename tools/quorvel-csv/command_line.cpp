@@ -34,8 +34,9 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments)
     const QCommandLineOption check(
         QStringLiteral("check"),
         QStringLiteral("Print per file, in order: STATUS<TAB>FILE<TAB>TEXT, where STATUS is ok (TEXT:\n"
-                       "the recipient), warning (TEXT: the warnings) or error (TEXT: the reason).\n"
-                       "Writes no CSV. Exit status 1 when any file gives no row."));
+                       "the recipient), warning (TEXT: the warnings, each followed by its suggestion\n"
+                       "if it has one) or error (TEXT: the reason). Writes no CSV. Exit status 1 when\n"
+                       "any file gives no row."));
     const QCommandLineOption explain(
         QStringLiteral("explain"),
         QStringLiteral("Print per file each layout tried and why it did not take the file; for the one\n"

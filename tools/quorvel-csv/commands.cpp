@@ -12,6 +12,7 @@
 #include "file_message.h"
 #include "layout_choice.h"
 #include "page_lines.h"
+#include "review_batch.h"
 #include "text_extractor.h"
 #include "text_line_source.h"
 
@@ -35,14 +36,29 @@ QString checkLine(QStringView status, const FileRef& file, const QString& text)
     return status + u'\t' + FileMessage::escaped(file.path()) + u'\t' + FileMessage::escaped(text);
 }
 
-QString checkLine(const FileCheck& check)
+// The warnings, each followed by its suggestion; hints are the review's alone.
+QString warningsText(const QList<Finding>& findings)
 {
-    switch (check.status()) {
-    case FileCheck::Status::Ok: return checkLine(u"ok", check.file, LabelWarnings::recipient(*check.fields));
-    case FileCheck::Status::Warning: return checkLine(u"warning", check.file, check.warnings.join(u"; "));
-    case FileCheck::Status::Error: break;
+    QStringList texts;
+    for (const Finding& finding : findings) {
+        if (!finding.isHint())
+            texts << LabelWarnings::withSuggestion(finding);
     }
-    return checkLine(u"error", check.file, check.failureReason());
+    return texts.join(u"; ");
+}
+
+// As the window's review has the row: a batch without edits.
+QString checkLine(const ReviewBatch& batch, qsizetype row)
+{
+    const FileRef& file = batch.file(row);
+    switch (batch.state(row)) {
+    case ReviewBatch::RowState::Ok: return checkLine(u"ok", file, LabelWarnings::recipient(*batch.fields(row)));
+    case ReviewBatch::RowState::Warning: return checkLine(u"warning", file, warningsText(batch.findings(row)));
+    case ReviewBatch::RowState::Error:
+    case ReviewBatch::RowState::Pending:  // neither happens: every file is checked, none left out
+    case ReviewBatch::RowState::LeftOut: break;
+    }
+    return checkLine(u"error", file, batch.check(row)->failureReason());
 }
 
 ExitCode writeToStandardOutput(const QString& text, const QString& what)
@@ -85,11 +101,16 @@ ExitCode runCsv(const CommandLine& command)
 
 ExitCode runCheck(const QStringList& paths)
 {
+    const QList<FileRef> files = fileRefs(paths);
+    ReviewBatch batch(files);
+    const QList<FileCheck> checks = BatchCheck::checkAll(files);
+    for (qsizetype i = 0; i < checks.size(); ++i)
+        batch.setCheck(i, checks.at(i));
     QString text;
     bool anyFails = false;
-    for (const FileCheck& check : BatchCheck::checkAll(fileRefs(paths))) {
-        text += checkLine(check) + u'\n';
-        anyFails = anyFails || check.status() == FileCheck::Status::Error;
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        text += checkLine(batch, i) + u'\n';
+        anyFails = anyFails || batch.state(i) == ReviewBatch::RowState::Error;
     }
     if (writeToStandardOutput(text, QStringLiteral("the check")) != exitSuccess)
         return exitFailure;

@@ -2,13 +2,13 @@
 
 #include "abort_report.h"
 #include "batch_check.h"
-#include "batch_error.h"
-#include "csv_text.h"
 #include "extensions/string_extension.h"
 #include "label_layouts.h"
 #include "layout_choice.h"
-#include "reader_process.h"
 #include "page_lines.h"
+#include "reader_process.h"
+#include "review_batch.h"
+#include "row_fields.h"
 #include "text_line_source.h"
 
 TextExtractor::TextExtractor(QList<FileRef> pdfFiles, QString orderReferentie)
@@ -24,36 +24,29 @@ QString TextExtractor::doProcess() const
 
 QString TextExtractor::getCsvText(const QList<FileCheck>& checks) const
 {
-    QList<FileCheck> failures;
-    QStringList lines{CsvText::headerLine()};
-    lines.reserve(checks.size() + 1);
-    for (const FileCheck& check : checks) {
-        if (check.fields)
-            lines << getRow(*check.fields, m_orderReferentie);
-        else
-            failures << check;
-    }
-    if (!failures.isEmpty())
-        throw BatchError(std::move(failures));
-    return lines.join(u'\n');
+    ReviewBatch batch(m_pdfFiles);
+    for (qsizetype i = 0; i < checks.size(); ++i)
+        batch.setCheck(i, checks.at(i));
+    return batch.csvText(m_orderReferentie);
 }
 
 LabelLayouts::LabelFields TextExtractor::doExtractFieldsFromPdf(const FileRef& file, const QString& fileName)
 {
-    QStringList texts;
+    return getFields(fileName, readLines(file, fileName));
+}
+
+QStringList TextExtractor::readLines(const FileRef& file, const QString& fileName)
+{
     try {
-        if (ReaderProcess::inUse()) {
-            texts = ReaderProcess::readLineTexts(file.path());
-        } else {
-            const AbortReport::Reading reading(file.path());  // the path as the tool was given it
-            texts = PageLines::read(file);
-        }
+        if (ReaderProcess::inUse())
+            return ReaderProcess::readLineTexts(file.path());
+        const AbortReport::Reading reading(file.path());  // the path as the tool was given it
+        return PageLines::read(file);
     } catch (const ZQFailure& e) {
         throw ExtractionError(fileName, e);
     } catch (const std::bad_alloc&) {  // the answer of a reader did not fit
         throw ExtractionError(fileName, pdf::PdfError(pdf::outOfMemory));
     }
-    return getFields(fileName, texts);
 }
 
 LabelLayouts::LabelFields TextExtractor::getFields(const QString& fileName, const QStringList& lines)
@@ -88,8 +81,7 @@ LabelLayouts::LabelFields TextExtractor::getBuiltInFields(const QString& fileNam
 
 QString TextExtractor::getRow(const LabelLayouts::LabelFields& f, const QString& orderReferentie)
 {
-    return CsvText::row({orderReferentie, f.companyName, f.surname, f.firstName, f.countryCode, f.street, f.houseNo,
-                         QString(), f.postcode, f.city, f.email, f.mobileNumber, f.productCode});
+    return RowFields::csvRow(f, orderReferentie);
 }
 
 QString TextExtractor::getFirstCapitalLetter(const QString& text)

@@ -28,8 +28,9 @@ public:
     // that the command-line tool can write to a path it was given where HOME has none.
     QString doProcess() const;
 
-    // The CSV text of these checks of pdfFiles (same files, same order). Throws
-    // BatchError when any of them gives no row; warnings do not count.
+    // The CSV text of these checks of pdfFiles (same files, same order), made by a
+    // ReviewBatch without edits. Throws BatchError when any of them gives no row;
+    // findings do not count.
     QString getCsvText(const QList<FileCheck>& checks) const;
 
     // The fields of one file: reads it, asks the text-line source for page 1 and maps
@@ -37,6 +38,10 @@ public:
     // ExtractionError naming fileName. Shares nothing between calls, so files may be
     // read on several threads at once.
     static LabelLayouts::LabelFields doExtractFieldsFromPdf(const FileRef& file, const QString& fileName);
+
+    // The first step of that: page 1's line texts, read by a reader process when
+    // the window uses them, else in this process. Throws ExtractionError naming fileName.
+    static QStringList readLines(const FileRef& file, const QString& fileName);
 
     // The mapping of one file's text lines to its fields: the first layout file in
     // use that takes the file (Layouts), else the built-in layouts. Pure: no file, no

@@ -67,7 +67,7 @@ void FileCheckList::showCheck(qsizetype index, const FileCheck& check)
     QString text;
     switch (status) {
     case FileCheck::Status::Ok: text = LabelWarnings::recipient(*check.fields); break;
-    case FileCheck::Status::Warning: text = check.warnings.join(u"; "); break;
+    case FileCheck::Status::Warning: text = check.warningTexts().join(u"; "); break;
     case FileCheck::Status::Error: text = FailureText::forOperator(*check.failure); break;
     }
     const QString name = statusName(status);
@@ -75,7 +75,8 @@ void FileCheckList::showCheck(qsizetype index, const FileCheck& check)
     row->setIcon(StatusMark::icon(name));
     // A failure's text names the file already, in the form of every file message.
     row->setText(status == FileCheck::Status::Error ? text : FileMessage::about(check.fileName, text));
-    QString details = check.fileName + u'\n' + (status == FileCheck::Status::Warning ? check.warnings.join(u'\n') : text);
+    QString details = check.fileName + u'\n'
+        + (status == FileCheck::Status::Warning ? check.warningTexts().join(u'\n') : text);
     if (check.fields)
         details += u'\n' + tr("Layout: %1").arg(check.fields->layout);
     row->setToolTip(details);

@@ -350,7 +350,7 @@ void MyHomePage::ON_Process()
     doRun([this] {
         const FileRef outputFile = getOutputFile();
         doCancelCheck();
-        const QList<FileCheck> checks = BatchCheck::checkAll(m_pdfFiles);
+        const QList<FileCheck> checks = BatchCheck::checkAll(m_pdfFiles, BatchCheck::ContentHash::Take);
         for (qsizetype i = 0; i < checks.size(); ++i)
             m_fileNames->showCheck(i, checks.at(i));
         ON_CheckFinished();

@@ -1,6 +1,7 @@
 #include "batch_check.h"
 
 #include "extensions/file_extension.h"
+#include "file_bytes.h"
 #include "file_message.h"
 #include "text_extractor.h"
 
@@ -18,7 +19,8 @@
 
 namespace {
 
-BatchCheck::ReadFields readFields = TextExtractor::doExtractFieldsFromPdf;
+// What a test reads in place of the files; nullptr reads them.
+BatchCheck::ReadFields readForTesting = nullptr;
 
 // The checks to be done, each with its file and name.
 QList<FileCheck> named(const QList<FileRef>& files)
@@ -26,20 +28,29 @@ QList<FileCheck> named(const QList<FileRef>& files)
     QList<FileCheck> checks;
     checks.reserve(files.size());
     for (const FileRef& file : files)
-        checks.append({file, FileExtension::nameOf(file), {}, {}, {}, {}});
+        checks.append({file, FileExtension::nameOf(file), {}, {}, {}, {}, {}, {}});
     return checks;
 }
 
 // One task: runs on a pool thread and touches nothing but its own check.
-FileCheck checkFile(FileCheck check)
+FileCheck checkFile(FileCheck check, BatchCheck::ContentHash hash)
 {
     try {
         const QFileInfo info(check.file.path());
         check.identity = info.canonicalFilePath();
         if (check.identity.isEmpty())  // a missing file: the path, made absolute
             check.identity = QDir::cleanPath(info.absoluteFilePath());
-        check.fields = readFields(check.file, check.fileName);
-        check.warnings = LabelWarnings::forFields(*check.fields);
+        // Before the read: a file changed in between then differs from its hash, which
+        // tells ReviewBatch to drop the operator's edits rather than keep them for it.
+        if (hash == BatchCheck::ContentHash::Take)
+            check.contentHash = FileBytes::contentHash(check.file.path());
+        if (readForTesting) {
+            check.fields = readForTesting(check.file, check.fileName);
+        } else {
+            check.lines = TextExtractor::readLines(check.file, check.fileName);
+            check.fields = TextExtractor::getFields(check.fileName, check.lines);
+        }
+        check.findings = LabelWarnings::forFields(*check.fields, check.lines) + LabelWarnings::hints(*check.fields);
     } catch (const ExtractionError& e) {
         check.failure = e;
     } catch (const std::exception& e) {  // e.g. memory: the file fails, the batch goes on
@@ -77,7 +88,9 @@ BatchCheck::BatchCheck(const QList<FileRef>& files, QObject* parent) : QObject(p
             },
             Qt::QueuedConnection);
     else
-        m_watcher.setFuture(QtConcurrent::mapped(checkPool(), std::move(checks), checkFile));
+        m_watcher.setFuture(QtConcurrent::mapped(checkPool(), std::move(checks), [](FileCheck check) {
+            return checkFile(std::move(check), ContentHash::Take);
+        }));
 }
 
 BatchCheck::~BatchCheck()
@@ -94,7 +107,7 @@ void BatchCheck::cancel()
 
 void BatchCheck::setReadForTesting(ReadFields read)
 {
-    readFields = read ? read : TextExtractor::doExtractFieldsFromPdf;
+    readForTesting = read;
 }
 
 void BatchCheck::waitForFilesInWork()
@@ -110,7 +123,7 @@ void BatchCheck::onResultsReady(int begin, int end)
     // A receiver may cancel the check from within fileChecked.
     while (!m_cancelled && m_next < m_ready.size() && m_ready.at(m_next)) {
         FileCheck check = future.resultAt(int(m_next));
-        check.warnings += m_duplicates.add(check);
+        check.findings += m_duplicates.add(check);
         const qsizetype index = m_next++;
         emit fileChecked(index, check);
     }
@@ -118,14 +131,14 @@ void BatchCheck::onResultsReady(int begin, int end)
         emit finished();
 }
 
-QList<FileCheck> BatchCheck::checkAll(const QList<FileRef>& files)
+QList<FileCheck> BatchCheck::checkAll(const QList<FileRef>& files, ContentHash hash)
 {
     QList<FileCheck> checks = named(files);
     FileCheck* const first = checks.data();
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
         for (qsizetype i = next++; i < checks.size(); i = next++)
-            first[i] = checkFile(std::move(first[i]));
+            first[i] = checkFile(std::move(first[i]), hash);
     };
     // The calling thread takes part, so the batch ends even when no other thread
     // can be started (with memory short, the pool's threads silently never run).
@@ -151,6 +164,6 @@ QList<FileCheck> BatchCheck::checkAll(const QList<FileRef>& files)
     }
     LabelWarnings::Duplicates duplicates;
     for (FileCheck& check : checks)
-        check.warnings += duplicates.add(check);
+        check.findings += duplicates.add(check);
     return checks;
 }

@@ -10,8 +10,8 @@
 
 // Checks a batch of chosen files before the CSV is made: for each file, in list
 // order, its fields or the reason it gives no row (the CSV run's own message),
-// plus warnings. Files are read on all cores, one document per task; nothing is
-// shared between tasks.
+// plus findings, page 1's lines and a hash of the file's bytes. Files are read on all cores, one document per task;
+// nothing is shared between tasks.
 //
 // The asynchronous form reports each file as soon as it and every file before it
 // are done, on the thread that made the check; destroying it or cancel() stops it.
@@ -35,16 +35,21 @@ public:
 
     // The blocking form: every file's check, in list order. Reads on the calling
     // thread and on one thread of its own per further core.
-    static QList<FileCheck> checkAll(const QList<FileRef>& files);
+    // Whether each file's bytes are hashed (FileCheck::contentHash) before they are
+    // read: what the operator's edits are kept by; it costs a second read of every
+    // file, which a run without edits (the tool) does not pay. The asynchronous form
+    // (the window's) always hashes.
+    enum class ContentHash { Skip, Take };
+    static QList<FileCheck> checkAll(const QList<FileRef>& files, ContentHash hash = ContentHash::Skip);
 
-    // How a file's fields are read: TextExtractor::doExtractFieldsFromPdf, or what a
-    // test sets in its place (nullptr restores it), to make a file fail in ways no
-    // PDF does. Set while no check runs.
+    // How a file's fields are read: TextExtractor::readLines and getFields, or what
+    // a test sets in its place (nullptr restores them), to make a file fail in ways
+    // no PDF does; its checks have no lines. Set while no check runs.
     using ReadFields = LabelLayouts::LabelFields (*)(const FileRef& file, const QString& fileName);
     static void setReadForTesting(ReadFields read);
 
 signals:
-    // Once per file, in list order, with every warning (duplicates included).
+    // Once per file, in list order, with every finding (duplicates included).
     void fileChecked(qsizetype index, const FileCheck& check);
     // After the last fileChecked; also for an empty batch.
     void finished();

@@ -2,15 +2,18 @@
 
 #include "errors/zq_failure.h"
 #include "filesystem/fs_refs.h"
+#include "finding.h"
 #include "label_layouts.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 // What one chosen file gives: its fields, or the reason it gives no row; plus the
-// warnings about the fields, which never block the row and never change a value.
+// findings about the fields, which never block the row and never change a value.
 struct FileCheck {
     enum class Status { Ok, Warning, Error };
 
@@ -19,13 +22,27 @@ struct FileCheck {
     QString identity;                                 // the file's canonical path, to tell a file chosen twice
     std::optional<LabelLayouts::LabelFields> fields;  // empty when the file gives no row
     std::optional<ZQFailure> failure;                 // about the file; set when fields is empty
-    QStringList warnings;
+    QList<Finding> findings;                          // in column order, then the duplicates
+    QStringList lines;       // page 1's line texts, when the file could be read; some suggestions need them
+    QByteArray contentHash;  // of the file's bytes, taken before they were read when asked
+                             // (BatchCheck::ContentHash); empty when not asked or unreadable
 
     Status status() const
     {
         if (!fields)
             return Status::Error;
-        return warnings.isEmpty() ? Status::Ok : Status::Warning;
+        return warningTexts().isEmpty() ? Status::Ok : Status::Warning;
+    }
+
+    // The texts of the findings that are warnings (hints left out), in order.
+    QStringList warningTexts() const
+    {
+        QStringList texts;
+        for (const Finding& finding : findings) {
+            if (!finding.isHint())
+                texts << finding.text;
+        }
+        return texts;
     }
 
     // The failure as the CSV run reports it: "kv_8812.pdf: page 1 has 6 text lines; ...",

@@ -1,5 +1,7 @@
 #include "label_warnings.h"
 
+#include "suggestions.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -55,12 +57,15 @@ QString joinNonEmpty(const QString& a, const QString& b)
 
 }  // namespace
 
-QStringList forFields(const LabelLayouts::LabelFields& f)
+QList<Finding> forFields(const LabelLayouts::LabelFields& f, const QStringList& lines)
 {
-    QStringList warnings;
+    using Kind = Finding::Kind;
+    QList<Finding> findings;
     // The column's name: in the CSV's English for the tool, in Dutch in the window.
-    const auto empty = [&warnings](const char* field) {
-        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "%1 is empty")).arg(translated(field));
+    const auto empty = [&findings](const char* field) {
+        findings << Finding{QString::fromLatin1(field), Kind::Empty, QString(),
+                            translated(QT_TRANSLATE_NOOP("LabelWarnings", "%1 is empty")).arg(translated(field)),
+                            std::nullopt};
     };
 
     if (f.surname.isEmpty())
@@ -72,25 +77,86 @@ QStringList forFields(const LabelLayouts::LabelFields& f)
     if (f.houseNo.isEmpty())
         empty(QT_TRANSLATE_NOOP("LabelWarnings", "HouseNo"));
     else if (digitCount(f.houseNo) == 0)
-        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "HouseNo %1 has no digit")).arg(quoted(f.houseNo));
+        findings << Finding{QStringLiteral("HouseNo"), Kind::NoDigit, f.houseNo,
+                            translated(QT_TRANSLATE_NOOP("LabelWarnings", "HouseNo %1 has no digit")).arg(quoted(f.houseNo)),
+                            std::nullopt};
     if (f.postcode.isEmpty())
         empty(QT_TRANSLATE_NOOP("LabelWarnings", "Postcode"));
     else if (!postcodeFits(f.postcode, f.countryCode))
-        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "Postcode %1 does not fit CountryCode %2"))
-                        .arg(quoted(f.postcode), f.countryCode);
+        findings << Finding{QStringLiteral("Postcode"), Kind::PostcodeCountry, f.postcode,
+                            translated(QT_TRANSLATE_NOOP("LabelWarnings", "Postcode %1 does not fit CountryCode %2"))
+                                .arg(quoted(f.postcode), f.countryCode),
+                            Suggestions::forPostcode(f, lines)};
     if (f.city.isEmpty())
         empty(QT_TRANSLATE_NOOP("LabelWarnings", "City"));
     if (f.email.isEmpty())
         empty(QT_TRANSLATE_NOOP("LabelWarnings", "Email"));
     else if (!isAddress(f.email))
-        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "Email %1 is not of the form local@domain.tld"))
-                        .arg(quoted(f.email));
+        findings << Finding{
+            QStringLiteral("Email"), Kind::EmailShape, f.email,
+            translated(QT_TRANSLATE_NOOP("LabelWarnings", "Email %1 is not of the form local@domain.tld")).arg(quoted(f.email)),
+            std::nullopt};
     if (f.mobileNumber.isEmpty())
         empty(QT_TRANSLATE_NOOP("LabelWarnings", "MobileNumber"));
     else if (digitCount(f.mobileNumber) < 9)
-        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "MobileNumber %1 has fewer than 9 digits"))
-                        .arg(quoted(f.mobileNumber));
-    return warnings;
+        findings << Finding{QStringLiteral("MobileNumber"), Kind::MobileShort, f.mobileNumber,
+                            translated(QT_TRANSLATE_NOOP("LabelWarnings", "MobileNumber %1 has fewer than 9 digits"))
+                                .arg(quoted(f.mobileNumber)),
+                            std::nullopt};
+    return findings;
+}
+
+QList<Finding> hints(const LabelLayouts::LabelFields& f)
+{
+    QList<Finding> findings;
+    if (std::optional<Suggestion> prefix = Suggestions::forSurnamePrefix(f))
+        findings << Finding{QStringLiteral("FirstName"), Finding::Kind::SurnamePrefix, f.firstName,
+                            translated(QT_TRANSLATE_NOOP("LabelWarnings", "FirstName %1 ends in the surname prefix %2"))
+                                .arg(quoted(f.firstName), quoted(Suggestions::surnamePrefix(f))),
+                            std::move(prefix)};
+    if (std::optional<Suggestion> addition = Suggestions::forHouseNoAddition(f))
+        findings << Finding{
+            QStringLiteral("HouseNo"), Finding::Kind::HouseNoAddition, f.houseNo,
+            translated(QT_TRANSLATE_NOOP("LabelWarnings", "HouseNo %1 has an addition")).arg(quoted(f.houseNo)),
+            std::move(addition)};
+    return findings;
+}
+
+QStringList texts(const QList<Finding>& findings)
+{
+    QStringList all;
+    all.reserve(findings.size());
+    for (const Finding& finding : findings)
+        all << finding.text;
+    return all;
+}
+
+QString fieldLabel(const QString& column)
+{
+    // The names no warning text holds, for lupdate; the others are marked above.
+    static const char* const more[] = {
+        QT_TRANSLATE_NOOP("LabelWarnings", "CompanyName"),
+        QT_TRANSLATE_NOOP("LabelWarnings", "CountryCode"),
+        QT_TRANSLATE_NOOP("LabelWarnings", "HouseNoSuffix"),
+        QT_TRANSLATE_NOOP("LabelWarnings", "ProductCode"),
+    };
+    Q_UNUSED(more);
+    return translated(column.toLatin1().constData());
+}
+
+QString suggestionText(const Suggestion& suggestion)
+{
+    QStringList values;
+    for (const auto& [column, value] : suggestion.values)
+        values << fieldLabel(column) + u' ' + quoted(value);
+    return translated(QT_TRANSLATE_NOOP("LabelWarnings", "suggestion: %1")).arg(values.join(u", "));
+}
+
+QString withSuggestion(const Finding& finding)
+{
+    if (!finding.suggestion)
+        return finding.text;
+    return finding.text + u"; " + suggestionText(*finding.suggestion);
 }
 
 QString recipient(const LabelLayouts::LabelFields& f)
@@ -98,29 +164,36 @@ QString recipient(const LabelLayouts::LabelFields& f)
     return joinNonEmpty(f.firstName, f.surname) + u", " + joinNonEmpty(f.postcode, f.city);
 }
 
-QStringList Duplicates::add(const FileCheck& check)
+QList<Finding> Duplicates::add(const FileCheck& check)
+{
+    return add(check.identity, check.fileName, check.fields ? &*check.fields : nullptr);
+}
+
+QList<Finding> Duplicates::add(const QString& identity, const QString& fileName, const LabelLayouts::LabelFields* fields)
 {
     const qsizetype position = m_count++;
-    QStringList warnings;
-    const auto earlier = m_files.constFind(check.identity);
+    const auto earlier = m_files.constFind(identity);
     if (earlier != m_files.cend()) {
-        warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings", "the same file as no. %1 in the list")).arg(*earlier + 1);
-        return warnings;  // its recipient is that file's, not a second parcel's
+        const QString number = QString::number(*earlier + 1);
+        // Its recipient is that file's, not a second parcel's.
+        return {{QString(), Finding::Kind::SameFile, number,
+                 translated(QT_TRANSLATE_NOOP("LabelWarnings", "the same file as no. %1 in the list")).arg(number),
+                 std::nullopt}};
     }
-    m_files.insert(check.identity, position);
-    if (!check.fields)
-        return warnings;
-    const LabelLayouts::LabelFields& f = *check.fields;
+    m_files.insert(identity, position);
+    if (!fields)
+        return {};
+    const LabelLayouts::LabelFields& f = *fields;
     const QString key = f.surname + u'\n' + f.postcode + u'\n' + f.houseNo;
     const auto first = m_recipients.constFind(key);
     if (first == m_recipients.cend()) {
-        m_recipients.insert(key, check.fileName);
-        return warnings;
+        m_recipients.insert(key, fileName);
+        return {};
     }
-    warnings << translated(QT_TRANSLATE_NOOP("LabelWarnings",
-                                             "the same recipient as %1 (Surname %2, Postcode %3, HouseNo %4)"))
-                    .arg(*first, quoted(f.surname), quoted(f.postcode), quoted(f.houseNo));
-    return warnings;
+    return {{QString(), Finding::Kind::SameRecipient, *first,
+             translated(QT_TRANSLATE_NOOP("LabelWarnings", "the same recipient as %1 (Surname %2, Postcode %3, HouseNo %4)"))
+                 .arg(*first, quoted(f.surname), quoted(f.postcode), quoted(f.houseNo)),
+             std::nullopt}};
 }
 
 }  // namespace LabelWarnings

@@ -18,6 +18,7 @@ struct LabelFields {
     QString countryCode;
     QString street;
     QString houseNo;
+    QString houseNoSuffix;  // no layout fills it: only the operator, by hand or by taking a suggestion
     QString postcode;
     QString city;
     QString email;

@@ -2,9 +2,11 @@
 
 #include "errors/zq_failure.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,6 +40,10 @@ const ZQFailureText unreadable{QT_TRANSLATE_NOOP("ZQFailure", "this file cannot 
 
 // Closes the descriptor however reading ends.
 struct Descriptor {
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor()
     {
         if (fd >= 0)
@@ -46,18 +52,16 @@ struct Descriptor {
     int fd;
 };
 
-}  // namespace
-
+// Opens the file for reading, refusing what read() refuses before a byte is read.
 // Plain system calls rather than QFile: a batch reads thousands of small
 // files, and each QFile open costs several checks and copies more. The file is
 // opened before its kind is known, without blocking, so that a pipe cannot
 // stall the open and nothing can swap the file between the check and the read.
-QByteArray read(const QString& path)
+Descriptor openRegular(const QString& path, struct stat& status)
 {
-    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0)
         failToOpen(errno);
-    struct stat status {};
     if (::fstat(file.fd, &status) != 0)
         throw ZQFailure(unreadable, {qt_error_string(errno)});
     if (S_ISDIR(status.st_mode))
@@ -66,6 +70,28 @@ QByteArray read(const QString& path)
         throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be read: it is not a regular file")});
     if (status.st_size > maxSize)
         failTooLarge();
+    return file;
+}
+
+// Up to size bytes into data; 0 at the end of the file.
+qsizetype readSome(int fd, char* data, qsizetype size)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw ZQFailure(unreadable, {qt_error_string(errno)});
+        return qsizetype(n);
+    }
+}
+
+}  // namespace
+
+QByteArray read(const QString& path)
+{
+    struct stat status {};
+    const Descriptor file = openRegular(path, status);
     // The size is a hint: a file that grows or shrinks meanwhile is read as far
     // as its end, still within the cap.
     QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
@@ -76,17 +102,33 @@ QByteArray read(const QString& path)
                 failTooLarge();
             bytes.resize(std::min<qsizetype>(size * 2, maxSize + 1));
         }
-        const ssize_t n = ::read(file.fd, bytes.data() + size, size_t(bytes.size() - size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw ZQFailure(unreadable, {qt_error_string(errno)});
+        const qsizetype n = readSome(file.fd, bytes.data() + size, bytes.size() - size);
         if (n == 0)
             break;
         size += n;
     }
     bytes.truncate(size);
     return bytes;
+}
+
+QByteArray contentHash(const QString& path)
+{
+    try {
+        struct stat status {};
+        const Descriptor file = openRegular(path, status);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        char buffer[16 * 1024];
+        qint64 total = 0;
+        for (qsizetype n; (n = readSome(file.fd, buffer, sizeof buffer)) > 0;) {
+            total += n;
+            if (total > maxSize)
+                return {};
+            hash.addData(QByteArrayView(buffer, n));
+        }
+        return hash.result();
+    } catch (const ZQFailure&) {
+        return {};
+    }
 }
 
 }  // namespace FileBytes

@@ -15,4 +15,8 @@ inline constexpr qint64 maxSize = 100 * 1024 * 1024;
 // Devices and pipes are refused, so that reading always ends.
 QByteArray read(const QString& path);
 
+// A hash (SHA-256) of the bytes read() would give, read in pieces: it tells
+// whether a file changed between two reads. Empty where read() throws.
+QByteArray contentHash(const QString& path);
+
 }  // namespace FileBytes
