@@ -127,7 +127,7 @@ private:
         if (composite) {
             const Object descendants = font->lookup("DescendantFonts");
             const Object first = descendants.isArray() && descendants.arrayGetLength() > 0 ? descendants.arrayGet(0)
-                                                                                            : Object();
+                                                                                           : Object();
             if (first.isDict())
                 checkPrograms(first.getDict());
         } else {
@@ -157,8 +157,7 @@ private:
             return;
         for (const char* key : {"FontFile", "FontFile2", "FontFile3"}) {
             const Object& reference = descriptor.dictLookupNF(key);
-            if (!m_programs.insert(reference.isRef() ? reference.getRef() : Ref::INVALID()).second
-                && reference.isRef())
+            if (!m_programs.insert(reference.isRef() ? reference.getRef() : Ref::INVALID()).second && reference.isRef())
                 continue;  // counted already
             const Object program = descriptor.dictLookup(key);
             if (!program.isStream())

@@ -93,10 +93,9 @@ PageImage renderFirstPage(const QByteArray& bytes, QSize maxSize)
             // A resolution for each direction, so that the bitmap has exactly
             // the fitted size. Drawn through the page, not PDFDoc::displayPage,
             // which would also read every annotation.
-            const std::unique_ptr<Gfx> gfx(page->createGfx(&guard, 72.0 * size.width() / shown.width(),
-                                                           72.0 * size.height() / shown.height(), 0, false, true,
-                                                           -1, -1, -1, -1, false, &RenderGuard::abortCheck, &guard,
-                                                           document.xref()));
+            const std::unique_ptr<Gfx> gfx(
+                page->createGfx(&guard, 72.0 * size.width() / shown.width(), 72.0 * size.height() / shown.height(), 0,
+                                false, true, -1, -1, -1, -1, false, &RenderGuard::abortCheck, &guard, document.xref()));
             page->display(gfx.get());
         }
         switch (guard.refusal()) {
@@ -105,8 +104,7 @@ PageImage renderFirstPage(const QByteArray& bytes, QSize maxSize)
         case RenderGuard::Refusal::TookTooLong: throw PdfError(drawingTookTooLong, {QString::number(maxDrawSeconds)});
         }
         SplashBitmap* const bitmap = guard.getBitmap();
-        if (!bitmap || bitmap->getWidth() != size.width() || bitmap->getHeight() != size.height()
-            || !bitmap->getDataPtr())
+        if (!bitmap || bitmap->getWidth() != size.width() || bitmap->getHeight() != size.height() || !bitmap->getDataPtr())
             throw PdfError(outOfMemory);  // Splash could not allocate the page
         return imageOf(*bitmap);
     } catch (const std::bad_alloc&) {

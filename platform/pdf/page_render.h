@@ -62,8 +62,8 @@ inline QImage toImage(const PageImage& page)
         return {};
     auto* const shared = new QByteArray(page.pixels);
     return QImage(
-        reinterpret_cast<const uchar*>(shared->constData()), page.size.width(), page.size.height(),
-        page.bytesPerLine(), QImage::Format_RGB32, [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, shared);
+        reinterpret_cast<const uchar*>(shared->constData()), page.size.width(), page.size.height(), page.bytesPerLine(),
+        QImage::Format_RGB32, [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, shared);
 }
 #endif
 

@@ -30,7 +30,8 @@ std::int64_t pixels(int width, int height)
 }  // namespace
 
 RenderGuard::RenderGuard(SplashColorPtr paperColor, std::chrono::steady_clock::time_point deadline)
-    : SplashOutputDev(splashModeXBGR8, 4, false, paperColor), m_deadline(deadline)
+    : SplashOutputDev(splashModeXBGR8, 4, false, paperColor)
+    , m_deadline(deadline)
 {
 }
 

@@ -11,11 +11,11 @@ namespace pdf {
 // The caps on one page's drawing, besides those its text walk meets first. A
 // label draws a few hundred glyphs and paths, an image or two and no nesting;
 // these leave room for pages far larger.
-inline constexpr std::int64_t maxDrawOperations = 500'000;  // paths, glyphs, forms, tiles, groups, saved states
-inline constexpr std::int64_t maxImagePixels = 64'000'000;    // decoded, each time an image is drawn
+inline constexpr std::int64_t maxDrawOperations = 500'000;        // paths, glyphs, forms, tiles, groups, saved states
+inline constexpr std::int64_t maxImagePixels = 64'000'000;        // decoded, each time an image is drawn
 inline constexpr std::int64_t maxImageDevicePixels = 16'000'000;  // one image scaled onto the page, before clipping
-inline constexpr int maxGroupDepth = 8;  // each a bitmap up to the page's size
-inline constexpr int maxSavedStates = 1024;  // each a copy of the state and its clip
+inline constexpr int maxGroupDepth = 8;                           // each a bitmap up to the page's size
+inline constexpr int maxSavedStates = 1024;                       // each a copy of the state and its clip
 
 // poppler's Splash output with a watch on what the drawing costs. poppler's
 // drawing has no caps of its own: a form or Type 3 glyph may nest a hundred

@@ -234,7 +234,8 @@ private slots:
         const QSizeF points(595, 842);
         const QRect first = inPixels(lines.at(0).bounds, points, image.size());
         const QRect second = inPixels(lines.at(1).bounds, points, image.size());
-        const QRect gap(first.left(), first.bottom() + 4, image.width() / 2 - first.left(), second.top() - first.bottom() - 8);
+        const QRect gap(first.left(), first.bottom() + 4, image.width() / 2 - first.left(),
+                        second.top() - first.bottom() - 8);
         QVERIFY(gap.height() > 10);
         QVERIFY(darkPixels(image, gap).inside > gap.width() * gap.height() / 5);
     }
@@ -254,8 +255,8 @@ private slots:
         QTest::newRow("A4 turned by /Rotate 90") << a4 << 90 << QSize(1100, 800) << QSize(1100, 777);
         QTest::newRow("A4 turned by /Rotate 270") << a4 << 270 << QSize(800, 800) << QSize(800, 565);
         QTest::newRow("A4 upside down") << a4 << 180 << QSize(800, 1100) << QSize(777, 1100);
-        QTest::newRow("media box away from the origin") << QRectF(100, 100, 200, 100) << 0 << QSize(400, 400)
-                                                        << QSize(400, 200);
+        QTest::newRow("media box away from the origin")
+            << QRectF(100, 100, 200, 100) << 0 << QSize(400, 400) << QSize(400, 200);
         QTest::newRow("a sliver") << QRectF(0, 0, 1000, 0.5) << 0 << QSize(800, 800) << QSize(800, 1);
         QTest::newRow("an empty box") << a4 << 0 << QSize(0, 0) << QSize(1, 1);
         QTest::newRow("a negative box") << a4 << 0 << QSize(-5, 100) << QSize(1, 1);
@@ -312,26 +313,25 @@ private slots:
                                 << QStringLiteral("this file is not a readable PDF document.");
         QTest::newRow("a password") << PdfBuilder().addPage(stillHere).setEncryption("secret", "owner").build()
                                     << QStringLiteral("this PDF is protected by a password.");
-        QTest::newRow("no page") << HostilePdfs::classicPdf({"<< /Type /Catalog /Pages 2 0 R >>",
-                                                            "<< /Type /Pages /Kids [] /Count 0 >>"})
+        QTest::newRow("no page") << HostilePdfs::classicPdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"})
                                  << QStringLiteral("this PDF has no pages.");
         {
             PdfBuilder builder;
             PdfBuilder::Page page;
             page.contents = {"0 0 1 1 re f"};
             page.mediaBox = QRectF(0, 0, 595, 0);
-            QTest::newRow("a page without area") << builder.addPage(page).build()
-                                                 << QStringLiteral("the first page of this PDF has no area to show.");
+            QTest::newRow("a page without area")
+                << builder.addPage(page).build() << QStringLiteral("the first page of this PDF has no area to show.");
         }
         // The caps of the text reading come first, with their reasons.
-        QTest::newRow("content bomb") << readFixture(dataPath(QStringLiteral("hostile/flate_bomb.pdf")))
-                                      << tooMuchContent;
+        QTest::newRow("content bomb") << readFixture(dataPath(QStringLiteral("hostile/flate_bomb.pdf"))) << tooMuchContent;
         QTest::newRow("object stream bomb") << HostilePdfs::objectStreamPdf({.bombMegabytes = 8})
                                             << QStringLiteral("this PDF is built in a way that would take too much"
                                                               " memory or time to read.");
         // What only drawing costs.
-        QTest::newRow("100,000 saved states") << readFixture(dataPath(QStringLiteral("hostile/deep_nesting.pdf")))
-                                              << tooMuchToShow;
+        QTest::newRow("100,000 saved states")
+            << readFixture(dataPath(QStringLiteral("hostile/deep_nesting.pdf"))) << tooMuchToShow;
         QTest::newRow("image of 400 megapixels")
             << imagePdf("/Width 20000 /Height 20000 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode",
                         HostilePdfs::deflate(QByteArray(1000, '\0')), "100 0 0 100 72 600")
@@ -344,14 +344,12 @@ private slots:
         QTest::newRow("transparency groups 10 deep") << nestedGroupsPdf(10) << tooMuchToShow;
         QTest::newRow("soft mask whose group has no resources") << softMaskPdf({}) << tooMuchToShow;
         QTest::newRow("soft mask inside its own group") << softMaskPdf(" /Resources 5 0 R") << tooMuchToShow;
-        QTest::newRow("content that decodes to a JBIG2 page of 130,000 pixels square")
-            << HostilePdfs::classicPdf({
-                   "<< /Type /Catalog /Pages 2 0 R >>",
-                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
-                   streamObject("/Filter /JBIG2Decode", HostilePdfs::jbig2BlankPage(130000)),
-               })
-            << tooMuchToShow;
+        QTest::newRow("content that decodes to a JBIG2 page of 130,000 pixels square") << HostilePdfs::classicPdf({
+            "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+            streamObject("/Filter /JBIG2Decode", HostilePdfs::jbig2BlankPage(130000)),
+        }) << tooMuchToShow;
         QTest::newRow("font program of 40 MB") << largeTrueTypeProgramPdf(40) << tooMuchToShow;
         QTest::newRow("/UseCMap loop in a font") << HostileFonts::useCMapPdf(2, true) << tooMuchToShow;
     }
