@@ -6,6 +6,7 @@
 #include "memory_limit.h"
 #include "page_lines.h"
 #include "page_preview.h"
+#include "text_line_source.h"
 #include "worker_process.h"
 
 #include <QCoreApplication>
@@ -232,6 +233,8 @@ QByteArray answerFor(const QByteArray& request)
         in >> kind >> maxSize;
     try {
         return kind == DrawFirstPage ? imageAnswer(path, maxSize) : linesAnswer(path);
+    } catch (const std::bad_alloc&) {  // no room for the answer; the lines and the image are freed by now
+        return failureAnswer(pdf::PdfError(pdf::outOfMemory));
     } catch (const std::exception& error) {  // as BatchCheck tells any error of a read in the window's process
         return failureAnswer(error);
     }
