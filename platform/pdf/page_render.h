@@ -49,9 +49,10 @@ inline constexpr int maxDrawSeconds = 10;
 // drawing itself: its operations, image pixels, transparency groups and saved
 // states, the font programs it reads, and its time. Throws PdfError with the
 // reason: the reasons of readFirstPageLines, tooMuchToShow, drawingTookTooLong,
-// a page without area, or outOfMemory (never std::bad_alloc). Images that
-// decode their own pixel count (JBIG2, JPEG 2000) are bounded only by the
-// process's memory limit: draw untrusted files in a reader process.
+// a page without area, or outOfMemory (never std::bad_alloc). Images whose
+// own data says how many pixels they decode to (JBIG2, JPEG 2000, progressive
+// JPEG), whatever their /Width and /Height, are bounded only by the process's
+// memory limit: draw untrusted files in a reader process.
 PageImage renderFirstPage(const QByteArray& bytes, QSize maxSize);
 
 #ifdef QT_GUI_LIB
