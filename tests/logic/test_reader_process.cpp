@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 
 #include <sys/wait.h>
@@ -451,6 +452,9 @@ private slots:
         QTest::newRow("reportlab label") << producerLabel("reportlab_helvetica") << true;
         QTest::newRow("QPdfWriter kv label") << producerLabel("qpdfwriter_kv") << true;
         QTest::newRow("groff label with a barcode") << producerLabel("groff_ps2pdf_barcode") << true;
+        QTest::newRow("hostile: a form that draws itself")
+            << QStringLiteral(QUORVEL_PDF_DATA_DIR "/hostile/form_loop.pdf") << true;
+        QTest::newRow("hostile: a content bomb") << QStringLiteral(QUORVEL_PDF_DATA_DIR "/hostile/flate_bomb.pdf") << false;
         QTest::newRow("no PDF") << write(QStringLiteral("note.pdf"), "just text\n") << false;
         QTest::newRow("missing file, a disambiguated failure") << m_dir.filePath(QStringLiteral("gone.pdf")) << false;
         QTest::newRow("too costly to open")
@@ -468,6 +472,53 @@ private slots:
         QCOMPARE(here.startsWith(u"image: "), draws);
         ReaderProcess::use(QStringLiteral(QUORVEL_APP), {QString::fromLatin1(ReaderProcess::serveArgument)});
         QCOMPARE(drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); }), here);
+    }
+
+    // A read asks with the path alone, as readers have always been asked; a
+    // drawing asks with the same path followed by its kind and box.
+    void requests_leadWithThePath_data()
+    {
+        QTest::addColumn<bool>("drawing");
+        QTest::newRow("read") << false;
+        QTest::newRow("drawing") << true;
+    }
+    void requests_leadWithThePath()
+    {
+        QFETCH(bool, drawing);
+        const QString path = label();
+        QByteArray pathAlone;
+        {
+            QDataStream out(&pathAlone, QIODevice::WriteOnly);
+            out << path;
+        }
+        const qsizetype size = sizeof(quint32) + pathAlone.size() + (drawing ? 1 + 8 : 0);  // kind, width, height
+        const QString request = m_dir.filePath(QStringLiteral("request"));
+        // A reader that keeps the request's frame and ends without answering.
+        ReaderProcess::use(
+            QStandardPaths::findExecutable(QStringLiteral("sh")),
+            {QStringLiteral("-c"), u"head -c " + QString::number(size) + u" > \"$1\"", QStringLiteral("sh"), request});
+        const QString failed = drawing ? drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); })
+                                       : outcome([&] { return ReaderProcess::readLineTexts(path); });
+        QVERIFY2(failed.startsWith(u"failure: "), qPrintable(failed));
+        QFile kept(request);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        const QByteArray frame = kept.readAll();
+        QCOMPARE(frame.size(), size);
+        quint32 length = 0;
+        std::memcpy(&length, frame.constData(), sizeof length);
+        QCOMPARE(qsizetype(length), size - qsizetype(sizeof length));
+        const QByteArray payload = frame.mid(sizeof length);
+        if (!drawing) {
+            QCOMPARE(payload, pathAlone);
+            return;
+        }
+        QCOMPARE(payload.left(pathAlone.size()), pathAlone);
+        QDataStream rest(payload.mid(pathAlone.size()));
+        quint8 kind = 0;
+        QSize box;
+        rest >> kind >> box;
+        QCOMPARE(box, previewBox);
+        QVERIFY(kind != 0);
     }
 
     // One reader answers drawings and reads alike, the reads as before.
