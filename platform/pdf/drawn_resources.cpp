@@ -31,8 +31,8 @@ public:
         if (contents.isStream() && decodesToPixels(contents.getStream()))
             refuse();
         for (int i = 0; contents.isArray() && i < contents.arrayGetLength(); ++i) {
-            const Object part = contents.arrayGet(i);
-            if (part.isStream() && decodesToPixels(part.getStream()))
+            const Object piece = contents.arrayGet(i);
+            if (piece.isStream() && decodesToPixels(piece.getStream()))
                 refuse();
         }
         if (Dict* const resources = page->getResourceDict())
@@ -48,7 +48,7 @@ private:
     [[noreturn]] static void refuse() { throw PdfError(tooMuchToShow); }
 
     // Whether the object is looked at for the first time in this context; a
-    // direct object is part of the one that holds it, looked at once already.
+    // direct object lies inside the one that holds it, looked at once already.
     bool firstVisit(const Object& object, bool inSoftMask)
     {
         return !object.isRef() || m_seen.insert({object.getRef(), inSoftMask}).second;
