@@ -366,5 +366,17 @@ Vervangen door de nieuwe CSV file?</translation>
         <source>this file has not been checked yet</source>
         <translation>dit bestand is nog niet gecontroleerd: wacht tot de controle klaar is.</translation>
     </message>
+    <message>
+        <source>the first page of this PDF holds more than can be shown.</source>
+        <translation>de eerste pagina van deze PDF bevat meer dan hier getoond kan worden: open het bestand in een PDF-lezer om het te bekijken.</translation>
+    </message>
+    <message>
+        <source>showing the first page of this PDF took longer than %1 seconds and was stopped.</source>
+        <translation>het tonen van de eerste pagina van deze PDF duurde langer dan %1 seconden en is gestopt: open het bestand in een PDF-lezer om het te bekijken.</translation>
+    </message>
+    <message>
+        <source>the first page of this PDF has no area to show.</source>
+        <translation>de eerste pagina van deze PDF heeft geen oppervlak om te tonen: vraag de afzender om een nieuw bestand.</translation>
+    </message>
 </context>
 </TS>

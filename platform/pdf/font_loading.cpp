@@ -125,6 +125,11 @@ bool loadsWithinCaps(XRef* xref, Dict* font, bool composite, WalkCaps& caps)
 
 }  // namespace
 
+bool fontLoadsWithinCaps(XRef* xref, Dict* dict, WalkCaps& caps)
+{
+    return loadsWithinCaps(xref, dict, dict->lookup("Subtype").isName("Type0"), caps);
+}
+
 std::shared_ptr<GfxFont> loadFont(XRef* xref, const std::string& name, Ref ref, Dict* dict, WalkCaps& caps)
 {
     const bool composite = dict->lookup("Subtype").isName("Type0");

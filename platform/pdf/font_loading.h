@@ -26,4 +26,11 @@ class WalkCaps;
 // content cap is passed.
 std::shared_ptr<GfxFont> loadFont(XRef* xref, const std::string& name, Ref ref, Dict* dict, WalkCaps& caps);
 
+// Whether poppler can make the font of `dict` at a bounded cost, charging what
+// it reads whole to the caps as loadFont does; false for a font loadFont leaves
+// unloaded for its cost (a map or program that decodes to pixels, a /UseCMap
+// chain that loops or runs too long). Drawing makes every font of a resource
+// dictionary it enters, so the page's drawing checks them all with this.
+bool fontLoadsWithinCaps(XRef* xref, Dict* dict, WalkCaps& caps);
+
 }  // namespace pdf

@@ -6,10 +6,12 @@
 #include "memory_limit.h"
 #include "pdf_builder.h"
 #include "page_lines.h"
+#include "page_preview.h"
 #include "reader_process.h"
 #include "text_extractor.h"
 #include "worker_process.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,6 +22,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 
 #include <sys/wait.h>
@@ -33,16 +36,42 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A read's outcome as one text: the lines, or the failure's template,
-// disambiguation and arguments (what a translation is looked up by).
+// A failure as one text: its template, disambiguation and arguments (what a
+// translation is looked up by).
+QString failureText(const ZQFailure& failure)
+{
+    return u"failure: " + QString::fromUtf8(failure.text().source) + u" ["
+        + QString::fromUtf8(failure.text().disambiguation) + u"] " + failure.arguments().join(u" | ");
+}
+
+// A read's outcome as one text: the lines, or the failure.
 QString outcome(const std::function<QStringList()>& read)
 {
     try {
         return u"lines: " + read().join(u" | ");
     } catch (const ZQFailure& failure) {
-        return u"failure: " + QString::fromUtf8(failure.text().source) + u" ["
-            + QString::fromUtf8(failure.text().disambiguation) + u"] " + failure.arguments().join(u" | ");
+        return failureText(failure);
     }
+}
+
+// A drawing's outcome as one text: the image's size and a digest of its pixels,
+// or the failure.
+QString drawn(const std::function<pdf::PageImage()>& draw)
+{
+    try {
+        const pdf::PageImage image = draw();
+        return u"image: " + QString::number(image.size.width()) + u"x" + QString::number(image.size.height()) + u" "
+            + QString::fromLatin1(QCryptographicHash::hash(image.pixels, QCryptographicHash::Sha256).toHex());
+    } catch (const ZQFailure& failure) {
+        return failureText(failure);
+    }
+}
+
+const QSize previewBox(800, 1100);
+
+QString producerLabel(const char* name)
+{
+    return QStringLiteral(QUORVEL_PDF_DATA_DIR "/producers/") + QLatin1String(name) + u".pdf";
 }
 
 const QString stopped = QStringLiteral("reading this PDF stopped unexpectedly, most likely for lack of memory.");
@@ -412,6 +441,184 @@ private slots:
 #else
         QSKIP("adopting orphans is Linux's");
 #endif
+    }
+
+    // Page 1 drawn for the preview by the window's own program started as a
+    // reader, against this process: the same pixels, or the same failure.
+    void drawsAsThisProcessDoes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("draws");
+        QTest::newRow("reportlab label") << producerLabel("reportlab_helvetica") << true;
+        QTest::newRow("QPdfWriter kv label") << producerLabel("qpdfwriter_kv") << true;
+        QTest::newRow("groff label with a barcode") << producerLabel("groff_ps2pdf_barcode") << true;
+        QTest::newRow("hostile: a form that draws itself")
+            << QStringLiteral(QUORVEL_PDF_DATA_DIR "/hostile/form_loop.pdf") << true;
+        QTest::newRow("hostile: a content bomb") << QStringLiteral(QUORVEL_PDF_DATA_DIR "/hostile/flate_bomb.pdf") << false;
+        QTest::newRow("no PDF") << write(QStringLiteral("note.pdf"), "just text\n") << false;
+        QTest::newRow("missing file, a disambiguated failure") << m_dir.filePath(QStringLiteral("gone.pdf")) << false;
+        QTest::newRow("too costly to open")
+            << write(QStringLiteral("bomb.pdf"), HostilePdfs::objectStreamPdf({.bombMegabytes = 8})) << false;
+        PdfBuilder::Page nested;
+        nested.contents = {QByteArray("q ").repeated(2000) + QByteArray("Q ").repeated(2000)};
+        QTest::newRow("too costly to draw")
+            << write(QStringLiteral("nested.pdf"), PdfBuilder().addPage(nested).build()) << false;
+    }
+    void drawsAsThisProcessDoes()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, draws);
+        const QString here = drawn([&] { return PagePreview::render(FileRef(path), previewBox); });
+        QCOMPARE(here.startsWith(u"image: "), draws);
+        ReaderProcess::use(QStringLiteral(QUORVEL_APP), {QString::fromLatin1(ReaderProcess::serveArgument)});
+        QCOMPARE(drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); }), here);
+    }
+
+    // A read asks with the path alone, as readers have always been asked; a
+    // drawing asks with the same path followed by its kind and box.
+    void requests_leadWithThePath_data()
+    {
+        QTest::addColumn<bool>("drawing");
+        QTest::newRow("read") << false;
+        QTest::newRow("drawing") << true;
+    }
+    void requests_leadWithThePath()
+    {
+        QFETCH(bool, drawing);
+        const QString path = label();
+        QByteArray pathAlone;
+        {
+            QDataStream out(&pathAlone, QIODevice::WriteOnly);
+            out << path;
+        }
+        const qsizetype size = sizeof(quint32) + pathAlone.size() + (drawing ? 1 + 8 : 0);  // kind, width, height
+        const QString request = m_dir.filePath(QStringLiteral("request"));
+        // A reader that keeps the request's frame and ends without answering.
+        ReaderProcess::use(
+            QStandardPaths::findExecutable(QStringLiteral("sh")),
+            {QStringLiteral("-c"), u"head -c " + QString::number(size) + u" > \"$1\"", QStringLiteral("sh"), request});
+        const QString failed = drawing ? drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); })
+                                       : outcome([&] { return ReaderProcess::readLineTexts(path); });
+        QVERIFY2(failed.startsWith(u"failure: "), qPrintable(failed));
+        QFile kept(request);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        const QByteArray frame = kept.readAll();
+        QCOMPARE(frame.size(), size);
+        quint32 length = 0;
+        std::memcpy(&length, frame.constData(), sizeof length);
+        QCOMPARE(qsizetype(length), size - qsizetype(sizeof length));
+        const QByteArray payload = frame.mid(sizeof length);
+        if (!drawing) {
+            QCOMPARE(payload, pathAlone);
+            return;
+        }
+        QCOMPARE(payload.left(pathAlone.size()), pathAlone);
+        QDataStream rest(payload.mid(pathAlone.size()));
+        quint8 kind = 0;
+        QSize box;
+        rest >> kind >> box;
+        QCOMPARE(box, previewBox);
+        QVERIFY(kind != 0);
+    }
+
+    // One reader answers drawings and reads alike, the reads as before.
+    void drawingAndReading_shareAReader()
+    {
+        const QString path = producerLabel("qpdfwriter_kv");
+        const QString image = drawn([&] { return PagePreview::render(FileRef(path), previewBox); });
+        const QString lines = outcome([&] { return PageLines::read(FileRef(path)); });
+        const QString pids = useReadersWritingTheirPids();
+        QCOMPARE(drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); }), image);
+        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), lines);
+        QCOMPARE(drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); }), image);
+        QCOMPARE(readerPids(pids).size(), 1);
+    }
+
+    // A reader that dies or hangs while it draws fails the drawing as it fails a read.
+    void readerFailsWhileDrawing_saysWhy_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("failure");
+        const auto dyingOf = [](const char* signal) {
+            return QStringList{QStringLiteral("-c"), u"head -c 1 >/dev/null; kill -" + QLatin1String(signal) + u" $$"};
+        };
+        QTest::newRow("abort: poppler out of memory") << dyingOf("ABRT") << stopped;
+        QTest::newRow("fault") << dyingOf("SEGV") << crashed;
+        QTest::newRow("killed") << dyingOf("KILL") << killed;
+        QTest::newRow("never answers") << QStringList{QStringLiteral("-c"), QStringLiteral("exec sleep 600")}
+                                       << QStringLiteral("reading this PDF took longer than 1 seconds and was stopped.");
+    }
+    void readerFailsWhileDrawing_saysWhy()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, failure);
+        const QString path = label();
+        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")), arguments, 1s);
+        try {
+            ReaderProcess::renderFirstPage(path, previewBox);
+            QFAIL("drawn through a failing reader");
+        } catch (const ZQFailure& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), failure);
+        }
+    }
+
+    // Memory runs out in the reader while it draws: the drawing fails with a
+    // plain reason, as a read does.
+    void readerOutOfMemoryWhileDrawing_failsTheDrawing_data()
+    {
+        QTest::addColumn<int>("headroomMegabytes");
+        for (const int megabytes : {1, 2, 4})
+            QTest::addRow("%d MB", megabytes) << megabytes;
+    }
+    void readerOutOfMemoryWhileDrawing_failsTheDrawing()
+    {
+        if (!MemoryLimit::enforced())
+            QSKIP("no memory limit in this build");
+        QFETCH(int, headroomMegabytes);
+        const QString path = producerLabel("reportlab_helvetica");
+        ReaderProcess::use(QStringLiteral(QUORVEL_TEST_READER), {QString::number(headroomMegabytes * 1024 * 1024)});
+        // About 12 MB of pixels, each side of a copy.
+        const QString failed = drawn([&] { return ReaderProcess::renderFirstPage(path, QSize(2000, 2000)); });
+        QVERIFY2(failed == u"failure: " + stopped + u" [] " || failed == u"failure: " + outOfMemory + u" [] ",
+                 qPrintable(failed));
+    }
+
+    // An image whose JBIG2 data asks for a page of 130,000 pixels square (two
+    // gigabytes) only its own data can tell: drawn in a reader, it meets the
+    // reader's memory limit, not this process's memory.
+    void jbig2PageBomb_staysInTheReader()
+    {
+        if (!MemoryLimit::enforced())
+            QSKIP("no memory limit in this build");
+        const QByteArray jbig2 = HostilePdfs::jbig2BlankPage(130000);
+        const QByteArray content = "q 100 0 0 100 72 600 cm /Im Do Q";
+        const QString path = write(
+            QStringLiteral("jbig2.pdf"),
+            HostilePdfs::classicPdf({
+                "<< /Type /Catalog /Pages 2 0 R >>",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
+                " /Resources << /XObject << /Im 5 0 R >> >> >>",
+                "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+                "<< /Type /XObject /Subtype /Image /Width 10 /Height 10 /ColorSpace /DeviceGray /BitsPerComponent 1"
+                " /Filter /JBIG2Decode /Length "
+                    + QByteArray::number(jbig2.size()) + " >>\nstream\n" + jbig2 + "\nendstream",
+            }));
+        ReaderProcess::use(QStringLiteral(QUORVEL_APP), {QString::fromLatin1(ReaderProcess::serveArgument)});
+        const QString result = drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); });
+        QVERIFY2(result.startsWith(u"image: 777x1100 ") || result == u"failure: " + stopped + u" [] "
+                     || result == u"failure: " + outOfMemory + u" [] ",
+                 qPrintable(result));
+    }
+
+    // Without readers the window draws in its own process.
+    void withoutReaders_drawsHere()
+    {
+        const QString path = producerLabel("reportlab_helvetica");
+        ReaderProcess::use({}, {});
+        const QString here = drawn([&] { return PagePreview::render(FileRef(path), previewBox); });
+        QVERIFY(here.startsWith(u"image: 778x1100 "));
+        QCOMPARE(drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); }), here);
     }
 
     // Reading goes on without readers, and the console says why.

@@ -1,3 +1,5 @@
+#include "fixture_file.h"
+#include "hostile_pdfs.h"
 #include "pdf_builder.h"
 #include "text_line_source.h"
 
@@ -15,6 +17,8 @@
 using pdf::PdfError;
 using pdf::readFirstPageLines;
 using testsupport::PdfBuilder;
+using testsupport::readFixture;
+namespace HostilePdfs = testsupport::HostilePdfs;
 
 namespace {
 
@@ -65,36 +69,6 @@ QStringList texts(const QList<pdf::TextLine>& lines)
 QString dataPath(const QString& relative)
 {
     return QStringLiteral(QUORVEL_PDF_DATA_DIR "/") + relative;
-}
-
-// A JBIG2 stream of a page information segment alone: a blank page of side by
-// side pixels, which poppler allocates whole when the stream is opened.
-QByteArray jbig2BlankPage(quint32 side)
-{
-    QByteArray segment;
-    const auto append32 = [&segment](quint32 value) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            segment += char((value >> shift) & 0xFF);
-    };
-    append32(0);          // segment number
-    segment += char(48);  // type: page information
-    segment += char(0);   // no referred-to segments
-    segment += char(1);   // page 1
-    append32(19);         // data length
-    append32(side);       // width
-    append32(side);       // height
-    append32(72);         // resolutions
-    append32(72);
-    segment += QByteArray(3, '\0');  // flags, striping
-    return segment;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read fixture %s", qPrintable(path));
-    return file.readAll();
 }
 
 }  // namespace
@@ -585,7 +559,7 @@ void TestTextLineSource::pixelEncodedStreams_areNotDecoded_data()
 
     // 10,000 by 10,000 pixels decode to 12.5 MB, past the content cap, so that
     // decoding them fails the page; a larger side costs gigabytes.
-    const QByteArray image = jbig2BlankPage(10000);
+    const QByteArray image = HostilePdfs::jbig2BlankPage(10000);
     const QByteArray jbig2 = "/Filter /JBIG2Decode";
 
     PdfBuilder content = standardResources();
@@ -649,7 +623,7 @@ void TestTextLineSource::qpdfWriterLabel_readLineForLine()
             y += step;
         }
     }
-    QCOMPARE(texts(readFirstPageLines(readFile(path))),
+    QCOMPARE(texts(readFirstPageLines(readFixture(path))),
              (QStringList{QStringLiteral("Jan de Vries"), QStringLiteral("Kerkstraat 12a"),
                           QStringLiteral("2000 Antwerpen"), QStringLiteral("Mobiel: 0470 12 34 56")}));
 }
@@ -668,11 +642,11 @@ void TestTextLineSource::producerFixtures()
 {
     QFETCH(QString, name);
     const QString base = dataPath(QStringLiteral("producers/") + name);
-    QStringList expected = QString::fromUtf8(readFile(base + QStringLiteral(".txt"))).split(u'\n');
+    QStringList expected = QString::fromUtf8(readFixture(base + QStringLiteral(".txt"))).split(u'\n');
     if (expected.last().isEmpty())
         expected.removeLast();
 
-    QCOMPARE(texts(readFirstPageLines(readFile(base + QStringLiteral(".pdf")))), expected);
+    QCOMPARE(texts(readFirstPageLines(readFixture(base + QStringLiteral(".pdf")))), expected);
 }
 
 void TestTextLineSource::hostileInputs_readOrFailCleanly_data()
@@ -689,7 +663,7 @@ void TestTextLineSource::hostileInputs_readOrFailCleanly()
     // Inputs that could crash, hang or run away: lines or a PdfError instead.
     QFETCH(QString, path);
     try {
-        readFirstPageLines(readFile(path));
+        readFirstPageLines(readFixture(path));
     } catch (const PdfError& error) {
         QVERIFY(!QByteArray(error.what()).isEmpty());
     }

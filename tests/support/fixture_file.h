@@ -16,4 +16,13 @@ inline QString writeFixture(const QString& path, const QByteArray& bytes)
     return path;
 }
 
+// The bytes of a fixture file; one that cannot be read ends the test run.
+inline QByteArray readFixture(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read fixture %s", qPrintable(path));
+    return file.readAll();
+}
+
 }  // namespace testsupport

@@ -121,6 +121,26 @@ QByteArray deflate(const QByteArray& data)
     return qCompress(data, 9).mid(4);  // qCompress puts the length in front
 }
 
+QByteArray jbig2BlankPage(quint32 side)
+{
+    QByteArray segment;
+    const auto append32 = [&segment](quint32 value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            segment += char((value >> shift) & 0xFF);
+    };
+    append32(0);          // segment number
+    segment += char(48);  // type: page information
+    segment += char(0);   // no referred-to segments
+    segment += char(1);   // page 1
+    append32(19);         // data length
+    append32(side);       // width
+    append32(side);       // height
+    append32(72);         // resolutions
+    append32(72);
+    segment += QByteArray(3, '\0');  // flags, striping
+    return segment;
+}
+
 QByteArray classicPdf(const QList<QByteArray>& bodies)
 {
     QByteArray pdf = "%PDF-1.7\n";

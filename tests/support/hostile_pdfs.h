@@ -12,6 +12,10 @@ namespace HostilePdfs {
 // A zlib stream, as FlateDecode reads it.
 QByteArray deflate(const QByteArray& data);
 
+// A JBIG2 stream of a page information segment alone: a blank page of side by
+// side pixels, which poppler allocates whole when the stream is opened.
+QByteArray jbig2BlankPage(quint32 side);
+
 // A PDF of these objects, numbered from 1, with a classic cross-reference
 // table; object 1 must be the catalog.
 QByteArray classicPdf(const QList<QByteArray>& bodies);

@@ -11,6 +11,7 @@
 #include "label_layouts.h"
 #include "label_warnings.h"
 #include "pages/failure_text.h"
+#include "page_render.h"
 #include "pdf_builder.h"
 #include "reader_process.h"
 #include "review_batch.h"
@@ -82,6 +83,17 @@ private:
     {
         const QString path = testsupport::writeFixture(m_files.filePath(name), bytes);
         return raised([&] { TextExtractor({FileRef(path)}, QStringLiteral("1001")).doProcess(); });
+    }
+    // The failure of drawing the file's first page, about the file.
+    static Failure drawnAbout(const QString& name, const QByteArray& bytes)
+    {
+        return raised([&] {
+            try {
+                pdf::renderFirstPage(bytes, QSize(400, 500));
+            } catch (const ZQFailure& failure) {
+                throw FileMessage::failureAbout(name, failure);
+            }
+        });
     }
     Failure runOverPath(const QString& path)
     {
@@ -211,6 +223,23 @@ private slots:
             << runOver(QStringLiteral("bom.pdf"), PdfBuilder().addPage(parts).build())
             << QStringLiteral("bom.pdf: de eerste pagina van deze PDF bevat veel meer dan een"
                               " orderlabel en kan niet worden gelezen: kies het juiste bestand.");
+
+        PdfBuilder::Page nested;
+        nested.contents = {QByteArray("q ").repeated(2000) + QByteArray("Q ").repeated(2000)};
+        QTest::newRow("too much to show")
+            << drawnAbout(QStringLiteral("diep.pdf"), PdfBuilder().addPage(nested).build())
+            << QStringLiteral("diep.pdf: de eerste pagina van deze PDF bevat meer dan hier getoond kan worden: open het"
+                              " bestand in een PDF-lezer om het te bekijken.");
+        PdfBuilder::Page flat;
+        flat.mediaBox = QRectF(0, 0, 595, 0);
+        QTest::newRow("no area to show")
+            << drawnAbout(QStringLiteral("plat.pdf"), PdfBuilder().addPage(flat).build())
+            << QStringLiteral("plat.pdf: de eerste pagina van deze PDF heeft geen oppervlak om te tonen: vraag de afzender"
+                              " om een nieuw bestand.");
+        QTest::newRow("showing took too long")
+            << made(pdf::drawingTookTooLong, {QString::number(pdf::maxDrawSeconds)}, QStringLiteral("traag.pdf"))
+            << QStringLiteral("traag.pdf: het tonen van de eerste pagina van deze PDF duurde langer dan 10 seconden en"
+                              " is gestopt: open het bestand in een PDF-lezer om het te bekijken.");
 
         ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("true")), {});  // dies at once
         QTest::newRow("reader stopped") << runOver(QStringLiteral("zwaar.pdf"), "not read")

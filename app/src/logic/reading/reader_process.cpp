@@ -5,6 +5,8 @@
 #include "filesystem/fs_refs.h"
 #include "memory_limit.h"
 #include "page_lines.h"
+#include "page_preview.h"
+#include "text_line_source.h"
 #include "worker_process.h"
 
 #include <QCoreApplication>
@@ -43,7 +45,11 @@ const ZQFailureText readerTimedOut{
 const ZQFailureText readerKilled{QT_TRANSLATE_NOOP(
     "ZQFailure", "reading this PDF was stopped from outside: the system or another program ended the PDF reader.")};
 
-enum AnswerKind : quint8 { Lines, Failure };
+enum AnswerKind : quint8 { Lines, Failure, Image };
+
+// A request of the path alone asks for the line texts, as it always has; a
+// drawing request adds this kind and the box the page is fitted into.
+enum RequestKind : quint8 { ReadLines, DrawFirstPage };
 
 // Set on an answer's kind by a reader that grew by more than retireGrowth
 // since it started: it is stopped after answering, so that no later file is
@@ -186,25 +192,74 @@ const char* interned(const QByteArray& text)
     return texts.insert(text).first->constData();
 }
 
+QByteArray failureAnswer(const std::exception& error)
+{
+    QByteArray answer;
+    QDataStream out(&answer, QIODevice::WriteOnly);
+    const ZQFailure failure = ZQFailure::of(error);
+    const ZQFailureText& text = failure.text();
+    out << quint8(Failure) << QByteArray(text.source) << (text.disambiguation != nullptr)
+        << QByteArray(text.disambiguation) << failure.arguments();
+    return answer;
+}
+
+QByteArray linesAnswer(const QString& path)
+{
+    const QStringList texts = PageLines::read(FileRef(path));
+    QByteArray answer;
+    QDataStream out(&answer, QIODevice::WriteOnly);
+    out << quint8(Lines) << texts;
+    return answer;
+}
+
+QByteArray imageAnswer(const QString& path, QSize maxSize)
+{
+    const pdf::PageImage image = PagePreview::render(FileRef(path), maxSize);
+    QByteArray answer;
+    QDataStream out(&answer, QIODevice::WriteOnly);
+    answer.reserve(image.pixels.size() + 64);  // the pixels are copied once, not grown into
+    out << quint8(Image) << image.size << image.pixels;
+    return answer;
+}
+
 QByteArray answerFor(const QByteArray& request)
 {
     QString path;
     QDataStream in(request);
     in >> path;
-    QByteArray answer;
-    QDataStream out(&answer, QIODevice::WriteOnly);
-    QStringList texts;
+    quint8 kind = ReadLines;
+    QSize maxSize;
+    if (!in.atEnd())
+        in >> kind >> maxSize;
     try {
-        texts = PageLines::read(FileRef(path));
+        return kind == DrawFirstPage ? imageAnswer(path, maxSize) : linesAnswer(path);
+    } catch (const std::bad_alloc&) {  // no room for the answer; the lines and the image are freed by now
+        return failureAnswer(pdf::PdfError(pdf::outOfMemory));
     } catch (const std::exception& error) {  // as BatchCheck tells any error of a read in the window's process
-        const ZQFailure failure = ZQFailure::of(error);
-        const ZQFailureText& text = failure.text();
-        out << quint8(Failure) << QByteArray(text.source) << (text.disambiguation != nullptr)
-            << QByteArray(text.disambiguation) << failure.arguments();
-        return answer;
+        return failureAnswer(error);
     }
-    out << quint8(Lines) << texts;
-    return answer;
+}
+
+// Throws the failure an answer of that kind holds, read from `in`; returns when
+// it holds none.
+void throwFailureOf(quint8 kind, QDataStream& in)
+{
+    if (kind != Failure)
+        return;
+    QByteArray source;
+    QByteArray disambiguation;
+    bool disambiguated = false;
+    QStringList arguments;
+    in >> source >> disambiguated >> disambiguation >> arguments;
+    if (in.status() == QDataStream::Ok)
+        throw ZQFailure({interned(source), disambiguated ? interned(disambiguation) : nullptr}, std::move(arguments));
+}
+
+quint8 kindOf(QDataStream& in)
+{
+    quint8 kind = 0;
+    in >> kind;
+    return kind & quint8(~retiring);
 }
 
 // The texts an answer holds; throws the failure it holds. Nothing when it is no
@@ -212,23 +267,32 @@ QByteArray answerFor(const QByteArray& request)
 std::optional<QStringList> textsOf(const QByteArray& answer)
 {
     QDataStream in(answer);
-    quint8 kind = 0;
-    in >> kind;
-    kind &= quint8(~retiring);
+    const quint8 kind = kindOf(in);
     if (kind == Lines) {
         QStringList texts;
         in >> texts;
         if (in.status() == QDataStream::Ok)
             return texts;
-    } else if (kind == Failure) {
-        QByteArray source;
-        QByteArray disambiguation;
-        bool disambiguated = false;
-        QStringList arguments;
-        in >> source >> disambiguated >> disambiguation >> arguments;
-        if (in.status() == QDataStream::Ok)
-            throw ZQFailure({interned(source), disambiguated ? interned(disambiguation) : nullptr}, std::move(arguments));
     }
+    throwFailureOf(kind, in);
+    return std::nullopt;
+}
+
+// The image an answer holds, when it is one a reader can have drawn; throws the
+// failure it holds.
+std::optional<pdf::PageImage> imageOf(const QByteArray& answer)
+{
+    QDataStream in(answer);
+    const quint8 kind = kindOf(in);
+    if (kind == Image) {
+        pdf::PageImage image;
+        in >> image.size >> image.pixels;
+        const qint64 pixels = qint64(image.size.width()) * image.size.height();
+        if (in.status() == QDataStream::Ok && !image.size.isEmpty() && pixels <= pdf::maxPageImagePixels
+            && image.pixels.size() == image.bytesPerLine() * image.size.height())
+            return image;
+    }
+    throwFailureOf(kind, in);
     return std::nullopt;
 }
 
@@ -252,6 +316,40 @@ void endWithCaller(int socket)
         }).detach();
     } catch (const std::system_error&) {  // without it, the reader ends after its read
     }
+}
+
+// Asks a reader, and gives what `parse` finds in its answer. When the reader's
+// program cannot start, gives `here()`, done in this process; throws the reason
+// when the reader fails otherwise.
+template <typename Parse, typename Here>
+auto askReader(const QByteArray& request, Parse parse, Here here) -> decltype(here())
+{
+    const Borrowed reader;
+    const WorkerProcess::Answer answer = reader->ask(request);
+    switch (answer.outcome) {
+    case WorkerProcess::Answer::Answered:
+        if (!answer.bytes.isEmpty() && (quint8(answer.bytes.front()) & retiring))
+            reader->stop();
+        if (auto result = parse(answer.bytes))
+            return *std::move(result);
+        reader->stop();
+        break;
+    case WorkerProcess::Answer::CouldNotStart: {
+        if (!programUnusable(answer.error))
+            break;
+        static std::once_flag warned;
+        std::call_once(warned, [&] {
+            qWarning("The PDF reader %s could not be started (%s); PDFs are read in this process.",
+                     qUtf8Printable(reader->program()), qUtf8Printable(qt_error_string(answer.error)));
+        });
+        return here();
+    }
+    case WorkerProcess::Answer::Stopped: throw ZQFailure(deathReason(answer.waitStatus));
+    case WorkerProcess::Answer::TimedOut:
+        throw ZQFailure(readerTimedOut,
+                        {QString::number(std::chrono::duration_cast<std::chrono::seconds>(reader->timeout()).count())});
+    }
+    throw ZQFailure(AbortReport::readStopped);
 }
 
 }  // namespace
@@ -294,32 +392,18 @@ QStringList readLineTexts(const QString& path)
     QByteArray request;
     QDataStream out(&request, QIODevice::WriteOnly);
     out << path;
-    const Borrowed reader;
-    const WorkerProcess::Answer answer = reader->ask(request);
-    switch (answer.outcome) {
-    case WorkerProcess::Answer::Answered:
-        if (!answer.bytes.isEmpty() && (quint8(answer.bytes.front()) & retiring))
-            reader->stop();
-        if (std::optional<QStringList> texts = textsOf(answer.bytes))
-            return *std::move(texts);
-        reader->stop();
-        break;
-    case WorkerProcess::Answer::CouldNotStart: {
-        if (!programUnusable(answer.error))
-            break;
-        static std::once_flag warned;
-        std::call_once(warned, [&] {
-            qWarning("The PDF reader %s could not be started (%s); PDFs are read in this process.",
-                     qUtf8Printable(reader->program()), qUtf8Printable(qt_error_string(answer.error)));
-        });
-        return PageLines::read(FileRef(path));
-    }
-    case WorkerProcess::Answer::Stopped: throw ZQFailure(deathReason(answer.waitStatus));
-    case WorkerProcess::Answer::TimedOut:
-        throw ZQFailure(readerTimedOut,
-                        {QString::number(std::chrono::duration_cast<std::chrono::seconds>(reader->timeout()).count())});
-    }
-    throw ZQFailure(AbortReport::readStopped);
+    return askReader(request, textsOf, [&] { return PageLines::read(FileRef(path)); });
+}
+
+pdf::PageImage renderFirstPage(const QString& path, QSize maxSize)
+{
+    const auto here = [&] { return PagePreview::render(FileRef(path), maxSize); };
+    if (!inUse())
+        return here();
+    QByteArray request;
+    QDataStream out(&request, QIODevice::WriteOnly);
+    out << path << quint8(DrawFirstPage) << maxSize;
+    return askReader(request, imageOf, here);
 }
 
 int serve(int socket, qint64 headroom)

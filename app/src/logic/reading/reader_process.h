@@ -1,5 +1,8 @@
 #pragma once
 
+#include "page_render.h"
+
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -41,8 +44,15 @@ QString thisProgram();
 // and says why on the console, once.
 QStringList readLineTexts(const QString& path);
 
+// PagePreview::render of the file at path, fitted into maxSize, done by a reader
+// as readLineTexts reads: the same failures when the reader stops, is stopped,
+// takes too long or runs out of memory, and drawn in this process when the
+// reader's program cannot start. Without readers in use, drawn in this process.
+pdf::PageImage renderFirstPage(const QString& path, QSize maxSize);
+
 // A reader's main loop: answers each request on the socket until the other end
-// closes it, and returns the exit code. Its memory may grow by `headroom` at
+// closes it, and returns the exit code. A request is the path (QDataStream), for
+// the line texts; a drawing request adds what it asks for and the box. Its memory may grow by `headroom` at
 // most (MemoryLimit::limitGrowth).
 int serve(int socket, qint64 headroom);
 
