@@ -34,6 +34,9 @@ class NoticeBar : public QWidget {
     Q_OBJECT
 
 public:
+    // How long the window's notices stay unless hidden.
+    static constexpr std::chrono::seconds standardDisplayTime{240};
+
     // parent: the frame whose foot the bar covers; required.
     explicit NoticeBar(QWidget* parent);
 

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
-        const Layouts::LayoutSpec layout = Layouts::LayoutFile::read(QStringLiteral("fuzz.toml"), input);
+        const Layouts::Layout layout = Layouts::LayoutFile::read(QStringLiteral("fuzz.toml"), input);
         for (const QStringList& lines : pages()) {
             if (Layouts::LayoutMatch::refusal(layout, QStringLiteral("kv_1.pdf"), lines))
                 continue;

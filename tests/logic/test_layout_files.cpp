@@ -24,7 +24,7 @@ QByteArray contentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-Layouts::LayoutSpec supplierLayout()
+Layouts::Layout supplierLayout()
 {
     return read(QStringLiteral("fernhout.toml"), contentOf(supplierLayoutPath));
 }
@@ -190,9 +190,9 @@ private slots:
     {
         QFETCH(QStringList, lines);
         QFETCH(QString, layout);
-        const Layouts::LayoutSpec low = read(QStringLiteral("low.toml"),
-                                             "priority = 1\n[match]\nkeywords = ['Afleveradres']\n"
-                                             "[fields]\nCompanyName = 'Low'\nSurname = { line = 4 }\n");
+        const Layouts::Layout low = read(QStringLiteral("low.toml"),
+                                         "priority = 1\n[match]\nkeywords = ['Afleveradres']\n"
+                                         "[fields]\nCompanyName = 'Low'\nSurname = { line = 4 }\n");
         Layouts::use({low, supplierLayout()});
         QCOMPARE(outcome(QStringLiteral("slip.pdf"), lines).section(u';', 0, 0), layout);
     }

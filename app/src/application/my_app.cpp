@@ -105,7 +105,7 @@ void MyApp::useLayoutFiles()
     if (loaded.problems.size() > 1)
         text += u' ' + tr("(and %n more)", nullptr, int(loaded.problems.size() - 1));
     NoticeBar* bar = m_noticeBar;
-    bar->showNotice({text, std::chrono::seconds(240), NoticeKind::Error, [bar] { bar->hideCurrent(); }});
+    bar->showNotice({text, NoticeBar::standardDisplayTime, NoticeKind::Error, [bar] { bar->hideCurrent(); }});
 }
 
 bool MyApp::eventFilter(QObject* watched, QEvent* event)

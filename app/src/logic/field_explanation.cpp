@@ -72,7 +72,7 @@ QString builtIn(const QString& fileName, const QStringList& lines)
 QString of(const QString& fileName, const QStringList& lines)
 {
     QString text;
-    for (const LayoutSpec& layout : inUse()) {
+    for (const Layout& layout : inUse()) {
         text += u"layout " + layout.fileName + u": ";
         if (const std::optional<QString> refusal = LayoutMatch::refusal(layout, fileName, lines)) {
             text += *refusal + u'\n';

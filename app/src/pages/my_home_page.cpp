@@ -36,9 +36,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr auto kNoticeDisplayTime = 240s;
 constexpr int kFieldInsetSides = 250;
 constexpr int kFieldInsetAbove = 16;
 // Between the field's edge and its text: the focused border and the padding of its
@@ -93,7 +90,8 @@ void tellFailure(NoticeBar* bar, const QString& english, const QString& forOpera
 {
     qWarning().noquote() << english;
     if (bar)
-        bar->replaceCurrent({forOperator, kNoticeDisplayTime, NoticeKind::Error, [bar] { bar->hideCurrent(); }});
+        bar->replaceCurrent(
+            {forOperator, NoticeBar::standardDisplayTime, NoticeKind::Error, [bar] { bar->hideCurrent(); }});
 }
 
 // The desktop's answer to opening the CSV: done, the notice goes; refused (no
@@ -350,7 +348,7 @@ void MyHomePage::ON_Process()
     doRun([this] {
         const FileRef outputFile = getOutputFile();
         doCancelCheck();
-        const QList<FileCheck> checks = BatchCheck::checkAll(m_pdfFiles, BatchCheck::ContentHash::Take);
+        const QList<FileCheck> checks = BatchCheck::checkAll(m_pdfFiles);
         for (qsizetype i = 0; i < checks.size(); ++i)
             m_fileNames->showCheck(i, checks.at(i));
         ON_CheckFinished();
@@ -400,8 +398,8 @@ void MyHomePage::doAskToReplace(const FileRef& outputFile, const QString& csvTex
         const QString shown = FileMessage::escaped(outputFile.path());
         qInfo().noquote() << shown + u": kept as it was, the operator chose not to replace it";
         if (NoticeBar* bar = NoticeBar::of(this))
-            bar->replaceCurrent({tr("Nothing was written: %1 stays as it was.").arg(shown), kNoticeDisplayTime,
-                                 NoticeKind::Info, [bar] { bar->hideCurrent(); }});
+            bar->replaceCurrent({tr("Nothing was written: %1 stays as it was.").arg(shown),
+                                 NoticeBar::standardDisplayTime, NoticeKind::Info, [bar] { bar->hideCurrent(); }});
     });
     question->open();
 }
@@ -422,7 +420,7 @@ void MyHomePage::doWriteCsv(const FileRef& outputFile, const QString& csvText)
     // click opens that very file. "Generated: " is kept in every language.
     const QString path = outputFile.path();
     bar->replaceCurrent(
-        {u"Generated: " + FileMessage::escaped(path), kNoticeDisplayTime, NoticeKind::Info, [this, path] {
+        {u"Generated: " + FileMessage::escaped(path), NoticeBar::standardDisplayTime, NoticeKind::Info, [this, path] {
              doRun([path] { ZQFileOpen::open(path).then([path](ZQFileOpenResult result) { afterOpen(path, result); }); });
          }});
 }

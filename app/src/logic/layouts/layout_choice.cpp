@@ -15,7 +15,7 @@ namespace {
 
 struct InUse {
     QMutex mutex;
-    QList<LayoutSpec> layouts;
+    QList<Layout> layouts;
 };
 
 InUse& layoutsInUse()
@@ -51,9 +51,9 @@ QString userFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quorvel/layouts");
 }
 
-void use(QList<LayoutSpec> layouts)
+void use(QList<Layout> layouts)
 {
-    std::stable_sort(layouts.begin(), layouts.end(), [](const LayoutSpec& a, const LayoutSpec& b) {
+    std::stable_sort(layouts.begin(), layouts.end(), [](const Layout& a, const Layout& b) {
         return a.priority != b.priority ? a.priority > b.priority : a.fileName < b.fileName;
     });
     InUse& all = layoutsInUse();
@@ -61,7 +61,7 @@ void use(QList<LayoutSpec> layouts)
     all.layouts = std::move(layouts);
 }
 
-QList<LayoutSpec> inUse()
+QList<Layout> inUse()
 {
     InUse& all = layoutsInUse();
     const QMutexLocker lock(&all.mutex);
@@ -70,7 +70,7 @@ QList<LayoutSpec> inUse()
 
 std::optional<Extraction> fromLayoutFiles(const QString& fileName, const QStringList& lines)
 {
-    for (const LayoutSpec& layout : inUse()) {
+    for (const Layout& layout : inUse()) {
         if (!LayoutMatch::refusal(layout, fileName, lines))
             return LayoutMatch::extract(layout, fileName, lines);
     }

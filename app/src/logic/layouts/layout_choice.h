@@ -1,7 +1,7 @@
 #pragma once
 
 #include "layout_match.h"
-#include "layout_spec.h"
+#include "layout.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +15,7 @@
 namespace Layouts {
 
 struct Loaded {
-    QList<LayoutSpec> layouts;
+    QList<Layout> layouts;
     QStringList problems;  // one line per file left out: "name.toml:3:1: reason"
 };
 
@@ -30,10 +30,10 @@ QString userFolder();
 
 // From now on the given layouts are tried, higher priority first, then by file
 // name. Thread-safe; reads in flight keep the layouts they began with.
-void use(QList<LayoutSpec> layouts);
+void use(QList<Layout> layouts);
 
 // The layouts in use, in the order they are tried.
-QList<LayoutSpec> inUse();
+QList<Layout> inUse();
 
 // The extraction of the first layout in use that takes the file; nothing when
 // none takes it. Throws ExtractionError as LayoutMatch::extract does.

@@ -30,7 +30,7 @@ class Reader {
 public:
     explicit Reader(QString fileName) : m_fileName(std::move(fileName)) {}
 
-    LayoutSpec read(const QByteArray& text) const
+    Layout read(const QByteArray& text) const
     {
         if (text.size() > LayoutFile::maxSize)
             fail(1, 1,
@@ -42,23 +42,23 @@ public:
             fail(error.source(), QString::fromUtf8(error.description().data(), qsizetype(error.description().size())));
         }
         allowOnly(root, {"name", "priority", "match", "fields", "country"});
-        LayoutSpec spec;
-        spec.fileName = m_fileName;
-        spec.name = m_fileName.left(m_fileName.lastIndexOf(u'.'));
+        Layout layout;
+        layout.fileName = m_fileName;
+        layout.name = m_fileName.left(m_fileName.lastIndexOf(u'.'));
         if (const toml::node* name = root.get("name"))
-            spec.name = string(*name, "name");
+            layout.name = string(*name, "name");
         if (const toml::node* priority = root.get("priority"))
-            spec.priority = integer(*priority, "priority");
+            layout.priority = integer(*priority, "priority");
         if (const toml::node* match = root.get("match"))
-            readMatch(table(*match, "match"), spec);
+            readMatch(table(*match, "match"), layout);
         const toml::node* fields = root.get("fields");
         if (!fields)
             fail(1, 1, QStringLiteral("no [fields] table: a layout says where the fields of the row are"));
         for (auto&& [key, node] : table(*fields, "fields"))
-            spec.fields << readField(key, node);
+            layout.fields << readField(key, node);
         if (const toml::node* country = root.get("country"))
-            spec.country = readCountry(table(*country, "country"));
-        return spec;
+            layout.country = readCountry(table(*country, "country"));
+        return layout;
     }
 
 private:
@@ -144,19 +144,19 @@ private:
         return code;
     }
 
-    void readMatch(const toml::table& match, LayoutSpec& spec) const
+    void readMatch(const toml::table& match, Layout& layout) const
     {
         allowOnly(match, {"file_name", "keywords", "exclude", "lines", "at_least_lines"});
         if (const toml::node* name = match.get("file_name"))
-            spec.fileNamePattern = pattern(*name, "file_name");
+            layout.fileNamePattern = pattern(*name, "file_name");
         if (const toml::node* keywords = match.get("keywords"))
-            spec.keywords = strings(*keywords, "keywords");
+            layout.keywords = strings(*keywords, "keywords");
         if (const toml::node* excluded = match.get("exclude"))
-            spec.excluded = strings(*excluded, "exclude");
+            layout.excluded = strings(*excluded, "exclude");
         if (const toml::node* lines = match.get("lines"))
-            spec.exactLines = integer(*lines, "lines");
+            layout.exactLines = integer(*lines, "lines");
         if (const toml::node* lines = match.get("at_least_lines"))
-            spec.atLeastLines = integer(*lines, "at_least_lines");
+            layout.atLeastLines = integer(*lines, "at_least_lines");
     }
 
     FieldRule readField(const toml::key& key, const toml::node& node) const
@@ -263,7 +263,7 @@ private:
 
 }  // namespace
 
-LayoutSpec LayoutFile::read(const QString& fileName, const QByteArray& text)
+Layout LayoutFile::read(const QString& fileName, const QByteArray& text)
 {
     return Reader(fileName).read(text);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout_spec.h"
+#include "layout.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,7 +27,7 @@ inline constexpr qsizetype maxSize = 256 * 1024;
 // LayoutFileError for a syntax error, an unknown key or field, a value of the wrong
 // kind, a regular expression that does not compile, a field that says neither where
 // it is nor a fixed value, or a file larger than maxSize.
-LayoutSpec read(const QString& fileName, const QByteArray& text);
+Layout read(const QString& fileName, const QByteArray& text);
 
 }  // namespace LayoutFile
 

@@ -75,7 +75,7 @@ QString countryOf(const CountryRule& rule, const LabelLayouts::LabelFields& fiel
     return rule.fallback;
 }
 
-bool hasRule(const LayoutSpec& layout, QStringView field)
+bool hasRule(const Layout& layout, QStringView field)
 {
     return std::any_of(layout.fields.cbegin(), layout.fields.cend(),
                        [field](const FieldRule& rule) { return rule.field == field; });
@@ -83,7 +83,7 @@ bool hasRule(const LayoutSpec& layout, QStringView field)
 
 }  // namespace
 
-std::optional<QString> LayoutMatch::refusal(const LayoutSpec& layout, const QString& fileName, const QStringList& lines)
+std::optional<QString> LayoutMatch::refusal(const Layout& layout, const QString& fileName, const QStringList& lines)
 {
     if (layout.fileNamePattern && !layout.fileNamePattern->match(fileName).hasMatch())
         return QStringLiteral("the file name does not match file_name");
@@ -104,7 +104,7 @@ std::optional<QString> LayoutMatch::refusal(const LayoutSpec& layout, const QStr
     return std::nullopt;
 }
 
-Extraction LayoutMatch::extract(const LayoutSpec& layout, const QString& fileName, const QStringList& lines)
+Extraction LayoutMatch::extract(const Layout& layout, const QString& fileName, const QStringList& lines)
 {
     Extraction result;
     result.fields.layout = layout.fileName;

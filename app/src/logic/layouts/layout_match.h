@@ -1,7 +1,7 @@
 #pragma once
 
 #include "label_layouts.h"
-#include "layout_spec.h"
+#include "layout.h"
 
 #include <QList>
 #include <QString>
@@ -31,11 +31,11 @@ namespace LayoutMatch {
 
 // Why the layout does not take the file, in plain words, e.g. `keyword "Mobiel:"
 // not found`; nothing when it takes it. fileName has no folders.
-std::optional<QString> refusal(const LayoutSpec& layout, const QString& fileName, const QStringList& lines);
+std::optional<QString> refusal(const Layout& layout, const QString& fileName, const QStringList& lines);
 
 // The fields the layout gives for the lines, the layout's name in fields.layout.
 // Throws ExtractionError naming fileName when a required field comes out empty.
-Extraction extract(const LayoutSpec& layout, const QString& fileName, const QStringList& lines);
+Extraction extract(const Layout& layout, const QString& fileName, const QStringList& lines);
 
 }  // namespace LayoutMatch
 

@@ -42,7 +42,7 @@ struct CountryRule {
     QMap<QString, QString> productCodes;  // country -> ProductCode
 };
 
-struct LayoutSpec {
+struct Layout {
     QString name;      // as the layout calls itself; else the file's base name
     QString fileName;  // the layout file's name, for messages and --explain
     int priority = 0;  // the higher is tried first
