@@ -12,10 +12,14 @@
     </message>
 </context>
 <context>
-    <name>FileCheckList</name>
+    <name>LabelPreview</name>
     <message>
-        <source>Layout: %1</source>
-        <translation>Layout: %1</translation>
+        <source>Label preview</source>
+        <translation>Voorbeeld van het label</translation>
+    </message>
+    <message>
+        <source>No file chosen</source>
+        <translation>Geen bestand gekozen</translation>
     </message>
 </context>
 <context>
@@ -203,6 +207,168 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>Nothing was written: %1 stays as it was.</source>
         <translation>Er is niets geschreven: %1 blijft zoals het was.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Ongedaan maken</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Opnieuw</translation>
+    </message>
+    <message>
+        <source>, %1 left out</source>
+        <translation>, %1 weggelaten</translation>
+    </message>
+    <message>
+        <source>, %1 edited</source>
+        <translation>, %1 aangepast</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewPanel</name>
+    <message>
+        <source>Use suggestion</source>
+        <translation>Gebruik voorstel</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Terugzetten</translation>
+    </message>
+    <message>
+        <source>Back to the values of the PDF</source>
+        <translation>Terug naar de waarden uit de PDF</translation>
+    </message>
+    <message>
+        <source>Leave out</source>
+        <translation>Weglaten</translation>
+    </message>
+    <message>
+        <source>Next to look at (F8)</source>
+        <translation>Volgende om te bekijken (F8)</translation>
+    </message>
+    <message>
+        <source>Take along</source>
+        <translation>Meenemen</translation>
+    </message>
+    <message>
+        <source>Choose a row to see what was found in it.</source>
+        <translation>Kies een rij om te zien wat erin gevonden is.</translation>
+    </message>
+    <message>
+        <source>%1: being checked…</source>
+        <translation>%1: wordt gecontroleerd…</translation>
+    </message>
+    <message>
+        <source>%1 is left out: the CSV file gets no row for it.</source>
+        <translation>%1 is weggelaten: het CSV-bestand krijgt er geen rij voor.</translation>
+    </message>
+    <message>
+        <source>Type what is missing (%1), or leave the file out.</source>
+        <translation>Typ wat ontbreekt (%1), of laat het bestand weg.</translation>
+    </message>
+    <message>
+        <source>%1: nothing found.</source>
+        <translation>%1: niets gevonden.</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewTableModel</name>
+    <message>
+        <source>Surname</source>
+        <translation>Achternaam</translation>
+    </message>
+    <message>
+        <source>First name</source>
+        <translation>Voornaam</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <source>Street</source>
+        <translation>Straat</translation>
+    </message>
+    <message>
+        <source>House no.</source>
+        <translation>Huisnr.</translation>
+    </message>
+    <message>
+        <source>Addition</source>
+        <translation>Toevoeging</translation>
+    </message>
+    <message>
+        <source>Postcode</source>
+        <translation>Postcode</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Plaats</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Mobile</source>
+        <translation>Mobiel</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>waiting</source>
+        <translation>wacht</translation>
+    </message>
+    <message>
+        <source>good</source>
+        <translation>goed</translation>
+    </message>
+    <message>
+        <source>with a warning</source>
+        <translation>met waarschuwing</translation>
+    </message>
+    <message>
+        <source>failing</source>
+        <translation>fout</translation>
+    </message>
+    <message>
+        <source>left out</source>
+        <translation>weggelaten</translation>
+    </message>
+    <message>
+        <source>Use suggestion</source>
+        <translation>Gebruik voorstel</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Terugzetten</translation>
+    </message>
+    <message>
+        <source>Leave out</source>
+        <translation>Weglaten</translation>
+    </message>
+    <message>
+        <source>Take along</source>
+        <translation>Meenemen</translation>
+    </message>
+    <message>
+        <source>Layout: %1</source>
+        <translation>Layout: %1</translation>
+    </message>
+    <message>
+        <source>From the PDF: &quot;%1&quot;</source>
+        <translation>Uit de PDF: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Bestand</translation>
+    </message>
+    <message>
+        <source>Edit %1</source>
+        <translation>%1 aanpassen</translation>
     </message>
 </context>
 <context>

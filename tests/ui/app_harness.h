@@ -3,12 +3,13 @@
 #include "fixture_file.h"
 #include "application/my_app.h"
 #include "common/zq_restart_widget.h"
-#include "pages/file_check_list.h"
 #include "file_open_dialog.h"
 #include "home_fixture.h"
 #include "label_fixtures.h"
 #include "notice_bar.h"
 #include "pages/my_home_page.h"
+#include "pages/review_table.h"
+#include "pages/review_table_model.h"
 #include "pdf_builder.h"
 
 #include <QDate>
@@ -49,18 +50,36 @@ public:
         return root.findChild<T*>(QString::fromLatin1(objectName));
     }
     QLineEdit* field() const { return find<QLineEdit>("orderReferentie"); }
-    FileCheckList* fileList() const { return find<FileCheckList>("pdfFileNames"); }
+    ReviewTable* fileList() const { return find<ReviewTable>("reviewTable"); }
+    ReviewTableModel* review() const { return fileList()->reviewModel(); }
     QLabel* checkSummary() const { return find<QLabel>("checkSummary"); }
     // The listed file names, one per line, in list order.
-    QString fileNames() const { return column(FileCheckList::nameRole).join(u'\n'); }
-    // Per row: its status ("pending", "ok", "warning", "error").
-    QStringList statuses() const { return column(FileCheckList::statusRole); }
-    QStringList column(int role) const
+    QString fileNames() const { return column(ReviewTableModel::nameRole).join(u'\n'); }
+    // Per row: its status ("pending", "ok", "warning", "error", "leftout").
+    QStringList statuses() const { return column(ReviewTableModel::statusRole); }
+    QStringList column(int role, int column = ReviewTableModel::FileColumn) const
     {
         QStringList values;
-        for (int i = 0; i < fileList()->count(); ++i)
-            values << fileList()->item(i)->data(role).toString();
+        for (int i = 0; i < review()->rowCount(); ++i)
+            values << review()->index(i, column).data(role).toString();
         return values;
+    }
+    // The table's column of a CSV field ("City").
+    int columnOf(const QString& field) const
+    {
+        for (int column = 0; column < review()->columnCount(); ++column) {
+            if (ReviewTableModel::fieldOf(column) == field)
+                return column;
+        }
+        return -1;
+    }
+    QString cell(int row, const QString& field, int role = Qt::DisplayRole) const
+    {
+        return review()->index(row, columnOf(field)).data(role).toString();
+    }
+    QString fileTip(int row) const
+    {
+        return review()->index(row, ReviewTableModel::FileColumn).data(Qt::ToolTipRole).toString();
     }
     QPushButton* pickButton() const { return find<QPushButton>("pickPdfFiles"); }
     QPushButton* processButton() const { return find<QPushButton>("process"); }

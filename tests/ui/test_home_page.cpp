@@ -147,6 +147,7 @@ private slots:
 
     void columnIsCentredWithItsGaps()
     {
+        m_app->root.resize(1200, 1000);  // tall enough that no gap gives way
         m_app->choose(QStringList{QStringLiteral("/a/1.pdf"), QStringLiteral("/a/2.pdf")});
         QCoreApplication::processEvents();  // the posted layout request
         QLabel* label = nullptr;
@@ -163,7 +164,7 @@ private slots:
         QCOMPARE(top(m_app->pickButton()) - bottom(m_app->field()), 16 + 35);
         QCOMPARE(top(m_app->checkSummary()) - bottom(m_app->pickButton()), 15);
         QCOMPARE(top(m_app->fileList()) - bottom(m_app->checkSummary()), 6);
-        QCOMPARE(top(m_app->processButton()) - bottom(m_app->fileList()), 35);
+        QCOMPARE(top(m_app->processButton()) - bottom(m_app->find<QWidget>("rowPanel")), 35);
         QCOMPARE(top(m_app->clearButton()) - bottom(m_app->processButton()), 35);
         const int above = top(label) - top(page);
         const int below = bottom(page) - bottom(m_app->clearButton());
@@ -609,11 +610,13 @@ private slots:
         QCOMPARE(m_app->statuses(),
                  QStringList({QStringLiteral("ok"), QStringLiteral("warning"), QStringLiteral("error"),
                               QStringLiteral("error")}));
-        QCOMPARE(m_app->fileList()->item(0)->text(), QStringLiteral("1001.pdf: Jan de Vries, 1234 AB Utrecht"));
-        QCOMPARE(m_app->fileList()->item(1)->text(), QStringLiteral("1002.pdf: Postcode \"9000\" past niet bij Land NL"));
-        QCOMPARE(m_app->fileList()->item(3)->text(),
+        QCOMPARE(m_app->cell(0, QStringLiteral("Surname")) + u'|' + m_app->cell(0, QStringLiteral("City")),
+                 QStringLiteral("Vries|Utrecht"));
+        QCOMPARE(m_app->cell(1, QStringLiteral("Postcode"), Qt::ToolTipRole).section(u';', 0, 0),
+                 QStringLiteral("Postcode \"9000\" past niet bij Land NL"));
+        QCOMPARE(m_app->fileTip(3),
                  QStringLiteral(
-                     "gone.pdf: dit bestand bestaat niet meer, het is verplaatst of verwijderd: kies het opnieuw."));
+                     "gone.pdf\ngone.pdf: dit bestand bestaat niet meer, het is verplaatst of verwijderd: kies het opnieuw."));
 
         // The run writes nothing and names the first failing file and how many more.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
@@ -705,7 +708,7 @@ private slots:
         QTest::addColumn<QRect>("available");
         QTest::addColumn<bool>("ownSize");
         QTest::newRow("1024 x 600 with a panel") << QRect(0, 0, 1024, 600 - 32) << false;
-        QTest::newRow("1024 x 768, panel on top") << QRect(0, 27, 1024, 768 - 27) << true;
+        QTest::newRow("1024 x 768, panel on top") << QRect(0, 27, 1024, 768 - 27) << false;
         QTest::newRow("1280 x 800") << QRect(0, 0, 1280, 800) << true;
         QTest::newRow("second screen, 1920 x 1080") << QRect(1920, 0, 1920, 1080) << true;
     }
@@ -750,9 +753,9 @@ private slots:
         m_app->choose(QStringList{m_app->writeFile(QStringLiteral("slip.pdf"), testsupport::PdfBuilder::labelPdf(slip)),
                                   m_app->writeLabel(QStringLiteral("1001.pdf"))});
         QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("2 PDF's: 2 goed, 0 met waarschuwing, 0 fout"));
-        QCOMPARE(m_app->fileList()->item(0)->text(), QStringLiteral("slip.pdf: Anna van der Berg, 2517 AK Den Haag"));
-        QCOMPARE(m_app->fileList()->item(0)->toolTip().section(u'\n', -1), QStringLiteral("Layout: fernhout.toml"));
-        QCOMPARE(m_app->fileList()->item(1)->toolTip().section(u'\n', -1), QStringLiteral("Layout: standard"));
+        QCOMPARE(m_app->cell(0, QStringLiteral("City")), QStringLiteral("Den Haag"));
+        QCOMPARE(m_app->fileTip(0).section(u'\n', -1), QStringLiteral("Layout: fernhout.toml"));
+        QCOMPARE(m_app->fileTip(1).section(u'\n', -1), QStringLiteral("Layout: standard"));
     }
 
     void clearDuringARunningCheck()

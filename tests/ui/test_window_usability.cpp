@@ -170,7 +170,7 @@ private slots:
         const QImage normal = target->grab().toImage();
 
         if (state == u"focused") {  // by the keyboard, as styles mark it
-            for (int tab = 0; tab < 5 && !target->hasFocus(); ++tab)
+            for (int tab = 0; tab < 10 && !target->hasFocus(); ++tab)
                 pressKey(Qt::Key_Tab);
             QVERIFY(target->hasFocus());
         } else if (state == u"pressed") {  // by the mouse, which gives it the focus too
@@ -231,8 +231,11 @@ private slots:
 
         pressKey(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), m_app->fileList());
-        pressKey(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), m_app->processButton());
+        // The row's buttons that can act (nothing to suggest or reset here), then the run.
+        for (const char* next : {"leaveOut", "nextToLook", "process"}) {
+            pressKey(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+        }
         pressKey(Qt::Key_Space);
         const QString csv = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
         QFile written(csv);

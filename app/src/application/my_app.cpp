@@ -129,7 +129,7 @@ bool MyApp::eventFilter(QObject* watched, QEvent* event)
 
 QSize MyApp::sizeHint() const
 {
-    return QSize(960, 640).expandedTo(minimumSizeHint());
+    return QSize(1200, 720).expandedTo(minimumSizeHint());
 }
 
 // The page decides what a drop means; the frame only widens the area and shows

@@ -17,8 +17,8 @@ class MyApp : public QWidget {
 public:
     explicit MyApp(QWidget* parent = nullptr);
 
-    // The size the window opens at: room for the reference field with its whole
-    // hint between its 250-pixel insets.
+    // The size the window opens at where the screen has room: the review table's
+    // columns beside the label's preview.
     QSize sizeHint() const override;
 
     // The one screen; main() hands it the files given on the command line.

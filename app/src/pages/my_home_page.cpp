@@ -8,12 +8,14 @@
 #include "csv_text.h"
 #include "extensions/file_extension.h"
 #include "failure_text.h"
-#include "file_check_list.h"
 #include "file_message.h"
 #include "file_open_dialog.h"
+#include "label_preview.h"
 #include "navigation/navigator_key.h"
 #include "notice_bar.h"
-#include "text_extractor.h"
+#include "review_panel.h"
+#include "review_table.h"
+#include "review_table_model.h"
 #include "utils/zq_file_open.h"
 
 #include <QDebug>
@@ -27,6 +29,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,7 +46,6 @@ constexpr int kFieldInsetAbove = 16;
 constexpr int kFieldTextInset = 2 + 11 + 2;
 const QColor kGreen(0x00, 0x8B, 0x2F);
 const QColor kRed(0xF4, 0x43, 0x36);
-constexpr int kListMaxWidth = 720;
 constexpr int kMinimumGap = 12;
 
 std::function<QDate()>& todayOverride()
@@ -202,14 +204,36 @@ void MyHomePage::buildColumn()
     m_checkSummary->setTextFormat(Qt::PlainText);
     layout->addWidget(m_checkSummary, 0, Qt::AlignHCenter);
     addGap(6);
-    m_fileNames = new FileCheckList(column);
-    m_fileNames->setObjectName(QStringLiteral("pdfFileNames"));
-    m_fileNames->setAccessibleName(tr("Chosen PDF files"));
-    m_fileNames->setMaximumWidth(kListMaxWidth);
-    auto* listRow = new QHBoxLayout;
-    listRow->setContentsMargins(16, 0, 16, 0);
-    listRow->addWidget(m_fileNames);
-    layout->addLayout(listRow);
+    m_review = new ReviewTableModel(this);
+    m_table = new ReviewTable(m_review, column);
+    m_table->setObjectName(QStringLiteral("reviewTable"));
+    m_table->setAccessibleName(tr("Chosen PDF files"));
+    connect(m_table, &ReviewTable::currentRowChanged, this, &MyHomePage::ON_CurrentRowChanged);
+    connect(m_review, &QAbstractItemModel::dataChanged, this, &MyHomePage::doShowSummary);
+    m_rowPanel = new ReviewPanel(m_table, column);
+    m_rowPanel->setObjectName(QStringLiteral("rowPanel"));
+    m_preview = new LabelPreview(column);
+    m_preview->setObjectName(QStringLiteral("labelPreview"));
+    auto* tableColumn = new QVBoxLayout;
+    tableColumn->setSpacing(6);
+    tableColumn->addWidget(m_table, 1);
+    tableColumn->addWidget(m_rowPanel);
+    auto* reviewRow = new QHBoxLayout;
+    reviewRow->setContentsMargins(16, 0, 16, 0);
+    reviewRow->setSpacing(12);
+    reviewRow->addLayout(tableColumn, 3);
+    reviewRow->addWidget(m_preview, 1);
+    layout->addLayout(reviewRow, 1);
+    // Undo and redo of the corrections, wherever the focus is on the screen but in a
+    // text field, which keeps its own.
+    QAction* undo = m_review->undoStack()->createUndoAction(this, tr("Undo"));
+    undo->setShortcuts(QKeySequence::Undo);
+    QAction* redo = m_review->undoStack()->createRedoAction(this, tr("Redo"));
+    redo->setShortcuts(QKeySequence::Redo);
+    for (QAction* action : {undo, redo}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
 
     addGap(35);
     m_processButton = filledButton(tr("Make the CSV file"), QStringLiteral("process"), kGreen, column);
@@ -223,8 +247,9 @@ void MyHomePage::buildColumn()
 
     // The keyboard's way down the column, whatever order the items were made in.
     QWidget::setTabOrder(m_referenceField, pickButton);
-    QWidget::setTabOrder(pickButton, m_fileNames);
-    QWidget::setTabOrder(m_fileNames, m_processButton);
+    QWidget::setTabOrder(pickButton, m_table);
+    QWidget::setTabOrder(m_table, m_rowPanel);
+    QWidget::setTabOrder(m_rowPanel, m_processButton);
     QWidget::setTabOrder(m_processButton, m_clearButton);
     layout->addStretch(1);
 }
@@ -232,7 +257,9 @@ void MyHomePage::buildColumn()
 void MyHomePage::rebuild()
 {
     m_checkSummary->setVisible(buttonsAreVisible());
-    m_fileNames->setVisible(buttonsAreVisible());
+    m_table->setVisible(buttonsAreVisible());
+    m_rowPanel->setVisible(buttonsAreVisible());
+    m_preview->setVisible(buttonsAreVisible());
     m_processButton->setVisible(buttonsAreVisible());
     m_clearButton->setVisible(buttonsAreVisible());
 }
@@ -279,14 +306,12 @@ void MyHomePage::doReplacePdfFiles(const QStringList& paths)
 void MyHomePage::doCheckPdfFiles()
 {
     doCancelCheck();
-    QStringList names;
-    for (const FileRef& file : m_pdfFiles)
-        names << FileExtension::nameOf(file);
-    m_fileNames->showPending(names);
-    m_checkSummary->setText(tr("Checking\u2026 %1 of %2").arg(0).arg(m_pdfFiles.size()));
+    m_review->setFiles(m_pdfFiles);
+    m_table->goToRow(0);
     m_check = new BatchCheck(m_pdfFiles, this);
     connect(m_check, &BatchCheck::fileChecked, this, &MyHomePage::ON_FileChecked);
     connect(m_check, &BatchCheck::finished, this, &MyHomePage::ON_CheckFinished);
+    doShowSummary();
 }
 
 void MyHomePage::doCancelCheck()
@@ -297,21 +322,43 @@ void MyHomePage::doCancelCheck()
 
 void MyHomePage::ON_FileChecked(qsizetype index, const FileCheck& check)
 {
-    m_fileNames->showCheck(index, check);
-    m_checkSummary->setText(tr("Checking\u2026 %1 of %2").arg(index + 1).arg(m_pdfFiles.size()));
+    m_review->setCheck(index, check);
 }
 
-// "50 PDF's: 47 goed, 2 met waarschuwing, 1 fout"
 void MyHomePage::ON_CheckFinished()
 {
-    m_checkSummary->setText(tr("%n PDF(s): %1 good, %2 with a warning, %3 failing", nullptr, int(m_pdfFiles.size()))
-                                .arg(m_fileNames->countOf(FileCheck::Status::Ok))
-                                .arg(m_fileNames->countOf(FileCheck::Status::Warning))
-                                .arg(m_fileNames->countOf(FileCheck::Status::Error)));
     if (m_check) {
         m_check->deleteLater();  // it is emitting this very signal
         m_check = nullptr;
     }
+    doShowSummary();
+}
+
+// "Controleren… 12 van 50" while the check runs, then what the table shows:
+// "50 PDF's: 46 goed, 2 met waarschuwing, 1 fout, 1 weggelaten, 3 aangepast"
+// (files left out and rows edited only when there are any).
+void MyHomePage::doShowSummary()
+{
+    const int files = int(m_pdfFiles.size());
+    if (m_check) {
+        m_checkSummary->setText(tr("Checking\u2026 %1 of %2").arg(m_check->checkedCount()).arg(files));
+        return;
+    }
+    const ReviewTableModel::Counts counts = m_review->counts();
+    QString text = tr("%n PDF(s): %1 good, %2 with a warning, %3 failing", nullptr, files)
+                       .arg(counts.ok)
+                       .arg(counts.warning)
+                       .arg(counts.error);
+    if (counts.leftOut > 0)
+        text += tr(", %1 left out").arg(counts.leftOut);
+    if (counts.edited > 0)
+        text += tr(", %1 edited").arg(counts.edited);
+    m_checkSummary->setText(text);
+}
+
+void MyHomePage::ON_CurrentRowChanged(int row)
+{
+    m_preview->showFile(row >= 0 ? std::optional<FileRef>(m_review->batch().file(row)) : std::nullopt);
 }
 
 QStringList MyHomePage::droppedPdfPaths(const QMimeData* data)
@@ -340,21 +387,23 @@ void MyHomePage::dropEvent(QDropEvent* event)
 }
 
 // One run, from the press to the notice. It reads the files afresh (on all
-// cores) and lists what they give; it runs to its end before the window handles
-// the next event, so the screen cannot change or vanish underneath it. The CSV is
-// written only when every file gives a row; warnings do not stop it.
+// cores) and shows what they give, keeping the corrections of every file whose
+// bytes are unchanged; it runs to its end before the window handles the next
+// event, so the screen cannot change or vanish underneath it. The CSV carries the
+// corrections and is written only when every file not left out gives a row, read
+// or typed; warnings do not stop it.
 void MyHomePage::ON_Process()
 {
     doRun([this] {
         const FileRef outputFile = getOutputFile();
         doCancelCheck();
-        const QList<FileCheck> checks = BatchCheck::checkAll(m_pdfFiles);
+        const QList<FileCheck> checks = BatchCheck::checkAll(m_pdfFiles, BatchCheck::ContentHash::Take);
         for (qsizetype i = 0; i < checks.size(); ++i)
-            m_fileNames->showCheck(i, checks.at(i));
-        ON_CheckFinished();
+            m_review->setCheck(i, checks.at(i));
+        doShowSummary();
         QString csvText;
         try {
-            csvText = TextExtractor(m_pdfFiles, m_orderReferentie).getCsvText(checks);
+            csvText = m_review->batch().csvText(m_orderReferentie);
         } catch (const BatchError& e) {
             // The first failing file by name, and how many more there are.
             const int more = int(e.failures().size() - 1);

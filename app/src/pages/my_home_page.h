@@ -10,19 +10,25 @@
 #include <functional>
 
 class BatchCheck;
-class FileCheckList;
+class LabelPreview;
 class QLabel;
 class QLineEdit;
 class QMimeData;
 class QPushButton;
+class ReviewPanel;
+class ReviewTable;
+class ReviewTableModel;
 struct FileCheck;
 
 // The one screen: the order reference, the chosen PDF files, and the buttons that
 // choose files, run the CSV and restart the application. Its state (chosen files,
 // reference) lives until the next restart, which replaces the whole screen.
 //
-// After every choice the files are checked off the UI thread and listed with their
-// outcome; a new choice, a run or a restart cancels a check that is still going.
+// After every choice the files are checked off the UI thread and shown in a table
+// with their outcome, where the operator corrects the rows before the run: typed
+// values, suggestions taken, files left out (ReviewTableModel), with page 1 of the
+// current row's PDF beside it. A new choice, a run or a restart cancels a check
+// that is still going; a restart also drops every correction.
 //
 // Every action catches failures at its edge: the English error goes to the console,
 // the operator reads it in Dutch in a red notice; the screen's state stays as it was.
@@ -63,6 +69,8 @@ private:
     void doCancelCheck();
     void ON_FileChecked(qsizetype index, const FileCheck& check);
     void ON_CheckFinished();
+    void ON_CurrentRowChanged(int row);
+    void doShowSummary();
     void ON_Process();
     FileRef getOutputFile() const;
     void doAskToReplace(const FileRef& outputFile, const QString& csvText);
@@ -76,7 +84,10 @@ private:
     BatchCheck* m_check = nullptr;  // the running check, a child of the page
     QLineEdit* m_referenceField = nullptr;
     QLabel* m_checkSummary = nullptr;
-    FileCheckList* m_fileNames = nullptr;
+    ReviewTableModel* m_review = nullptr;
+    ReviewTable* m_table = nullptr;
+    ReviewPanel* m_rowPanel = nullptr;
+    LabelPreview* m_preview = nullptr;
     QPushButton* m_processButton = nullptr;
     QPushButton* m_clearButton = nullptr;
 };

@@ -89,7 +89,7 @@ BatchCheck::BatchCheck(const QList<FileRef>& files, QObject* parent) : QObject(p
             Qt::QueuedConnection);
     else
         m_watcher.setFuture(QtConcurrent::mapped(checkPool(), std::move(checks), [](FileCheck check) {
-            return checkFile(std::move(check), ContentHash::Skip);
+            return checkFile(std::move(check), ContentHash::Take);
         }));
 }
 

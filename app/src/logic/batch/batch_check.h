@@ -37,8 +37,8 @@ public:
     // thread and on one thread of its own per further core.
     // Whether each file's bytes are hashed (FileCheck::contentHash) before they are
     // read: what the operator's edits are kept by; it costs a second read of every
-    // file, which a run without edits does not pay. Nothing keeps edits yet, so the
-    // asynchronous form skips it.
+    // file, which a run without edits (the tool's) does not pay. The asynchronous
+    // form (the window's) always hashes.
     enum class ContentHash { Skip, Take };
     static QList<FileCheck> checkAll(const QList<FileRef>& files, ContentHash hash = ContentHash::Skip);
 

@@ -1,0 +1,106 @@
+#include "label_preview.h"
+
+#include "extensions/file_extension.h"
+#include "failure_text.h"
+#include "file_message.h"
+#include "reader_process.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+namespace {
+
+// One drawing at a time, on a thread of its own: a slow page never holds up the
+// check's threads or Qt's global pool, which painting uses. Never destroyed, so
+// that no exit waits for a drawing.
+QThreadPool* previewPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return pool;
+}
+
+constexpr int kSettleMs = 120;
+
+}  // namespace
+
+LabelPreview::LabelPreview(QWidget* parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setTextFormat(Qt::PlainText);
+    setMinimumSize(160, 160);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setStyleSheet(QStringLiteral("LabelPreview { background: #F5F5F5; border: 1px solid rgba(0, 0, 0, 31);"
+                                 " border-radius: 4px; color: #424242; padding: 4px; }"));
+    setAccessibleName(tr("Label preview"));
+    m_redraw.setSingleShot(true);
+    m_redraw.setInterval(kSettleMs);
+    connect(&m_redraw, &QTimer::timeout, this, &LabelPreview::draw);
+    connect(&m_watcher, &QFutureWatcher<Drawn>::finished, this, &LabelPreview::onDrawn);
+}
+
+void LabelPreview::showFile(const std::optional<FileRef>& file)
+{
+    if (file && m_file && file->path() == m_file->path())
+        return;
+    m_file = file;
+    m_redraw.stop();
+    setPixmap(QPixmap());
+    setText(file ? QString() : tr("No file chosen"));
+    if (file)
+        draw();
+}
+
+void LabelPreview::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (m_file)
+        m_redraw.start();
+}
+
+void LabelPreview::draw()
+{
+    if (!m_file)
+        return;
+    if (m_watcher.isRunning()) {
+        m_pending = true;  // drawn when the running one ends
+        return;
+    }
+    const QString path = m_file->path();
+    const QString name = FileExtension::nameOf(*m_file);
+    const QSize box = (contentsRect().size() * devicePixelRatioF()).expandedTo(QSize(1, 1));
+    m_watcher.setFuture(QtConcurrent::run(previewPool(), [path, name, box]() -> Drawn {
+        try {
+            return {pdf::toImage(ReaderProcess::renderFirstPage(path, box)).copy(), QString()};
+        } catch (const ZQFailure& failure) {
+            return {QImage(), FailureText::forOperator(FileMessage::failureAbout(name, failure))};
+        } catch (const std::exception& error) {
+            return {QImage(), FailureText::forOperator(error)};
+        }
+    }));
+}
+
+void LabelPreview::onDrawn()
+{
+    if (m_pending) {
+        m_pending = false;
+        draw();
+        return;
+    }
+    const Drawn drawn = m_watcher.result();
+    if (drawn.image.isNull()) {
+        setPixmap(QPixmap());
+        setText(drawn.failure);
+    } else {
+        QPixmap pixmap = QPixmap::fromImage(drawn.image);
+        pixmap.setDevicePixelRatio(devicePixelRatioF());
+        setPixmap(pixmap);
+    }
+    emit shown();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "filesystem/fs_refs.h"
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QLabel>
+#include <QTimer>
+
+#include <optional>
+
+// Page 1 of the current row's PDF, drawn to fit the widget, so that the row and
+// the label can be compared while correcting. Drawn by a reader process off the UI
+// thread (ReaderProcess::renderFirstPage), the newest request winning; a page that
+// cannot be drawn shows why.
+class LabelPreview : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit LabelPreview(QWidget* parent = nullptr);
+
+    // Draws the file's page 1; nothing clears the preview.
+    void showFile(const std::optional<FileRef>& file);
+
+    // Tests and benchmarks: whether the newest request has been drawn (or failed).
+    bool isShowingLatest() const { return !m_watcher.isRunning() && !m_redraw.isActive(); }
+
+    // Not the drawn page's size, which follows the widget's: that would grow the
+    // widget with every drawing, or hold it at the size it had.
+    QSize sizeHint() const override { return {320, 440}; }
+    QSize minimumSizeHint() const override { return minimumSize(); }
+
+signals:
+    // After the newest request's page or reason is shown.
+    void shown();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Drawn {
+        QImage image;
+        QString failure;  // the reason, for the operator, when there is no image
+    };
+    void draw();
+    void onDrawn();
+
+    std::optional<FileRef> m_file;
+    QFutureWatcher<Drawn> m_watcher;
+    QTimer m_redraw;  // a resize draws again once the size has settled
+    bool m_pending = false;  // a request came while a drawing was running
+};

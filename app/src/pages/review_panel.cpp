@@ -1,0 +1,111 @@
+#include "review_panel.h"
+
+#include "failure_text.h"
+#include "label_warnings.h"
+#include "review_table.h"
+#include "review_table_model.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent), m_table(table)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("rowFindings"));
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_text->setMinimumHeight(2 * m_text->fontMetrics().lineSpacing());
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(m_text);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    const auto addButton = [this, buttons](const QString& text, const char* name) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        return button;
+    };
+    m_useSuggestion = addButton(tr("Use suggestion"), "useSuggestion");
+    m_reset = addButton(tr("Reset"), "resetRow");
+    m_reset->setToolTip(tr("Back to the values of the PDF"));
+    m_leaveOut = addButton(tr("Leave out"), "leaveOut");
+    buttons->addStretch(1);
+    m_next = addButton(tr("Next to look at (F8)"), "nextToLook");
+    m_next->setShortcut(QKeySequence(Qt::Key_F8));
+    layout->addLayout(buttons);
+
+    ReviewTableModel* model = table->reviewModel();
+    connect(m_useSuggestion, &QPushButton::clicked, this, [this, model] { model->applySuggestions(m_table->currentRow()); });
+    connect(m_reset, &QPushButton::clicked, this, [this, model] { model->resetRow(m_table->currentRow()); });
+    connect(m_leaveOut, &QPushButton::clicked, this, [this, model] {
+        const int row = m_table->currentRow();
+        model->setLeftOut(row, !model->batch().isLeftOut(row));
+    });
+    connect(m_next, &QPushButton::clicked, this, [this, model] {
+        const int row = model->nextToLook(m_table->currentRow());
+        if (row >= 0) {
+            m_table->goToRow(row);
+            m_table->setFocus(Qt::ShortcutFocusReason);
+        }
+    });
+    connect(table, &ReviewTable::currentRowChanged, this, &ReviewPanel::refresh);
+    connect(model, &QAbstractItemModel::dataChanged, this, &ReviewPanel::refresh);
+    connect(model, &QAbstractItemModel::modelReset, this, &ReviewPanel::refresh);
+    refresh();
+}
+
+void ReviewPanel::refresh()
+{
+    const ReviewTableModel* model = m_table->reviewModel();
+    const int row = m_table->currentRow();
+    const bool hasRow = row >= 0 && row < model->rowCount();
+    const bool leftOut = hasRow && model->batch().isLeftOut(row);
+    const QList<Finding> findings = hasRow ? model->findings(row) : QList<Finding>();
+    m_useSuggestion->setEnabled(!leftOut && std::any_of(findings.cbegin(), findings.cend(), [](const Finding& f) {
+                                    return f.suggestion.has_value();
+                                }));
+    m_reset->setEnabled(hasRow && model->batch().isEditedRow(row));
+    m_leaveOut->setEnabled(hasRow);
+    m_leaveOut->setText(leftOut ? tr("Take along") : tr("Leave out"));
+    m_next->setEnabled(model->rowCount() > 0);
+    m_text->setText(hasRow ? describe(row) : tr("Choose a row to see what was found in it."));
+}
+
+QString ReviewPanel::describe(int row) const
+{
+    const ReviewTableModel* model = m_table->reviewModel();
+    const ReviewBatch& batch = model->batch();
+    const QString name = model->data(model->index(row, ReviewTableModel::FileColumn), Qt::DisplayRole).toString();
+    switch (model->state(row)) {
+    case ReviewBatch::RowState::Pending: return tr("%1: being checked\u2026").arg(name);
+    case ReviewBatch::RowState::LeftOut: return tr("%1 is left out: the CSV file gets no row for it.").arg(name);
+    case ReviewBatch::RowState::Error: {
+        QStringList missing;
+        for (const QString& field : ReviewBatch::requiredFields()) {
+            if (batch.value(row, field).trimmed().isEmpty())
+                missing << LabelWarnings::fieldLabel(field);
+        }
+        return FailureText::forOperator(*batch.check(row)->failure) + u'\n'
+            + tr("Type what is missing (%1), or leave the file out.").arg(missing.join(u", "));
+    }
+    case ReviewBatch::RowState::Ok:
+    case ReviewBatch::RowState::Warning: break;
+    }
+    const QList<Finding> findings = model->findings(row);
+    if (findings.isEmpty())
+        return tr("%1: nothing found.").arg(name);
+    QStringList lines;
+    for (const Finding& finding : findings)
+        lines << u"\u2022 " + LabelWarnings::withSuggestion(finding);
+    return lines.join(u'\n');
+}

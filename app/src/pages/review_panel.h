@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class ReviewTable;
+
+// Under the table: the current row's findings and suggestions spelled out, and
+// what the operator can do with the row: take its suggestions, put the PDF's
+// values back, leave the file out or take it along again, and go to the next
+// row that needs a look (F8).
+class ReviewPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ReviewPanel(ReviewTable* table, QWidget* parent = nullptr);
+
+    // Shows the table's current row as it is now.
+    void refresh();
+
+    QPushButton* nextButton() const { return m_next; }
+
+private:
+    QString describe(int row) const;
+
+    ReviewTable* m_table;
+    QLabel* m_text;
+    QPushButton* m_useSuggestion;
+    QPushButton* m_reset;
+    QPushButton* m_leaveOut;
+    QPushButton* m_next;
+};

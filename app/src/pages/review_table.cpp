@@ -1,0 +1,85 @@
+#include "review_table.h"
+
+#include "review_table_model.h"
+#include "status_mark.h"
+
+#include <QHeaderView>
+
+namespace {
+
+// A column's starting width, in characters of the table's font: room for a
+// usual value; the operator widens a column by its header.
+int widthInCharacters(int column)
+{
+    static const QHash<QString, int> widths{
+        {QStringLiteral("Surname"), 14},  {QStringLiteral("FirstName"), 11},     {QStringLiteral("CountryCode"), 5},
+        {QStringLiteral("Street"), 18},   {QStringLiteral("HouseNo"), 7},        {QStringLiteral("HouseNoSuffix"), 9},
+        {QStringLiteral("Postcode"), 9},  {QStringLiteral("City"), 14},          {QStringLiteral("Email"), 22},
+        {QStringLiteral("MobileNumber"), 12}, {QStringLiteral("ProductCode"), 7},
+    };
+    if (column == ReviewTableModel::FileColumn)
+        return 14;
+    return widths.value(ReviewTableModel::fieldOf(column), 10);
+}
+
+}  // namespace
+
+ReviewTable::ReviewTable(ReviewTableModel* model, QWidget* parent) : QTableView(parent), m_model(model)
+{
+    setModel(model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(false);  // Tab goes on to the buttons, arrows move between cells
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);  // the whole value is in the cell's editor
+    setIconSize(QSize(StatusMark::size, StatusMark::size));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setAlternatingRowColors(false);
+    // Thousands of rows: one height for all, none measured.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setHighlightSections(false);
+    const int character = fontMetrics().horizontalAdvance(u'n');
+    for (int column = 0; column < model->columnCount(); ++column)
+        setColumnWidth(column, column == ReviewTableModel::StatusColumn ? StatusMark::size + 12
+                                                                         : widthInCharacters(column) * character);
+    setStyleSheet(QStringLiteral("QTableView { background: white; border: 1px solid rgba(0, 0, 0, 31);"
+                                 " border-radius: 4px; gridline-color: #EEEEEE;"
+                                 " selection-background-color: #BBDEFB; selection-color: black; }"
+                                 "QTableView:focus { border: 2px solid #2196F3; }"));
+}
+
+int ReviewTable::currentRow() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void ReviewTable::goToRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : ReviewTableModel::FirstFieldColumn;
+    const QModelIndex target = m_model->index(row, column);
+    setCurrentIndex(target);
+    scrollTo(target);
+}
+
+QSize ReviewTable::sizeHint() const
+{
+    int width = 2 * frameWidth();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        width += columnWidth(column);
+    const int rows = qBound(3, m_model->rowCount(), 12);
+    return {width, horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize()
+                       + 2 * frameWidth()};
+}
+
+void ReviewTable::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.row() != previous.row() || current.isValid() != previous.isValid())
+        emit currentRowChanged(current.isValid() ? current.row() : -1);
+}
