@@ -2,10 +2,13 @@
 // start, files chosen, a success notice, a failure right after it, a button
 // focused from the keyboard, PDF files dragged over the window, a checked batch of
 // 60 files with every kind of status, the question before an earlier CSV is
-// replaced, the notice reached with Tab, and the window opened on a 1024 x 600
-// screen. Run by scripts/screenshots.
+// replaced, the notice reached with Tab, the window opened on a 1024 x 600
+// screen, and the review of a batch (corrections, a suggestion, the label's
+// preview) at the window's own size and on a 1280 x 800 screen. Run by
+// scripts/screenshots.
 #include "app_harness.h"
 #include "application/window_fit.h"
+#include "pages/label_preview.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -132,5 +135,28 @@ int main(int argc, char** argv)
     ok = ok && QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });
     app.processButton()->click();
     ok = ok && save(app, folder, QStringLiteral("10-screen-1024x600.png"));
+    app.noticeBar()->hideCurrent();
+
+    // The review: every status, a row's suggestion taken, a mobile number typed, a file left out,
+    // and the current row a two-word city with its suggestion spelled out beside
+    // its label; at the size the window opens at, and on a 1280 x 800 screen.
+    int picture = 11;
+    for (const QRect& screen : {QRect(QPoint(), app.root.sizeHint() + QSize(8, 40)), QRect(0, 0, 1280, 800)}) {
+        WindowFit::fitInto(&app.root, screen);
+        app.choose(app.writeBatch(12));
+        ok = ok && QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });
+        ReviewTableModel* review = app.review();
+        review->setData(review->index(1, app.columnOf(QStringLiteral("MobileNumber"))), QStringLiteral("0612345678"),
+                        Qt::EditRole);
+        review->applySuggestions(2);
+        review->setLeftOut(11, true);
+        app.fileList()->setFocus(Qt::TabFocusReason);
+        app.fileList()->goToRow(3);
+        auto* preview = app.find<LabelPreview>("labelPreview");
+        ok = ok && QTest::qWaitFor([preview] { return preview->isShowingLatest(); });
+        ok = ok
+            && save(app, folder,
+                    QStringLiteral("%1-review-%2x%3.png").arg(picture++).arg(app.root.width()).arg(app.root.height()));
+    }
     return ok ? 0 : 1;
 }

@@ -614,9 +614,10 @@ private slots:
                  QStringLiteral("Vries|Utrecht"));
         QCOMPARE(m_app->cell(1, QStringLiteral("Postcode"), Qt::ToolTipRole).section(u';', 0, 0),
                  QStringLiteral("Postcode \"9000\" past niet bij Land NL"));
-        QCOMPARE(m_app->fileTip(3),
-                 QStringLiteral(
-                     "gone.pdf\ngone.pdf: dit bestand bestaat niet meer, het is verplaatst of verwijderd: kies het opnieuw."));
+        QCOMPARE(
+            m_app->fileTip(3),
+            QStringLiteral(
+                "gone.pdf\ngone.pdf: dit bestand bestaat niet meer, het is verplaatst of verwijderd: kies het opnieuw."));
 
         // The run writes nothing and names the first failing file and how many more.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));

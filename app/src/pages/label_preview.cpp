@@ -8,6 +8,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -26,6 +27,39 @@ QThreadPool* previewPool()
 }
 
 constexpr int kSettleMs = 120;
+// A label's text often fills a corner of a large page: the page is drawn this many
+// times larger than the box, its white margins cut away, and the rest fitted in.
+constexpr int kDetail = 4;
+
+// The part of the page that is not white paper, with a little margin; the whole
+// image when all of it is.
+QRect printedPart(const QImage& page)
+{
+    int top = page.height(), bottom = -1, left = page.width(), right = -1;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if ((row[x] & 0xFFFFFF) != 0xFFFFFF) {
+                top = std::min(top, y);
+                bottom = y;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    if (bottom < 0)
+        return page.rect();
+    const int margin = page.width() / 40;
+    return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-margin, -margin, margin, margin) & page.rect();
+}
+
+// The printed part of page 1 of the file, fitted into `box`.
+QImage drawFitted(const QString& path, QSize box)
+{
+    const pdf::PageImage page = ReaderProcess::renderFirstPage(path, box * kDetail);
+    const QImage whole = pdf::toImage(page);
+    return whole.copy(printedPart(whole)).scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
 
 }  // namespace
 
@@ -77,7 +111,7 @@ void LabelPreview::draw()
     const QSize box = (contentsRect().size() * devicePixelRatioF()).expandedTo(QSize(1, 1));
     m_watcher.setFuture(QtConcurrent::run(previewPool(), [path, name, box]() -> Drawn {
         try {
-            return {pdf::toImage(ReaderProcess::renderFirstPage(path, box)).copy(), QString()};
+            return {drawFitted(path, box), QString()};
         } catch (const ZQFailure& failure) {
             return {QImage(), FailureText::forOperator(FileMessage::failureAbout(name, failure))};
         } catch (const std::exception& error) {

@@ -9,8 +9,8 @@
 
 #include <optional>
 
-// Page 1 of the current row's PDF, drawn to fit the widget, so that the row and
-// the label can be compared while correcting. Drawn by a reader process off the UI
+// Page 1 of the current row's PDF, its printed part drawn to fit the widget, so
+// that the row and the label can be compared while correcting. Drawn by a reader process off the UI
 // thread (ReaderProcess::renderFirstPage), the newest request winning; a page that
 // cannot be drawn shows why.
 class LabelPreview : public QLabel {
@@ -47,6 +47,6 @@ private:
 
     std::optional<FileRef> m_file;
     QFutureWatcher<Drawn> m_watcher;
-    QTimer m_redraw;  // a resize draws again once the size has settled
+    QTimer m_redraw;         // a resize draws again once the size has settled
     bool m_pending = false;  // a request came while a drawing was running
 };

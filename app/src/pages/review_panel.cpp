@@ -45,12 +45,17 @@ ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent),
     layout->addLayout(buttons);
 
     ReviewTableModel* model = table->reviewModel();
-    connect(m_useSuggestion, &QPushButton::clicked, this, [this, model] { model->applySuggestions(m_table->currentRow()); });
-    connect(m_reset, &QPushButton::clicked, this, [this, model] { model->resetRow(m_table->currentRow()); });
-    connect(m_leaveOut, &QPushButton::clicked, this, [this, model] {
-        const int row = m_table->currentRow();
-        model->setLeftOut(row, !model->batch().isLeftOut(row));
-    });
+    // After a row's action the keyboard is back in the table, on the same row: the
+    // button may have nothing left to do there, and the next row is an arrow away.
+    const auto onRow = [this](QPushButton* button, auto action) {
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            action(m_table->currentRow());
+            m_table->setFocus(Qt::OtherFocusReason);
+        });
+    };
+    onRow(m_useSuggestion, [model](int row) { model->applySuggestions(row); });
+    onRow(m_reset, [model](int row) { model->resetRow(row); });
+    onRow(m_leaveOut, [model](int row) { model->setLeftOut(row, !model->batch().isLeftOut(row)); });
     connect(m_next, &QPushButton::clicked, this, [this, model] {
         const int row = model->nextToLook(m_table->currentRow());
         if (row >= 0) {
@@ -72,8 +77,8 @@ void ReviewPanel::refresh()
     const bool leftOut = hasRow && model->batch().isLeftOut(row);
     const QList<Finding> findings = hasRow ? model->findings(row) : QList<Finding>();
     m_useSuggestion->setEnabled(!leftOut && std::any_of(findings.cbegin(), findings.cend(), [](const Finding& f) {
-                                    return f.suggestion.has_value();
-                                }));
+        return f.suggestion.has_value();
+    }));
     m_reset->setEnabled(hasRow && model->batch().isEditedRow(row));
     m_leaveOut->setEnabled(hasRow);
     m_leaveOut->setText(leftOut ? tr("Take along") : tr("Leave out"));

@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace {
 
 // A column's starting width, in characters of the table's font: room for a
@@ -12,13 +14,13 @@ namespace {
 int widthInCharacters(int column)
 {
     static const QHash<QString, int> widths{
-        {QStringLiteral("Surname"), 14},  {QStringLiteral("FirstName"), 11},     {QStringLiteral("CountryCode"), 5},
-        {QStringLiteral("Street"), 18},   {QStringLiteral("HouseNo"), 7},        {QStringLiteral("HouseNoSuffix"), 9},
-        {QStringLiteral("Postcode"), 9},  {QStringLiteral("City"), 14},          {QStringLiteral("Email"), 22},
-        {QStringLiteral("MobileNumber"), 12}, {QStringLiteral("ProductCode"), 7},
+        {QStringLiteral("Surname"), 12},      {QStringLiteral("FirstName"), 10},  {QStringLiteral("CountryCode"), 4},
+        {QStringLiteral("Street"), 16},       {QStringLiteral("HouseNo"), 6},     {QStringLiteral("HouseNoSuffix"), 6},
+        {QStringLiteral("Postcode"), 9},      {QStringLiteral("City"), 12},       {QStringLiteral("Email"), 18},
+        {QStringLiteral("MobileNumber"), 11}, {QStringLiteral("ProductCode"), 6},
     };
     if (column == ReviewTableModel::FileColumn)
-        return 14;
+        return 12;
     return widths.value(ReviewTableModel::fieldOf(column), 10);
 }
 
@@ -29,8 +31,7 @@ ReviewTable::ReviewTable(ReviewTableModel* model, QWidget* parent) : QTableView(
     setModel(model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(false);  // Tab goes on to the buttons, arrows move between cells
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);  // the whole value is in the cell's editor
@@ -44,8 +45,9 @@ ReviewTable::ReviewTable(ReviewTableModel* model, QWidget* parent) : QTableView(
     horizontalHeader()->setHighlightSections(false);
     const int character = fontMetrics().horizontalAdvance(u'n');
     for (int column = 0; column < model->columnCount(); ++column)
-        setColumnWidth(column, column == ReviewTableModel::StatusColumn ? StatusMark::size + 12
-                                                                         : widthInCharacters(column) * character);
+        setColumnWidth(column,
+                       column == ReviewTableModel::StatusColumn ? StatusMark::size + 12
+                                                                : widthInCharacters(column) * character);
     setStyleSheet(QStringLiteral("QTableView { background: white; border: 1px solid rgba(0, 0, 0, 31);"
                                  " border-radius: 4px; gridline-color: #EEEEEE;"
                                  " selection-background-color: #BBDEFB; selection-color: black; }"
@@ -73,8 +75,8 @@ QSize ReviewTable::sizeHint() const
     for (int column = 0; column < m_model->columnCount(); ++column)
         width += columnWidth(column);
     const int rows = qBound(3, m_model->rowCount(), 12);
-    return {width, horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize()
-                       + 2 * frameWidth()};
+    return {width,
+            horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize() + 2 * frameWidth()};
 }
 
 void ReviewTable::currentChanged(const QModelIndex& current, const QModelIndex& previous)

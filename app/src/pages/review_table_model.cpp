@@ -19,9 +19,9 @@ namespace {
 const QStringList& shownFields()
 {
     static const QStringList fields{
-        QStringLiteral("Surname"), QStringLiteral("FirstName"),     QStringLiteral("CountryCode"),
-        QStringLiteral("Street"),  QStringLiteral("HouseNo"),       QStringLiteral("HouseNoSuffix"),
-        QStringLiteral("Postcode"), QStringLiteral("City"),         QStringLiteral("Email"),
+        QStringLiteral("Surname"),      QStringLiteral("FirstName"),   QStringLiteral("CountryCode"),
+        QStringLiteral("Street"),       QStringLiteral("HouseNo"),     QStringLiteral("HouseNoSuffix"),
+        QStringLiteral("Postcode"),     QStringLiteral("City"),        QStringLiteral("Email"),
         QStringLiteral("MobileNumber"), QStringLiteral("ProductCode"),
     };
     return fields;
@@ -69,7 +69,7 @@ QString statusText(ReviewBatch::RowState state)
     return ReviewTableModel::tr("left out");
 }
 
-const QColor kEdited(0xE3, 0xF2, 0xFD);   // pale blue: the operator's value
+const QColor kEdited(0xCF, 0xE8, 0xFC);   // pale blue, and italic: the operator's value
 const QColor kWarning(0xFF, 0xE0, 0xB2);  // amber: a finding about the value
 const QColor kHint(0xFF, 0xF8, 0xE1);     // pale amber: a better split is proposed
 const QColor kLeftOut(0x75, 0x75, 0x75);
@@ -81,7 +81,11 @@ class RowStep : public QUndoCommand {
 public:
     RowStep(ReviewTableModel* model, int row, ReviewTableModel::RowValues before, ReviewTableModel::RowValues after,
             const QString& text)
-        : QUndoCommand(text), m_model(model), m_row(row), m_before(std::move(before)), m_after(std::move(after))
+        : QUndoCommand(text)
+        , m_model(model)
+        , m_row(row)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
     {
     }
     void undo() override { m_model->restore(m_row, m_before); }
@@ -227,15 +231,16 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case statusRole: return statusName(rowState);
     case nameRole: return fileName;
-    case Qt::FontRole:
-        if (rowState == ReviewBatch::RowState::LeftOut) {
-            QFont font;
-            font.setStrikeOut(true);
-            return font;
-        }
-        return {};
-    case Qt::ForegroundRole:
-        return rowState == ReviewBatch::RowState::LeftOut ? QBrush(kLeftOut) : QVariant();
+    case Qt::FontRole: {
+        const bool edited = index.column() >= FirstFieldColumn && m_batch.isEdited(row, fieldOf(index.column()));
+        if (rowState != ReviewBatch::RowState::LeftOut && !edited)
+            return {};
+        QFont font;
+        font.setStrikeOut(rowState == ReviewBatch::RowState::LeftOut);
+        font.setItalic(edited);
+        return font;
+    }
+    case Qt::ForegroundRole: return rowState == ReviewBatch::RowState::LeftOut ? QBrush(kLeftOut) : QVariant();
     default: break;
     }
     if (index.column() == StatusColumn) {

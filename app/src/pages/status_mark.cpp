@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kScale = 2;  // drawn at twice the size for high-density screens
 
-enum class Shape { Ring, Check, Exclamation, Cross };
+enum class Shape { Ring, Check, Exclamation, Cross, Dash };
 
 QPixmap draw(Shape shape, const QColor& fill)
 {
@@ -55,6 +55,13 @@ QPixmap draw(Shape shape, const QColor& fill)
         painter.drawLine(at(0.32, 0.32), at(0.68, 0.68));
         painter.drawLine(at(0.68, 0.32), at(0.32, 0.68));
         break;
+    case Shape::Dash:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawEllipse(QRectF(at(0.03, 0.03), at(0.97, 0.97)));
+        painter.setPen(stroke);
+        painter.drawLine(at(0.3, 0.5), at(0.7, 0.5));
+        break;
     }
     painter.end();
     pixmap.setDevicePixelRatio(kScale);
@@ -78,8 +85,11 @@ const QIcon& icon(const QString& status)
     static const QIcon ok(draw(Shape::Check, colour(QStringLiteral("ok"))));
     static const QIcon warning(draw(Shape::Exclamation, colour(QStringLiteral("warning"))));
     static const QIcon error(draw(Shape::Cross, colour(QStringLiteral("error"))));
+    static const QIcon leftOut(draw(Shape::Dash, colour(QStringLiteral("leftout"))));
     if (status == u"ok")
         return ok;
+    if (status == u"leftout")
+        return leftOut;
     if (status == u"warning")
         return warning;
     return status == u"error" ? error : pending;

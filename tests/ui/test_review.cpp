@@ -1,0 +1,186 @@
+// The review of a batch in the window, driven as an operator does: the table, the
+// row's buttons, the keys, and the CSV the run then writes.
+#include "app_harness.h"
+#include "pages/label_preview.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+class TestReview : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppHarness> m_app;
+
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    // Typed key by key wherever the focus is: the first key opens the cell's editor.
+    static void typeKeys(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    QString focused() const { return QApplication::focusWidget()->objectName(); }
+    QString rowFindings() const { return m_app->find<QLabel>("rowFindings")->text(); }
+    int currentRow() const { return m_app->fileList()->currentRow(); }
+    void goToColumn(const QString& field) const
+    {
+        while (m_app->fileList()->currentIndex().column() < m_app->columnOf(field))
+            press(Qt::Key_Right);
+    }
+    QString readCsv(const QString& reference) const
+    {
+        QFile file(m_app->downloads() + u'/' + reference + QStringLiteral("_quorvel_5-3-2024.csv"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<AppHarness>();
+        m_app->root.resize(m_app->root.sizeHint());
+        m_app->root.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m_app->root));
+    }
+    void cleanup() { m_app.reset(); }
+
+    // Keyboard only: the Den Haag row takes its suggestion, another row gets a
+    // typed mobile number (undone and redone), the failing file is left out; the
+    // CSV holds exactly that, and the untouched row is the row the PDF gives.
+    void keyboardOnlyCorrection()
+    {
+        const QStringList paths{
+            m_app->writeLabel(QStringLiteral("1001.pdf")),
+            m_app->writeLabel(QStringLiteral("1002.pdf"),
+                              LabelFixtures::with(LabelFixtures::standardLabel, 4, QStringLiteral("2517 AK Den Haag"))),
+            m_app->writeLabel(QStringLiteral("1003.pdf"),
+                              LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 7"))),
+            m_app->writeFile(QStringLiteral("scan.pdf"), QByteArray("not a PDF")),
+        };
+        m_app->type(QStringLiteral("1001"));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Space);
+        m_app->answer(paths);
+        QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("4 PDF's: 2 goed, 1 met waarschuwing, 1 fout"));
+
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("reviewTable"));
+        QCOMPARE(currentRow(), 0);
+        press(Qt::Key_F8);  // the next row that needs a look; the button's shortcut clicks it shortly
+        QTRY_COMPARE(currentRow(), 1);
+        QVERIFY2(rowFindings().contains(
+                     QStringLiteral("Postcode \"2517 AK Den\" past niet bij Land NL; voorstel: Postcode \"2517 AK\", "
+                                    "Plaats \"Den Haag\"")),
+                 qPrintable(rowFindings()));
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("useSuggestion"));
+        press(Qt::Key_Space);
+        QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Den Haag"));
+        QCOMPARE(m_app->cell(1, QStringLiteral("City"), Qt::ToolTipRole), QStringLiteral("Uit de PDF: \"Haag\""));
+        QCOMPARE(m_app->statuses().at(1), QStringLiteral("ok"));
+
+        QCOMPARE(focused(), QStringLiteral("reviewTable"));  // back in the table after the row's action
+        press(Qt::Key_Down);
+        goToColumn(QStringLiteral("MobileNumber"));
+        typeKeys(QStringLiteral("0612345678"));
+        press(Qt::Key_Return);  // the delegate commits on the next turn of the event loop
+        QTRY_COMPARE(m_app->cell(2, QStringLiteral("MobileNumber")), QStringLiteral("0612345678"));
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_app->cell(2, QStringLiteral("MobileNumber")), QStringLiteral("06-12345678"));
+        press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m_app->cell(2, QStringLiteral("MobileNumber")), QStringLiteral("0612345678"));
+        // Escape leaves a cell as it was.
+        typeKeys(QStringLiteral("9"));
+        press(Qt::Key_Escape);
+        QTRY_COMPARE(focused(), QStringLiteral("reviewTable"));
+        QCOMPARE(m_app->cell(2, QStringLiteral("MobileNumber")), QStringLiteral("0612345678"));
+
+        press(Qt::Key_Down);
+        QCOMPARE(currentRow(), 3);
+        press(Qt::Key_Tab);  // nothing to suggest or reset: the first button that acts
+        QCOMPARE(focused(), QStringLiteral("leaveOut"));
+        press(Qt::Key_Space);
+        QCOMPARE(m_app->statuses().at(3), QStringLiteral("leftout"));
+        QCOMPARE(m_app->checkSummary()->text(),
+                 QStringLiteral("4 PDF's: 3 goed, 0 met waarschuwing, 0 fout, 1 weggelaten, 2 aangepast"));
+
+        while (focused() != u"process")
+            press(Qt::Key_Tab);
+        press(Qt::Key_Space);
+        QCOMPARE(readCsv(QStringLiteral("1001")),
+                 LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow + u'\n'
+                     + QStringLiteral("1001;Quorvel;de Vries;Jan;NL;Dorpsstraat;12;;2517 AK;Den Haag;jan@example.nl;"
+                                      "06-12345678;3085;;;;\n")
+                     + QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Kerkstraat;7;;1234 AB;Utrecht;jan@example.nl;"
+                                      "0612345678;3085;;;;"));
+        // The run read the files again: the corrections stay while their bytes do.
+        QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Den Haag"));
+        QCOMPARE(m_app->statuses().at(3), QStringLiteral("leftout"));
+    }
+
+    // A file whose bytes changed since the correction loses it at the next run; the
+    // other rows keep theirs. Without left-out files a failing file still stops the run.
+    void correctionsGoWhenTheFileChanges()
+    {
+        const QString first = m_app->writeLabel(QStringLiteral("1001.pdf"));
+        const QString second = m_app->writeLabel(
+            QStringLiteral("1002.pdf"), LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 7")));
+        m_app->choose(QStringList{first, second});
+        QTRY_VERIFY(m_app->checkSummary()->text().startsWith(QStringLiteral("2 PDF's")));
+        ReviewTableModel* review = m_app->review();
+        for (int row : {0, 1})
+            QVERIFY(review->setData(review->index(row, m_app->columnOf(QStringLiteral("City"))), QStringLiteral("Delft"),
+                                    Qt::EditRole));
+        m_app->writeLabel(QStringLiteral("1002.pdf"),
+                          LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 9")));
+        m_app->processButton()->click();
+        QCOMPARE(m_app->cell(0, QStringLiteral("City")), QStringLiteral("Delft"));
+        QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Utrecht"));
+        QCOMPARE(m_app->cell(1, QStringLiteral("HouseNo")), QStringLiteral("9"));
+        QVERIFY(readCsv(QString()).contains(u";Delft;"));
+    }
+
+    // The current row's label beside the table: a real producer's page drawn, a
+    // file that is no PDF told why.
+    void labelPreview_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("cairo") << QStringLiteral("cairo.pdf") << QString();
+        QTest::newRow("groff kv_") << QStringLiteral("groff_gropdf_kv.pdf") << QString();
+        QTest::newRow("not a PDF") << QString() << QStringLiteral("scan.pdf: dit is geen leesbare PDF");
+    }
+    void labelPreview()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, failure);
+        QByteArray bytes("not a PDF");
+        if (!fixture.isEmpty()) {
+            QFile real(QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/producers/") + fixture);
+            QVERIFY(real.open(QIODevice::ReadOnly));
+            bytes = real.readAll();
+        }
+        m_app->choose(QStringList{m_app->writeFile(fixture.isEmpty() ? QStringLiteral("scan.pdf") : fixture, bytes)});
+        auto* preview = m_app->find<LabelPreview>("labelPreview");
+        QTRY_VERIFY(preview->isShowingLatest());
+        if (!failure.isEmpty()) {
+            QVERIFY2(preview->text().startsWith(failure), qPrintable(preview->text()));
+            return;
+        }
+        const QImage shown = preview->pixmap().toImage();
+        QVERIFY(!shown.isNull());
+        QVERIFY(shown.width() <= preview->contentsRect().width() * preview->devicePixelRatio());
+        // Printed text, not white paper: its dark pixels.
+        int dark = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                dark += qGray(shown.pixel(x, y)) < 100;
+        }
+        QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
+    }
+};
+
+QTEST_MAIN(TestReview)
+#include "test_review.moc"
