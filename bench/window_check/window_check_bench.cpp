@@ -6,12 +6,17 @@
 // --readers, the files are read in reader processes as the window's program
 // reads them (the processor time is then this process's share alone). Round 0
 // starts as the program does with files as arguments, so its first pause is the
-// time the window stays blank after it is shown. Not a test: nothing is asserted.
+// time the window stays blank after it is shown. Then the review table is scrolled
+// from top to bottom a page at a time (the time of each page's repaint), and rows
+// across the batch are made current one by one (the time until the label's preview
+// shows). Not a test: nothing is asserted.
 #include "application/my_app.h"
 #include "common/zq_restart_widget.h"
 #include "home_fixture.h"
 #include "label_fixtures.h"
+#include "pages/label_preview.h"
 #include "pages/my_home_page.h"
+#include "pages/review_table.h"
 #include "pdf_builder.h"
 #include "reader_process.h"
 
@@ -22,7 +27,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
+#include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <ctime>
@@ -139,5 +147,38 @@ int main(int argc, char* argv[])
                     round, static_cast<long long>(done), cpu * 1e3, static_cast<long long>(longestPause),
                     qPrintable(summary->text()));
     }
+
+    auto* table = root.findChild<ReviewTable*>(QStringLiteral("reviewTable"));
+    QList<qint64> pages;  // microseconds
+    QScrollBar* bar = table->verticalScrollBar();
+    for (bar->setValue(0);; bar->setValue(bar->value() + bar->pageStep())) {
+        QElapsedTimer repaint;
+        repaint.start();
+        table->viewport()->repaint();
+        pages << repaint.nsecsElapsed() / 1000;
+        if (bar->value() == bar->maximum())
+            break;
+    }
+    std::sort(pages.begin(), pages.end());
+    std::printf("scrolling %lld pages of rows: a page's repaint takes %.1f ms (median), %.1f ms (longest)\n",
+                static_cast<long long>(pages.size()), double(pages.at(pages.size() / 2)) / 1e3,
+                double(pages.last()) / 1e3);
+
+    auto* preview = root.findChild<LabelPreview*>(QStringLiteral("labelPreview"));
+    QList<qint64> previews;
+    const int rows = table->model()->rowCount();
+    for (int i = 1; i <= 30; ++i) {
+        QElapsedTimer shown;
+        shown.start();
+        table->goToRow(int(qint64(rows - 1) * i / 31));
+        while (!preview->isShowingLatest())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        previews << shown.elapsed();
+    }
+    std::sort(previews.begin(), previews.end());
+    std::printf("a row made current: its label's preview shows after %lld ms (median), %lld ms (longest) of 30, "
+                "at %dx%d\n",
+                static_cast<long long>(previews.at(previews.size() / 2)), static_cast<long long>(previews.last()),
+                preview->width(), preview->height());
     return 0;
 }

@@ -70,10 +70,10 @@ private slots:
         QCOMPARE(currentRow(), 0);
         press(Qt::Key_F8);  // the next row that needs a look; the button's shortcut clicks it shortly
         QTRY_COMPARE(currentRow(), 1);
-        QVERIFY2(rowFindings().contains(
-                     QStringLiteral("Postcode \"2517 AK Den\" past niet bij Land NL; voorstel: Postcode \"2517 AK\", "
-                                    "Plaats \"Den Haag\"")),
-                 qPrintable(rowFindings()));
+        QTRY_VERIFY2(rowFindings().contains(QStringLiteral(
+                         "Postcode \"2517 AK Den\" past niet bij Land NL; voorstel: Postcode \"2517 AK\", "
+                         "Plaats \"Den Haag\"")),
+                     qPrintable(rowFindings()));
         press(Qt::Key_Tab);
         QCOMPARE(focused(), QStringLiteral("useSuggestion"));
         press(Qt::Key_Space);
@@ -103,8 +103,8 @@ private slots:
         QCOMPARE(focused(), QStringLiteral("leaveOut"));
         press(Qt::Key_Space);
         QCOMPARE(m_app->statuses().at(3), QStringLiteral("leftout"));
-        QCOMPARE(m_app->checkSummary()->text(),
-                 QStringLiteral("4 PDF's: 3 goed, 0 met waarschuwing, 0 fout, 1 weggelaten, 2 aangepast"));
+        QTRY_COMPARE(m_app->checkSummary()->text(),
+                     QStringLiteral("4 PDF's: 3 goed, 0 met waarschuwing, 0 fout, 1 weggelaten, 2 aangepast"));
 
         while (focused() != u"process")
             press(Qt::Key_Tab);
@@ -126,13 +126,14 @@ private slots:
     {
         const QString first = m_app->writeLabel(QStringLiteral("1001.pdf"));
         const QString second = m_app->writeLabel(
-            QStringLiteral("1002.pdf"), LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 7")));
+            QStringLiteral("1002.pdf"),
+            LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 7")));
         m_app->choose(QStringList{first, second});
         QTRY_VERIFY(m_app->checkSummary()->text().startsWith(QStringLiteral("2 PDF's")));
         ReviewTableModel* review = m_app->review();
         for (int row : {0, 1})
-            QVERIFY(review->setData(review->index(row, m_app->columnOf(QStringLiteral("City"))), QStringLiteral("Delft"),
-                                    Qt::EditRole));
+            QVERIFY(review->setData(review->index(row, m_app->columnOf(QStringLiteral("City"))),
+                                    QStringLiteral("Delft"), Qt::EditRole));
         m_app->writeLabel(QStringLiteral("1002.pdf"),
                           LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 9")));
         m_app->processButton()->click();

@@ -209,7 +209,10 @@ void MyHomePage::buildColumn()
     m_table->setObjectName(QStringLiteral("reviewTable"));
     m_table->setAccessibleName(tr("Chosen PDF files"));
     connect(m_table, &ReviewTable::currentRowChanged, this, &MyHomePage::ON_CurrentRowChanged);
-    connect(m_review, &QAbstractItemModel::dataChanged, this, &MyHomePage::doShowSummary);
+    m_summaryChange.setSingleShot(true);
+    m_summaryChange.setInterval(0);
+    connect(&m_summaryChange, &QTimer::timeout, this, &MyHomePage::doShowSummary);
+    connect(m_review, &QAbstractItemModel::dataChanged, &m_summaryChange, qOverload<>(&QTimer::start));
     m_rowPanel = new ReviewPanel(m_table, column);
     m_rowPanel->setObjectName(QStringLiteral("rowPanel"));
     m_preview = new LabelPreview(column);
@@ -339,6 +342,7 @@ void MyHomePage::ON_CheckFinished()
 // (files left out and rows edited only when there are any).
 void MyHomePage::doShowSummary()
 {
+    m_summaryChange.stop();
     const int files = int(m_pdfFiles.size());
     if (m_check) {
         m_checkSummary->setText(tr("Checking\u2026 %1 of %2").arg(m_check->checkedCount()).arg(files));
