@@ -15,7 +15,7 @@ int widthInCharacters(int column)
 {
     static const QHash<QString, int> widths{
         {QStringLiteral("Surname"), 12},      {QStringLiteral("FirstName"), 10},  {QStringLiteral("CountryCode"), 4},
-        {QStringLiteral("Street"), 16},       {QStringLiteral("HouseNo"), 6},     {QStringLiteral("HouseNoSuffix"), 6},
+        {QStringLiteral("Street"), 16},       {QStringLiteral("HouseNo"), 6},     {QStringLiteral("HouseNoSuffix"), 10},
         {QStringLiteral("Postcode"), 9},      {QStringLiteral("City"), 12},       {QStringLiteral("Email"), 18},
         {QStringLiteral("MobileNumber"), 11}, {QStringLiteral("ProductCode"), 6},
     };
