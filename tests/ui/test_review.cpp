@@ -143,6 +143,70 @@ private slots:
         QVERIFY(readCsv(QString()).contains(u";Delft;"));
     }
 
+    // Each of a row's actions is one step that Ctrl+Z takes back whole: the row's
+    // values, its state and the summary as they were.
+    void rowActionsUndo_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("suggestion") << QStringLiteral("useSuggestion");
+        QTest::newRow("reset") << QStringLiteral("resetRow");
+        QTest::newRow("leave out") << QStringLiteral("leaveOut");
+    }
+    void rowActionsUndo()
+    {
+        QFETCH(QString, action);
+        m_app->choose(QStringList{
+            m_app->writeLabel(QStringLiteral("1002.pdf"),
+                              LabelFixtures::with(LabelFixtures::standardLabel, 4, QStringLiteral("2517 AK Den Haag")))});
+        QTRY_VERIFY(m_app->checkSummary()->text().startsWith(QStringLiteral("1 PDF")));
+        ReviewTableModel* review = m_app->review();
+        QVERIFY(review->setData(review->index(0, m_app->columnOf(QStringLiteral("Street"))), QStringLiteral("Laan 3"),
+                                Qt::EditRole));
+        const auto row = [this] {
+            QStringList values{m_app->statuses().at(0)};
+            for (int column = ReviewTableModel::FirstFieldColumn; column < m_app->review()->columnCount(); ++column)
+                values << m_app->review()->index(0, column).data().toString();
+            return values;
+        };
+        const QStringList before = row();
+        QTRY_COMPARE(m_app->find<QPushButton>(action.toLatin1().constData())->isEnabled(), true);
+        m_app->find<QPushButton>(action.toLatin1().constData())->click();
+        QVERIFY(row() != before);
+        QCOMPARE(QApplication::focusWidget(), m_app->fileList());
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(row(), before);
+        QVERIFY(m_app->review()->batch().isEdited(0, QStringLiteral("Street")));
+    }
+
+    // A file that gives no row is typed in by hand: once every needed field is
+    // there, the run writes it like any other row.
+    void failingFileCompletedByHand()
+    {
+        m_app->type(QStringLiteral("77"));
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf")),
+                                  m_app->writeFile(QStringLiteral("scan.pdf"), QByteArray("not a PDF"))});
+        QTRY_VERIFY(m_app->checkSummary()->text().endsWith(QStringLiteral("1 fout")));
+        const QList<std::pair<QString, QString>> typed{
+            {QStringLiteral("Surname"), QStringLiteral("Jansen")},
+            {QStringLiteral("CountryCode"), QStringLiteral("BE")},
+            {QStringLiteral("Street"), QStringLiteral("Meir")},
+            {QStringLiteral("HouseNo"), QStringLiteral("34")},
+            {QStringLiteral("Postcode"), QStringLiteral("2000")},
+            {QStringLiteral("City"), QStringLiteral("Antwerpen")},
+            {QStringLiteral("ProductCode"), QStringLiteral("6350")},
+        };
+        ReviewTableModel* review = m_app->review();
+        for (const auto& [field, value] : typed) {
+            QCOMPARE(m_app->statuses().at(1), QStringLiteral("error"));
+            QVERIFY(review->setData(review->index(1, m_app->columnOf(field)), value, Qt::EditRole));
+        }
+        QCOMPARE(m_app->statuses().at(1), QStringLiteral("warning"));  // no first name, e-mail or mobile number
+        m_app->processButton()->click();
+        QCOMPARE(readCsv(QStringLiteral("77")),
+                 LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow.mid(4).prepend(QStringLiteral("77"))
+                     + QStringLiteral("\n77;;Jansen;;BE;Meir;34;;2000;Antwerpen;;;6350;;;;"));
+    }
+
     // The current row's label beside the table: a real producer's page drawn, a
     // file that is no PDF told why.
     void labelPreview_data()
