@@ -412,6 +412,42 @@ private slots:
         QCOMPARE(batch.value(1, QStringLiteral("City")), QStringLiteral("Gouda"));  // another row's edit stays
     }
 
+    // Choosing files again keeps the work on those chosen before, as a new check
+    // does; work that was reset stays reset, and Clear drops it all.
+    void newChoice()
+    {
+        ReviewBatch batch = batchOf(
+            {checkOf(QStringLiteral("1001.pdf"), standardLabel), checkOf(QStringLiteral("1002.pdf"), standardLabel)});
+        batch.setValue(0, QStringLiteral("City"), QStringLiteral("Delft"));
+        batch.setLeftOut(1, true);
+        const QList<FileRef> again{FileRef(QStringLiteral("/orders/1002.pdf")),
+                                   FileRef(QStringLiteral("/orders/1001.pdf")),
+                                   FileRef(QStringLiteral("/orders/1003.pdf"))};
+        batch.setFiles(again);
+        QCOMPARE(batch.state(0), ReviewBatch::RowState::Pending);
+        batch.setCheck(0, checkOf(QStringLiteral("1002.pdf"), standardLabel));
+        batch.setCheck(1, checkOf(QStringLiteral("1001.pdf"), standardLabel));
+        batch.setCheck(2, checkOf(QStringLiteral("1003.pdf"), standardLabel));
+        QVERIFY(batch.isLeftOut(0));
+        QCOMPARE(batch.value(1, QStringLiteral("City")), QStringLiteral("Delft"));
+        QVERIFY(!batch.isEditedRow(2) && !batch.isLeftOut(2));
+
+        batch.resetRow(1);
+        batch.setFiles(again);
+        batch.setCheck(1, checkOf(QStringLiteral("1001.pdf"), standardLabel));
+        QVERIFY(!batch.isEditedRow(1));
+
+        batch.setFiles(again);
+        batch.setCheck(0, checkOf(QStringLiteral("1002.pdf"), standardLabel, "changed"));
+        QVERIFY(!batch.isLeftOut(0));
+
+        batch.setLeftOut(0, true);
+        batch.clear();
+        batch.setFiles(again);
+        batch.setCheck(0, checkOf(QStringLiteral("1002.pdf"), standardLabel, "changed"));
+        QVERIFY(!batch.isLeftOut(0));
+    }
+
     void newCheck_dropsAnEditTheFileNowGives()
     {
         ReviewBatch batch = batchOf({checkOf(QStringLiteral("1001.pdf"), standardLabel)});

@@ -110,7 +110,7 @@ void ReviewTableModel::setFiles(const QList<FileRef>& files)
 {
     beginResetModel();
     m_undo.clear();
-    m_batch = ReviewBatch(files);
+    m_batch.setFiles(files);
     m_findings = decltype(m_findings)(files.size());
     m_states = decltype(m_states)(files.size());
     endResetModel();

@@ -29,7 +29,7 @@ public:
 
     explicit ReviewTableModel(QObject* parent = nullptr);
 
-    // A new batch, every row waiting: edits and undo steps go.
+    // A new choice, every row waiting (ReviewBatch::setFiles); the undo steps go.
     void setFiles(const QList<FileRef>& files);
     // The file's check arrived; the row keeps its edits while the bytes are the same.
     void setCheck(qsizetype row, FileCheck check);

@@ -35,14 +35,37 @@ FileCheck notChecked(const FileRef& file)
 
 ReviewBatch::ReviewBatch(QList<FileRef> files)
 {
+    setFiles(std::move(files));
+}
+
+void ReviewBatch::setFiles(QList<FileRef> files)
+{
+    for (Row& r : m_rows) {
+        if (!r.check)
+            continue;
+        if (!r.edits.isEmpty() || r.leftOut)
+            m_earlier.insert(r.check->identity, std::move(r));
+        else  // its work was undone or reset: an older choice's does not come back
+            m_earlier.remove(r.check->identity);
+    }
+    m_rows.clear();
     m_rows.reserve(files.size());
     for (FileRef& file : files)
         m_rows.append({std::move(file), std::nullopt, {}, false});
+    changed();
 }
 
 void ReviewBatch::setCheck(qsizetype row, FileCheck check)
 {
     Row& r = m_rows[row];
+    if (!r.check) {  // the first check of this choice: the file's earlier work, if any, to keep or drop below
+        const auto earlier = m_earlier.constFind(check.identity);
+        if (earlier != m_earlier.cend()) {
+            r.check = earlier->check;
+            r.edits = earlier->edits;
+            r.leftOut = earlier->leftOut;
+        }
+    }
     const bool sameBytes = !r.check || (r.check->identity == check.identity && r.check->contentHash == check.contentHash);
     if (!sameBytes) {
         r.edits.clear();
@@ -210,5 +233,6 @@ QString ReviewBatch::csvText(const QString& orderReferentie) const
 void ReviewBatch::clear()
 {
     m_rows.clear();
+    m_earlier.clear();
     changed();
 }

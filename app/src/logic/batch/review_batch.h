@@ -25,6 +25,11 @@ class ReviewBatch {
 public:
     explicit ReviewBatch(QList<FileRef> files = {});
 
+    // A new choice of files, every row waiting for its check. A file of the earlier
+    // choice gets its edits and its leaving out back once its new check shows the
+    // same file with the same bytes, as setCheck keeps them.
+    void setFiles(QList<FileRef> files);
+
     qsizetype size() const { return m_rows.size(); }
     const FileRef& file(qsizetype row) const { return m_rows.at(row).file; }
 
@@ -85,7 +90,7 @@ public:
     // complete (one not checked yet among them).
     QString csvText(const QString& orderReferentie) const;
 
-    // "Clear de app!": every row and edit goes.
+    // "Clear de app!": every row and edit goes, those of earlier choices too.
     void clear();
 
 private:
@@ -100,5 +105,6 @@ private:
     void changed() { m_duplicates.reset(); }
 
     QList<Row> m_rows;
+    QHash<QString, Row> m_earlier;  // identity -> the row of an earlier choice that had edits or was left out
     mutable std::optional<QList<QList<Finding>>> m_duplicates;  // per row; made again after any change
 };
