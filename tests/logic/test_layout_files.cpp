@@ -233,6 +233,27 @@ private slots:
         lines[0] = QString(60, u'a') + u'b';
         QCOMPARE(outcome(QStringLiteral("slip.pdf"), lines), result);
     }
+
+    // An anchor is looked for among the first 200 lines only, so that a page of
+    // many lines costs a pattern that backtracks a bounded number of tries.
+    void anchorAmongTheFirstLines_data()
+    {
+        QTest::addColumn<int>("at");  // the anchor's line, from 1
+        QTest::addColumn<QString>("result");
+        QTest::newRow("line 200") << 200 << QStringLiteral("t.toml;;Laat;;;;;;;;;");
+        QTest::newRow("line 201") << 201 << QStringLiteral("t.toml;;;;;;;;;;;");
+    }
+    void anchorAmongTheFirstLines()
+    {
+        QFETCH(int, at);
+        QFETCH(QString, result);
+        Layouts::use({read(QStringLiteral("t.toml"), "[fields]\nSurname = { anchor = '^Naam:', take = 'last_word' }\n")});
+        QStringList lines = supplierLines;
+        while (lines.size() < at - 1)
+            lines << u"regel " + QString::number(lines.size() + 1);
+        lines << QStringLiteral("Naam: Laat");
+        QCOMPARE(outcome(QStringLiteral("slip.pdf"), lines), result);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLayoutFiles)

@@ -3,6 +3,8 @@
 #include "extraction_error.h"
 #include "layout_fields.h"
 
+#include <algorithm>
+
 namespace Layouts {
 
 namespace {
@@ -13,16 +15,17 @@ QString quoted(const QString& text)
 }
 
 // The line the rule points at, 0-based; nothing when it lies outside the page or
-// the anchor matches no line.
+// the anchor matches none of the first anchorLines lines.
 std::optional<qsizetype> lineOf(const FieldRule& rule, const QStringList& lines)
 {
     qsizetype index = -1;
     if (rule.line) {
         index = *rule.line > 0 ? *rule.line - 1 : lines.size() + *rule.line;
     } else if (rule.anchor) {
-        const auto hit = std::find_if(lines.cbegin(), lines.cend(),
+        const auto searched = lines.cbegin() + std::min(lines.size(), LayoutMatch::anchorLines);
+        const auto hit = std::find_if(lines.cbegin(), searched,
                                       [&rule](const QString& line) { return rule.anchor->match(line).hasMatch(); });
-        if (hit == lines.cend())
+        if (hit == searched)
             return std::nullopt;
         index = (hit - lines.cbegin()) + rule.offset;
     }

@@ -29,6 +29,11 @@ struct Extraction {
 
 namespace LayoutMatch {
 
+// An anchor is looked for among this many lines from the top. Labels and slips have
+// a few dozen; each line may cost a pattern a million steps of the matcher, so
+// a page of many lines would otherwise hold a file's read up for minutes.
+inline constexpr qsizetype anchorLines = 200;
+
 // Why the layout does not take the file, in plain words, e.g. `keyword "Mobiel:"
 // not found`; nothing when it takes it. fileName has no folders.
 std::optional<QString> refusal(const Layout& layout, const QString& fileName, const QStringList& lines);
