@@ -109,8 +109,11 @@ int main(int argc, char* argv[])
     root.resize(root.sizeHint());
     PaintClock paintClock;
     app.installEventFilter(&paintClock);
+    // The frame, not the root: the frame covers the root, whose own update Qt
+    // leaves unpainted, so that only the cursor's blink would paint while the
+    // reads go on.
     QTimer heartbeat;
-    QObject::connect(&heartbeat, &QTimer::timeout, &root, [&root] { root.update(); });
+    QObject::connect(&heartbeat, &QTimer::timeout, &root, [&root] { root.child()->update(); });
     heartbeat.start(10);
     std::printf("labels: %lld (%s), read %s\n", static_cast<long long>(paths.size()), qPrintable(batch),
                 readers ? "in reader processes" : "in this process");
