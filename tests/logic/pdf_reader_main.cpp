@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
@@ -62,6 +63,19 @@ int deafAfterOneAnswer()
     return 0;
 }
 
+// Holds the thread it runs on for good, after saying "held" on standard error. A
+// test sends SIGUSR1 to a reader's serving thread alone: the reader then stands for
+// one in the middle of a read that does not end, whose serving thread cannot see
+// the window go.
+void holdForGood(int)
+{
+    static const char held[] = "held\n";
+    const ssize_t written = ::write(STDERR_FILENO, held, sizeof held - 1);
+    (void)written;
+    for (;;)
+        ::pause();
+}
+
 }  // namespace
 
 // A reader as the window starts it; the first argument, when given, is its
@@ -75,5 +89,6 @@ int main(int argc, char** argv)
     if (argc == 2 && std::string(argv[1]) == "--deaf-after-one")
         return deafAfterOneAnswer();
     const qint64 headroom = argc > 1 ? std::atoll(argv[1]) : ReaderProcess::memoryHeadroom;
+    std::signal(SIGUSR1, holdForGood);
     return ReaderProcess::serve(STDIN_FILENO, headroom);
 }

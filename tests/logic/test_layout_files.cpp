@@ -3,6 +3,7 @@
 // between layouts that both fit; a pattern that backtracks without end is bounded.
 #include "batch_error.h"
 #include "extraction_error.h"
+#include "field_explanation.h"
 #include "layout_choice.h"
 #include "layout_file.h"
 #include "text_extractor.h"
@@ -253,6 +254,21 @@ private slots:
             lines << u"regel " + QString::number(lines.size() + 1);
         lines << QStringLiteral("Naam: Laat");
         QCOMPARE(outcome(QStringLiteral("slip.pdf"), lines), result);
+    }
+
+    // --explain tells where each field of a layout came from; a field whose line is
+    // not on the page says so rather than passing for a fixed value.
+    void explanationTellsWhereEachFieldCameFrom()
+    {
+        Layouts::use({read(QStringLiteral("t.toml"),
+                           "[fields]\nCompanyName = 'Fernhout'\nSurname = { anchor = '^Naam:' }\n"
+                           "City = { line = 40 }\nEmail = { anchor = '@' }\n")});
+        QCOMPARE(FieldExplanation::of(QStringLiteral("slip.pdf"), supplierLines),
+                 QStringLiteral("layout t.toml: takes it\n"
+                                "  CompanyName: \"Fernhout\" (fixed)\n"
+                                "  Surname: \"\" (no such line on the page)\n"
+                                "  City: \"\" (no such line on the page)\n"
+                                "  Email: \"anna.vdberg@example.nl\" (line 8: \"anna.vdberg@example.nl\")\n"));
     }
 };
 

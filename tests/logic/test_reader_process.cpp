@@ -25,7 +25,9 @@
 #include <cstring>
 #include <functional>
 
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -401,18 +403,22 @@ private slots:
     }
 
     // A window killed outright takes its readers with it, whether they wait for
-    // work or for the window to take an answer. This process adopts the orphaned
-    // reader, so that it is seen to end rather than left to init.
+    // work, for the window to take an answer, or are in the middle of a read that
+    // does not end. This process adopts the orphaned reader, so that it is seen to
+    // end rather than left to init.
     void readersEndWithTheirWindow_data()
     {
         QTest::addColumn<bool>("asked");
-        QTest::newRow("idle reader") << false;
-        QTest::newRow("reader with a question nobody waits for") << true;
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("idle reader") << false << false;
+        QTest::newRow("reader with a question nobody waits for") << true << false;
+        QTest::newRow("reader in the middle of a read") << false << true;
     }
     void readersEndWithTheirWindow()
     {
 #ifdef __linux__
         QFETCH(bool, asked);
+        QFETCH(bool, busy);
         QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         const QString path = label();
         QProcess window;
@@ -433,11 +439,26 @@ private slots:
             window.write(path.toUtf8() + '\n');
             QVERIFY(window.waitForBytesWritten());
         }
+        if (busy) {
+            // The test reader holds its serving thread for good on SIGUSR1 sent to
+            // that thread alone, and says so on the window's standard error: like a
+            // read that does not end, only the reader's watch on the socket is left
+            // to see the window go.
+            QCOMPARE(::syscall(SYS_tgkill, reader, reader, SIGUSR1), 0);
+            window.setReadChannel(QProcess::StandardError);
+            QByteArray said;
+            while (!said.contains("held\n") && window.waitForReadyRead())
+                said += window.readAll();
+            QCOMPARE(said, "held\n");
+        }
         window.kill();
         QVERIFY(window.waitForFinished());
         if (asked)
             QCOMPARE(::kill(reader, SIGCONT), 0);
-        QTRY_VERIFY(hasEnded(reader));
+        const bool ended = QTest::qWaitFor([reader] { return hasEnded(reader); });
+        if (!ended)
+            ::kill(reader, SIGKILL);
+        QVERIFY(ended);
 #else
         QSKIP("adopting orphans is Linux's");
 #endif

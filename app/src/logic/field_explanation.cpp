@@ -21,6 +21,8 @@ QString quoted(const QString& text)
 QString fieldLine(const FieldSource& source)
 {
     QString where = source.fromCountry ? QStringLiteral("from [country]") : QStringLiteral("fixed");
+    if (source.lineMissing)
+        where = QStringLiteral("no such line on the page");
     if (source.line > 0)
         where = u"line " + QString::number(source.line) + u": " + quoted(source.lineText);
     return u"  " + source.field + u": " + quoted(source.value) + u" (" + where + u")\n";
@@ -62,7 +64,7 @@ QString builtIn(const QString& fileName, const QStringList& lines)
     const QMap<QString, int> read = builtInLines(fields.layout, lines.size());
     for (const QString& field : fieldNames()) {
         const int line = read.value(field);
-        text += fieldLine({field, line, line > 0 ? lines.at(line - 1) : QString(), *fieldOf(fields, field), false});
+        text += fieldLine({field, line, line > 0 ? lines.at(line - 1) : QString(), *fieldOf(fields, field), false, false});
     }
     return text;
 }

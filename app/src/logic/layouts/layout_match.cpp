@@ -112,13 +112,15 @@ Extraction LayoutMatch::extract(const Layout& layout, const QString& fileName, c
     Extraction result;
     result.fields.layout = layout.fileName;
     for (const FieldRule& rule : layout.fields) {
-        FieldSource source{rule.field, 0, {}, {}, false};
+        FieldSource source{rule.field, 0, {}, {}, false, false};
         if (rule.value) {
             source.value = *rule.value;
         } else if (const std::optional<qsizetype> index = lineOf(rule, lines)) {
             source.line = int(*index + 1);
             source.lineText = lines.at(*index);
             source.value = patterned(rule, taken(rule, source.lineText));
+        } else {
+            source.lineMissing = true;
         }
         if (rule.required && source.value.isEmpty())
             throw ExtractionError(fileName,
@@ -130,12 +132,12 @@ Extraction LayoutMatch::extract(const Layout& layout, const QString& fileName, c
     if (layout.country) {
         if (!hasRule(layout, u"CountryCode")) {
             result.fields.countryCode = countryOf(*layout.country, result.fields);
-            result.sources << FieldSource{QStringLiteral("CountryCode"), 0, {}, result.fields.countryCode, true};
+            result.sources << FieldSource{QStringLiteral("CountryCode"), 0, {}, result.fields.countryCode, true, false};
         }
         const auto product = layout.country->productCodes.constFind(result.fields.countryCode);
         if (!hasRule(layout, u"ProductCode") && product != layout.country->productCodes.cend()) {
             result.fields.productCode = *product;
-            result.sources << FieldSource{QStringLiteral("ProductCode"), 0, {}, *product, true};
+            result.sources << FieldSource{QStringLiteral("ProductCode"), 0, {}, *product, true, false};
         }
     }
     // TOML keeps a table's keys in name order: the row's order reads better.

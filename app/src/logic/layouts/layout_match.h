@@ -20,6 +20,7 @@ struct FieldSource {
     QString lineText;
     QString value;
     bool fromCountry = false;
+    bool lineMissing = false;  // its line is beyond the page, or its anchor matches no line
 };
 
 struct Extraction {
