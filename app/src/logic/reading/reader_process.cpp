@@ -415,6 +415,9 @@ int serve(int socket, qint64 headroom)
 #ifdef __linux__
     ::prctl(PR_SET_NAME, "pdf-reader");  // not "exe", as started through /proc/self/exe
 #endif
+    // Readers give way to the window they read for: its repaints come before a
+    // slow file's read. Raising one's own niceness cannot fail.
+    ::nice(readerNiceness);
     endWithCaller(socket);
     MemoryLimit::limitGrowth(headroom);
     const qint64 startPeak = MemoryLimit::peakResident();

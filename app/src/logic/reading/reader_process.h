@@ -23,6 +23,9 @@ inline constexpr char serveArgument[] = "--pdf-reader";
 // the most that reading any PDF costs, so that only a runaway read meets it.
 inline constexpr qint64 memoryHeadroom = qint64(1) << 30;
 
+// How much lower than the window a reader runs (nice(2)).
+inline constexpr int readerNiceness = 5;
+
 // A read that takes longer is stopped. Any PDF reads in a few seconds at most.
 inline constexpr std::chrono::seconds readTimeout{60};
 
