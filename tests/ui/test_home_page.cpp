@@ -726,6 +726,10 @@ private slots:
                                 .arg(m_app->root.height())));
         QCOMPARE(m_app->root.size() == m_app->root.sizeHint(), ownSize);
         runSixtyAndVerifyEverythingShows();
+        // Sixty files, the review table and a notice did not grow it, with its frame,
+        // past the screen.
+        QVERIFY2(available.marginsRemoved(WindowFit::frameAllowance).height() >= m_app->root.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(m_app->root.width()).arg(m_app->root.height())));
     }
 
     // The user's layout files, read at every start: one that cannot be used is

@@ -5,17 +5,9 @@
 
 namespace WindowFit {
 
-namespace {
-
-// The frame is known only once the window manager has framed the shown window;
-// this is room for a title bar and borders of the common desktops.
-constexpr QMargins kFrameAllowance(4, 36, 4, 4);
-
-}  // namespace
-
 void fitInto(QWidget* window, const QRect& area)
 {
-    const QRect inner = area.marginsRemoved(kFrameAllowance);
+    const QRect inner = area.marginsRemoved(frameAllowance);
     const QSize size = window->sizeHint().boundedTo(inner.size()).expandedTo(window->minimumSizeHint());
     window->resize(size);
     QRect placed(QPoint(), size);
@@ -23,7 +15,7 @@ void fitInto(QWidget* window, const QRect& area)
     // A window larger than the area keeps its top left corner, and so its title bar,
     // on the screen.
     placed.moveTopLeft(QPoint(std::max(placed.left(), inner.left()), std::max(placed.top(), inner.top())));
-    window->move(placed.topLeft() - QPoint(kFrameAllowance.left(), kFrameAllowance.top()));
+    window->move(placed.topLeft() - QPoint(frameAllowance.left(), frameAllowance.top()));
 }
 
 void fitToScreen(QWidget* window)

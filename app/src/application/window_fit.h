@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 
 class QWidget;
@@ -8,6 +9,10 @@ class QWidget;
 // smaller where it has not (down to the window's minimum size, below which its
 // controls would be cut), and placed inside the screen's available area.
 namespace WindowFit {
+
+// The frame is known only once the window manager has framed the shown window;
+// this is room for a title bar and borders of the common desktops.
+inline constexpr QMargins frameAllowance(4, 36, 4, 4);
 
 // Fits the top-level window into area, a screen's available area in the screen's
 // coordinates; the room the window manager's frame takes is kept free.

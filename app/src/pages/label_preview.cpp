@@ -68,7 +68,7 @@ LabelPreview::LabelPreview(QWidget* parent) : QLabel(parent)
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
     setTextFormat(Qt::PlainText);
-    setMinimumSize(160, 160);
+    setMinimumSize(120, 80);  // beside the table, it gives way to it on a short screen
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setStyleSheet(QStringLiteral("LabelPreview { background: #F5F5F5; border: 1px solid rgba(0, 0, 0, 31);"
                                  " border-radius: 4px; color: #424242; padding: 4px; }"));

@@ -218,7 +218,7 @@ void MyHomePage::buildColumn()
     m_preview = new LabelPreview(column);
     m_preview->setObjectName(QStringLiteral("labelPreview"));
     auto* tableColumn = new QVBoxLayout;
-    tableColumn->setSpacing(6);
+    tableColumn->setSpacing(4);
     tableColumn->addWidget(m_table, 1);
     tableColumn->addWidget(m_rowPanel);
     auto* reviewRow = new QHBoxLayout;

@@ -16,13 +16,13 @@ ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent),
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(4);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("rowFindings"));
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_text->setMinimumHeight(2 * m_text->fontMetrics().lineSpacing());
+    m_text->setMinimumHeight(m_text->fontMetrics().lineSpacing());
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(m_text);
 
