@@ -25,6 +25,8 @@ const ZQFailureText drawingTookTooLong{
 
 namespace {
 
+std::chrono::seconds drawTimeLimitForTesting{0};
+
 const ZQFailureText noArea{QT_TRANSLATE_NOOP("ZQFailure", "the first page of this PDF has no area to show.")};
 
 // The page as it is shown, in points: its crop box, turned by its /Rotate.
@@ -85,7 +87,9 @@ PageImage renderFirstPage(const QByteArray& bytes, QSize maxSize)
 
         SplashColor white;
         std::fill(std::begin(white), std::end(white), 0xff);
-        RenderGuard guard(white, std::chrono::steady_clock::now() + std::chrono::seconds(maxDrawSeconds));
+        const std::chrono::seconds limit = drawTimeLimitForTesting.count() > 0 ? drawTimeLimitForTesting
+                                                                               : std::chrono::seconds(maxDrawSeconds);
+        RenderGuard guard(white, std::chrono::steady_clock::now() + limit);
         guard.setFontAntialias(true);
         guard.setVectorAntialias(true);
         guard.startDoc(document.pdfDoc());
@@ -110,6 +114,11 @@ PageImage renderFirstPage(const QByteArray& bytes, QSize maxSize)
     } catch (const std::bad_alloc&) {
         throw PdfError(outOfMemory);
     }
+}
+
+void setDrawTimeLimitForTesting(std::chrono::seconds limit)
+{
+    drawTimeLimitForTesting = limit;
 }
 
 }  // namespace pdf

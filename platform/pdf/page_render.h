@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QtGlobal>
 
+#include <chrono>
+
 #ifdef QT_GUI_LIB
 #include <QImage>
 #endif
@@ -36,6 +38,11 @@ extern const ZQFailureText tooMuchToShow;
 // argument is that number.
 extern const ZQFailureText drawingTookTooLong;
 inline constexpr int maxDrawSeconds = 10;
+
+// Tests: the time a drawing may take in place of maxDrawSeconds (the message
+// keeps naming maxDrawSeconds), so that a cap, not the machine's speed, decides
+// how a costly page fails; zero restores it. Set while nothing is drawn.
+void setDrawTimeLimitForTesting(std::chrono::seconds limit);
 
 // Draws the page with index 0 (its crop box, turned by its /Rotate) on white
 // paper, fitted into `maxSize` with its proportions kept: the image is as wide

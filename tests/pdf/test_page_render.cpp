@@ -180,6 +180,11 @@ class TestPageRender : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each costly page below must meet a cap; under a sanitizer on a busy machine
+    // the time limit could otherwise come first and tell another reason.
+    void initTestCase() { pdf::setDrawTimeLimitForTesting(std::chrono::minutes(10)); }
+    void cleanupTestCase() { pdf::setDrawTimeLimitForTesting({}); }
+
     // Real producers' labels (text only): dark pixels inside each line the text
     // reading finds there, none outside the lines, the paper white.
     void producerLabel_drawsItsLines_data()
