@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int labelCount = 1000;
+// Enough labels that the tool's start-up is under a hundredth of its run.
+constexpr int largeLabelCount = 10000;
 constexpr int passes = 15;
 
 QStringList labelLines(int i)
@@ -65,16 +67,19 @@ struct ProducerLabel {
 };
 
 // The labels printed by other producers (cairo, Chromium, groff, LibreOffice,
-// QPdfWriter, ReportLab) that the tests read as rows; "_standard" ones are in
-// the standard layout, the others in the kv_ layout.
+// QPdfWriter, ReportLab) that the tests read as rows; "_standard" and "_barcode"
+// ones are in the standard layout, "_supplier" ones in the layout file of
+// LAYOUTS_DIR, the others in the kv_ layout.
 QList<ProducerLabel> producerLabels()
 {
     QList<ProducerLabel> labels;
     const QDir folder(QStringLiteral(PRODUCER_LABELS_DIR));
     for (const QString& name : folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name)) {
         QFile file(folder.filePath(name));
+        const bool standard = name.endsWith(u"_standard.pdf") || name.endsWith(u"_barcode.pdf")
+            || name.endsWith(u"_supplier.pdf");
         if (!name.endsWith(u"_fields.pdf") && file.open(QIODevice::ReadOnly))
-            labels.append({file.readAll(), !name.endsWith(u"_standard.pdf")});
+            labels.append({file.readAll(), !standard});
     }
     if (labels.isEmpty())
         std::printf("  (no producer labels in %s)\n", PRODUCER_LABELS_DIR);
@@ -181,7 +186,9 @@ std::optional<double> bestToolSeconds(const QStringList& arguments, const QStrin
 
 // The tool over the batch against the floor, also with the tool's start-up
 // (a run of --version) taken off: start-up alone is a large part of a batch.
-void reportTool(const char* name, const QList<QByteArray>& batch, const QList<bool>& kv = {})
+// `options` go before the files.
+void reportTool(const char* name, const QList<QByteArray>& batch, const QList<bool>& kv = {},
+                const QStringList& options = {})
 {
     QTemporaryDir dir;
     const QStringList names = writeBatch(batch, kv, dir.path());
@@ -189,8 +196,8 @@ void reportTool(const char* name, const QList<QByteArray>& batch, const QList<bo
         return;
     QDir(dir.path()).mkdir(QStringLiteral("Documents"));
     QDir(dir.path()).mkdir(QStringLiteral("Downloads"));
-    const std::optional<double> run = bestToolSeconds(QStringList{QStringLiteral("-o"), QStringLiteral("-")} + names,
-                                                      dir.path(), batch.size());
+    const std::optional<double> run = bestToolSeconds(
+        options + QStringList{QStringLiteral("-o"), QStringLiteral("-")} + names, dir.path(), batch.size());
     const std::optional<double> startUp = bestToolSeconds({QStringLiteral("--version")}, dir.path(), 1);
     if (!run || !startUp)
         return;
@@ -218,13 +225,16 @@ int main(int argc, char** argv)
     }
     const QList<QByteArray> mixed = builderBatch.mid(0, labelCount / 2) + qtBatch.mid(0, labelCount / 2);
 
-    QList<QByteArray> producerBatch;
-    QList<bool> producerKv;
+    QList<QByteArray> largeProducerBatch;
+    QList<bool> largeProducerKv;
     const QList<ProducerLabel> producers = producerLabels();
-    for (int i = 0; !producers.isEmpty() && i < labelCount; ++i) {
-        producerBatch.append(producers.at(i % producers.size()).bytes);
-        producerKv.append(producers.at(i % producers.size()).kv);
+    for (int i = 0; !producers.isEmpty() && i < largeLabelCount; ++i) {
+        largeProducerBatch.append(producers.at(i % producers.size()).bytes);
+        largeProducerKv.append(producers.at(i % producers.size()).kv);
     }
+    const QList<QByteArray> producerBatch = largeProducerBatch.mid(0, labelCount);
+    const QList<bool> producerKv = largeProducerKv.mid(0, labelCount);
+    const QStringList layouts{QStringLiteral("--layouts"), QStringLiteral(LAYOUTS_DIR)};
 
     // "--write FOLDER" keeps the real-producer batch on disk, e.g. to profile the tool on it.
     const QStringList arguments = QCoreApplication::arguments();
@@ -236,6 +246,7 @@ int main(int argc, char** argv)
     report("mixed half and half", mixed);
     report("real producers", producerBatch);
     reportTool("mixed labels", mixed);
-    reportTool("real-producer labels", producerBatch, producerKv);
+    reportTool("real-producer labels", producerBatch, producerKv, layouts);
+    reportTool("real-producer labels", largeProducerBatch, largeProducerKv, layouts);
     return 0;
 }

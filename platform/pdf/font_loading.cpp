@@ -1,6 +1,8 @@
 #include "font_loading.h"
 
 #include "cmap_cost.h"
+#include "font_cache.h"
+#include "font_key.h"
 #include "content_stream.h"
 #include "walk_caps.h"
 
@@ -123,14 +125,8 @@ bool loadsWithinCaps(XRef* xref, Dict* font, bool composite, WalkCaps& caps)
     return !first.isDict() || chargeWholeRead(first.dictLookup("CIDToGIDMap"), caps);
 }
 
-}  // namespace
-
-bool fontLoadsWithinCaps(XRef* xref, Dict* dict, WalkCaps& caps)
-{
-    return loadsWithinCaps(xref, dict, dict->lookup("Subtype").isName("Type0"), caps);
-}
-
-std::shared_ptr<GfxFont> loadFont(XRef* xref, const std::string& name, Ref ref, Dict* dict, WalkCaps& caps)
+// The font as poppler builds it, or null (see loadFont).
+std::shared_ptr<const GfxFont> buildFont(XRef* xref, const std::string& name, Ref ref, Dict* dict, WalkCaps& caps)
 {
     const bool composite = dict->lookup("Subtype").isName("Type0");
     if (!loadsWithinCaps(xref, dict, composite, caps))
@@ -151,6 +147,30 @@ std::shared_ptr<GfxFont> loadFont(XRef* xref, const std::string& name, Ref ref, 
         font = GfxFont::makeFont(xref, name.c_str(), ref, dict);
     }
     return font && font->isOk() ? font : nullptr;
+}
+
+}  // namespace
+
+bool fontLoadsWithinCaps(XRef* xref, Dict* dict, WalkCaps& caps)
+{
+    return loadsWithinCaps(xref, dict, dict->lookup("Subtype").isName("Type0"), caps);
+}
+
+std::shared_ptr<const GfxFont> loadFont(XRef* xref, const std::string& name, Ref ref, Dict* dict, WalkCaps& caps)
+{
+    const std::optional<QByteArray> key = fontKey(xref, dict);
+    if (key) {
+        if (const std::optional<CachedFont> cached = findCachedFont(*key)) {
+            caps.chargeContent(cached->cost);
+            return cached->font;
+        }
+    }
+    const qsizetype contentLeft = caps.contentLeft();
+    std::shared_ptr<const GfxFont> font = buildFont(xref, name, ref, dict, caps);
+    // A Type 3 font keeps its glyph procedures as objects of its own document.
+    if (key && font && font->getType() != fontType3)
+        cacheFont(*key, {font, contentLeft - caps.contentLeft()});
+    return font;
 }
 
 }  // namespace pdf

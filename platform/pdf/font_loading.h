@@ -23,8 +23,9 @@ class WalkCaps;
 // gigabytes too (see decodesToPixels), and a /UseCMap chain that loops would run
 // poppler out of stack: neither is loaded. Composite fonts' programs are never
 // read, since their Unicode and widths come from maps. Throws PdfError when the
-// content cap is passed.
-std::shared_ptr<GfxFont> loadFont(XRef* xref, const std::string& name, Ref ref, Dict* dict, WalkCaps& caps);
+// content cap is passed. A font another document of this process built from the
+// same bytes is shared from the font cache, charged what building it cost.
+std::shared_ptr<const GfxFont> loadFont(XRef* xref, const std::string& name, Ref ref, Dict* dict, WalkCaps& caps);
 
 // Whether poppler can make the font of `dict` at a bounded cost, charging what
 // it reads whole to the caps as loadFont does; false for a font loadFont leaves

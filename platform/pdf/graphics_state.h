@@ -27,7 +27,7 @@ struct Matrix {
 // The part of the graphics state that places text: what q saves and Q restores.
 struct GraphicsState {
     Matrix ctm;
-    std::shared_ptr<GfxFont> font;
+    std::shared_ptr<const GfxFont> font;
     double fontSize = 0;
     double charSpacing = 0;
     double wordSpacing = 0;

@@ -28,7 +28,7 @@ struct Resources {
 
     Object fonts;
     Object xobjects;
-    std::map<std::string, std::shared_ptr<GfxFont>, std::less<>> loadedFonts;
+    std::map<std::string, std::shared_ptr<const GfxFont>, std::less<>> loadedFonts;
 };
 
 namespace {
@@ -71,7 +71,7 @@ struct PageResources::State {
     WalkCaps& caps;
     std::unique_ptr<Resources> page;
     std::map<Ref, std::unique_ptr<Form>> forms;
-    std::map<Ref, std::shared_ptr<GfxFont>> fontsByRef;
+    std::map<Ref, std::shared_ptr<const GfxFont>> fontsByRef;
     std::vector<EnteredForm> entered;
 };
 
@@ -85,11 +85,11 @@ Resources* PageResources::pageResources(Dict* dict)
     return m_state->page.get();
 }
 
-std::shared_ptr<GfxFont> PageResources::font(Resources& resources, const std::string& name)
+std::shared_ptr<const GfxFont> PageResources::font(Resources& resources, const std::string& name)
 {
     if (auto it = resources.loadedFonts.find(name); it != resources.loadedFonts.end())
         return it->second;
-    std::shared_ptr<GfxFont> loaded;
+    std::shared_ptr<const GfxFont> loaded;
     if (resources.fonts.isDict()) {
         const Object& entry = resources.fonts.dictLookupNF(name.c_str());
         const Ref ref = entry.isRef() ? entry.getRef() : Ref::INVALID();

@@ -43,7 +43,7 @@ public:
 
     // The font under `name` in the resources; null when they lack it or poppler
     // cannot read it.
-    std::shared_ptr<GfxFont> font(Resources& resources, const std::string& name);
+    std::shared_ptr<const GfxFont> font(Resources& resources, const std::string& name);
 
     // The form under `name` in the resources, entered; null when there is none,
     // it has no Resources of its own (only such a form contributes text), it is

@@ -256,6 +256,19 @@ private slots:
         QCOMPARE(run.out, expected);
     }
 
+    // A font read before in the same run costs each file that draws it again
+    // what it cost the first: one font on the map reads, sixty fail as alone.
+    void sharedFont_costsEveryFileItsBuilding()
+    {
+        const QString few = write(QStringLiteral("few.pdf"), toUnicodeRangesPdf({.units = 8}));
+        const QString many = write(QStringLiteral("many.pdf"), toUnicodeRangesPdf({.units = 8, .fonts = 60}));
+        const Run run = runTool({QStringLiteral("--lines"), few, many});
+        QVERIFY(run.exitedNormally);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, "quorvel-csv: " + many.toUtf8() + ": " + tooMuchContent + '\n');
+        QVERIFY2(run.out.startsWith(QByteArray("==> " + few.toUtf8() + " <==\n1\tstill here\n2\tA")), run.out);
+    }
+
     // A hostile file among good labels costs only its own row.
     void costlyFontInABatch_othersKeepTheirRows()
     {

@@ -95,6 +95,8 @@ private slots:
     void producerFixtures();
     void hostileInputs_readOrFailCleanly_data();
     void hostileInputs_readOrFailCleanly();
+    void fontsShared_onlyWhenTheirBytesAreEqual_data();
+    void fontsShared_onlyWhenTheirBytesAreEqual();
 };
 
 void TestTextLineSource::lines_data()
@@ -671,3 +673,30 @@ void TestTextLineSource::hostileInputs_readOrFailCleanly()
 
 QTEST_MAIN(TestTextLineSource)
 #include "test_text_line_source.moc"
+
+// Documents read one after another share the fonts they hold alike: each still
+// reads with its own font wherever the bytes the font reaches differ.
+void TestTextLineSource::fontsShared_onlyWhenTheirBytesAreEqual_data()
+{
+    QTest::addColumn<QByteArrayList>("maps");   // each document's ToUnicode map, in the order read
+    QTest::addColumn<QStringList>("expected");  // what each reads for the code A
+
+    const QByteArray toB = characterMap("1 beginbfchar <41> <0042> endbfchar\n");
+    const QByteArray toC = characterMap("1 beginbfchar <41> <0043> endbfchar\n");
+    QTest::newRow("the same map") << QByteArrayList{toB, toB} << QStringList{QStringLiteral("B"), QStringLiteral("B")};
+    QTest::newRow("maps that differ in one byte")
+        << QByteArrayList{toB, toC, toB} << QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("B")};
+}
+
+void TestTextLineSource::fontsShared_onlyWhenTheirBytesAreEqual()
+{
+    QFETCH(QByteArrayList, maps);
+    QFETCH(QStringList, expected);
+    QStringList read;
+    for (const QByteArray& map : maps) {
+        PdfBuilder builder;
+        builder.addStandardFontWithToUnicode("F1", "Helvetica", {}, map).addPage("BT /F1 10 Tf 72 700 Td (A) Tj ET");
+        read += texts(readFirstPageLines(builder.build()));
+    }
+    QCOMPARE(read, expected);
+}

@@ -1,0 +1,143 @@
+#include "font_key.h"
+
+// poppler's Object.h needs Dict.h after it.
+#include <poppler/Object.h>
+#include <poppler/Dict.h>
+#include <poppler/Stream.h>
+#include <poppler/XRef.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace pdf {
+
+namespace {
+
+// A font dictionary reaches a dozen objects and its program's bytes; far more
+// is no font a producer writes, and is built without sharing rather than copied
+// into a key. The depth bound keeps nested arrays from running the stack out.
+constexpr int maxObjects = 256;
+constexpr qsizetype maxKeyBytes = 4 * 1024 * 1024;
+constexpr int maxDepth = 32;
+
+class KeyWriter {
+public:
+    explicit KeyWriter(XRef* xref) : m_xref(xref) {}
+
+    bool write(const Object& object, int depth)
+    {
+        if (depth > maxDepth || m_key.size() > maxKeyBytes)
+            return false;
+        m_key += char(object.getType());
+        switch (object.getType()) {
+        case objBool: return scalar(object.getBool());
+        case objInt: return scalar(object.getInt());
+        case objInt64: return scalar(object.getInt64());
+        case objReal: return scalar(object.getReal());
+        case objString: return bytes(object.getString()->c_str(), object.getString()->getLength());
+        case objHexString: return bytes(object.getHexString()->c_str(), object.getHexString()->getLength());
+        case objName: return bytes(object.getName(), qsizetype(std::strlen(object.getName())));
+        case objCmd: return bytes(object.getCmd(), qsizetype(std::strlen(object.getCmd())));
+        case objArray:
+            scalar(object.arrayGetLength());
+            for (int i = 0; i < object.arrayGetLength(); ++i) {
+                if (!write(object.arrayGetNF(i), depth + 1))
+                    return false;
+            }
+            return true;
+        case objDict: return dict(object.getDict(), depth);
+        case objStream: return dict(object.streamGetDict(), depth) && streamBytes(object.getStream());
+        case objRef: return reference(object.getRef(), depth);
+        default: return true;  // null, and what a broken file reads as: the type says all
+        }
+    }
+
+    // The font dictionary itself, written as a dictionary object.
+    bool writeFont(Dict* font)
+    {
+        m_key += char(objDict);
+        return dict(font, 0);
+    }
+
+    QByteArray take() { return std::move(m_key); }
+
+private:
+    template <typename T>
+    bool scalar(T value)
+    {
+        m_key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return true;
+    }
+
+    bool bytes(const char* data, qsizetype size)
+    {
+        scalar(size);
+        m_key.append(data, size);
+        return true;
+    }
+
+    bool dict(Dict* dict, int depth)
+    {
+        if (!dict)
+            return true;
+        scalar(dict->getLength());
+        for (int i = 0; i < dict->getLength(); ++i) {
+            bytes(dict->getKey(i), qsizetype(std::strlen(dict->getKey(i))));
+            if (!write(dict->getValNF(i), depth + 1))
+                return false;
+        }
+        return true;
+    }
+
+    // The bytes as the file holds them: the dictionary names the filters that
+    // decode them.
+    bool streamBytes(Stream* stream)
+    {
+        BaseStream* const base = stream->getBaseStream();
+        if (!base)
+            return false;
+        const Goffset length = base->getLength();
+        if (length < 0 || length > maxKeyBytes - m_key.size())
+            return false;
+        scalar(length);
+        const qsizetype start = m_key.size();
+        m_key.resize(start + qsizetype(length));
+        base->reset();
+        const int got = base->doGetChars(int(length), reinterpret_cast<unsigned char*>(m_key.data() + start));
+        base->close();
+        m_key.truncate(start + std::max(got, 0));
+        return true;
+    }
+
+    // An object met again is written as the number of its first meeting, so
+    // that a reference back to an enclosing object ends.
+    bool reference(Ref ref, int depth)
+    {
+        const auto [seen, first] = m_seen.try_emplace(ref, int(m_seen.size()));
+        scalar(seen->second);
+        if (!first)
+            return true;
+        if (int(m_seen.size()) > maxObjects)
+            return false;
+        return write(m_xref->fetch(ref), depth + 1);
+    }
+
+    XRef* m_xref;
+    QByteArray m_key;
+    std::map<Ref, int> m_seen;
+};
+
+}  // namespace
+
+std::optional<QByteArray> fontKey(XRef* xref, Dict* dict)
+{
+    if (xref->isEncrypted())
+        return std::nullopt;
+    KeyWriter writer(xref);
+    if (!writer.writeFont(dict))
+        return std::nullopt;
+    return writer.take();
+}
+
+}  // namespace pdf
