@@ -87,8 +87,12 @@ void LabelPreview::showFile(const std::optional<FileRef>& file)
     m_redraw.stop();
     setPixmap(QPixmap());
     setText(file ? QString() : tr("No file chosen"));
-    if (file)
+    if (file) {
         draw();
+    } else {  // a drawing still running is dropped when it ends
+        m_pending = false;
+        m_shown = true;
+    }
 }
 
 void LabelPreview::resizeEvent(QResizeEvent* event)
@@ -102,6 +106,7 @@ void LabelPreview::draw()
 {
     if (!m_file)
         return;
+    m_shown = false;
     if (m_watcher.isRunning()) {
         m_pending = true;  // drawn when the running one ends
         return;
@@ -127,6 +132,8 @@ void LabelPreview::onDrawn()
         draw();
         return;
     }
+    if (!m_file)
+        return;
     const Drawn drawn = m_watcher.result();
     if (drawn.image.isNull()) {
         setPixmap(QPixmap());
@@ -136,5 +143,6 @@ void LabelPreview::onDrawn()
         pixmap.setDevicePixelRatio(devicePixelRatioF());
         setPixmap(pixmap);
     }
+    m_shown = true;
     emit shown();
 }

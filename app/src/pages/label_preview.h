@@ -23,7 +23,7 @@ public:
     void showFile(const std::optional<FileRef>& file);
 
     // Tests and benchmarks: whether the newest request has been drawn (or failed).
-    bool isShowingLatest() const { return !m_watcher.isRunning() && !m_redraw.isActive(); }
+    bool isShowingLatest() const { return m_shown && !m_redraw.isActive(); }
 
     // Not the drawn page's size, which follows the widget's: that would grow the
     // widget with every drawing, or hold it at the size it had.
@@ -49,4 +49,5 @@ private:
     QFutureWatcher<Drawn> m_watcher;
     QTimer m_redraw;         // a resize draws again once the size has settled
     bool m_pending = false;  // a request came while a drawing was running
+    bool m_shown = true;     // the newest request's page or reason is on screen
 };
