@@ -49,7 +49,10 @@ ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent),
     // button may have nothing left to do there, and the next row is an arrow away.
     const auto onRow = [this](QPushButton* button, auto action) {
         connect(button, &QPushButton::clicked, this, [this, action] {
-            action(m_table->currentRow());
+            const int row = m_table->currentRow();
+            if (row < 0)  // the buttons follow the table a turn of the event loop later
+                return;
+            action(row);
             m_table->setFocus(Qt::OtherFocusReason);
         });
     };
