@@ -43,10 +43,11 @@ void ReviewBatch::setFiles(QList<FileRef> files)
     for (Row& r : m_rows) {
         if (!r.check)
             continue;
+        const QString identity = r.check->identity;  // a copy: the row is moved below
         if (!r.edits.isEmpty() || r.leftOut)
-            m_earlier.insert(r.check->identity, std::move(r));
+            m_earlier.insert(identity, std::move(r));
         else  // its work was undone or reset: an older choice's does not come back
-            m_earlier.remove(r.check->identity);
+            m_earlier.remove(identity);
     }
     m_rows.clear();
     m_rows.reserve(files.size());
