@@ -209,14 +209,6 @@ Vervangen door de nieuwe CSV file?</translation>
         <translation>Er is niets geschreven: %1 blijft zoals het was.</translation>
     </message>
     <message>
-        <source>Undo</source>
-        <translation>Ongedaan maken</translation>
-    </message>
-    <message>
-        <source>Redo</source>
-        <translation>Opnieuw</translation>
-    </message>
-    <message>
         <source>, %1 left out</source>
         <translation>, %1 weggelaten</translation>
     </message>
@@ -275,44 +267,8 @@ Vervangen door de nieuwe CSV file?</translation>
 <context>
     <name>ReviewTableModel</name>
     <message>
-        <source>Surname</source>
-        <translation>Achternaam</translation>
-    </message>
-    <message>
-        <source>First name</source>
-        <translation>Voornaam</translation>
-    </message>
-    <message>
-        <source>Country</source>
-        <translation>Land</translation>
-    </message>
-    <message>
-        <source>Street</source>
-        <translation>Straat</translation>
-    </message>
-    <message>
         <source>House no.</source>
         <translation>Huisnr.</translation>
-    </message>
-    <message>
-        <source>Addition</source>
-        <translation>Toevoeging</translation>
-    </message>
-    <message>
-        <source>Postcode</source>
-        <translation>Postcode</translation>
-    </message>
-    <message>
-        <source>City</source>
-        <translation>Plaats</translation>
-    </message>
-    <message>
-        <source>E-mail</source>
-        <translation>E-mail</translation>
-    </message>
-    <message>
-        <source>Mobile</source>
-        <translation>Mobiel</translation>
     </message>
     <message>
         <source>Product</source>
@@ -339,22 +295,6 @@ Vervangen door de nieuwe CSV file?</translation>
         <translation>weggelaten</translation>
     </message>
     <message>
-        <source>Use suggestion</source>
-        <translation>Gebruik voorstel</translation>
-    </message>
-    <message>
-        <source>Reset</source>
-        <translation>Terugzetten</translation>
-    </message>
-    <message>
-        <source>Leave out</source>
-        <translation>Weglaten</translation>
-    </message>
-    <message>
-        <source>Take along</source>
-        <translation>Meenemen</translation>
-    </message>
-    <message>
         <source>Layout: %1</source>
         <translation>Layout: %1</translation>
     </message>
@@ -365,10 +305,6 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>File</source>
         <translation>Bestand</translation>
-    </message>
-    <message>
-        <source>Edit %1</source>
-        <translation>%1 aanpassen</translation>
     </message>
 </context>
 <context>

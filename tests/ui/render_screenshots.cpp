@@ -141,7 +141,8 @@ int main(int argc, char** argv)
     // and the current row a two-word city with its suggestion spelled out beside
     // its label; at the size the window opens at, and on a 1280 x 800 screen.
     int picture = 11;
-    for (const QRect& screen : {QRect(QPoint(), app.root.sizeHint() + QSize(8, 40)), QRect(0, 0, 1280, 800)}) {
+    for (const QRect& screen :
+         {QRect(QPoint(), app.root.sizeHint()).marginsAdded(WindowFit::frameAllowance), QRect(0, 0, 1280, 800)}) {
         WindowFit::fitInto(&app.root, screen);
         app.choose(app.writeBatch(12));
         ok = ok && QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });

@@ -121,7 +121,7 @@ private slots:
     }
 
     // A file whose bytes changed since the correction loses it at the next run; the
-    // other rows keep theirs. Without left-out files a failing file still stops the run.
+    // other rows keep theirs.
     void correctionsGoWhenTheFileChanges()
     {
         const QString first = m_app->writeLabel(QStringLiteral("1001.pdf"));

@@ -6,7 +6,6 @@
 #include "common/zq_restart_widget.h"
 #include "csv_output.h"
 #include "csv_text.h"
-#include "extensions/file_extension.h"
 #include "failure_text.h"
 #include "file_message.h"
 #include "file_open_dialog.h"
@@ -209,10 +208,7 @@ void MyHomePage::buildColumn()
     m_table->setObjectName(QStringLiteral("reviewTable"));
     m_table->setAccessibleName(tr("Chosen PDF files"));
     connect(m_table, &ReviewTable::currentRowChanged, this, &MyHomePage::ON_CurrentRowChanged);
-    m_summaryChange.setSingleShot(true);
-    m_summaryChange.setInterval(0);
-    connect(&m_summaryChange, &QTimer::timeout, this, &MyHomePage::doShowSummary);
-    connect(m_review, &QAbstractItemModel::dataChanged, &m_summaryChange, qOverload<>(&QTimer::start));
+    connect(m_review, &ReviewTableModel::settled, this, &MyHomePage::doShowSummary);
     m_rowPanel = new ReviewPanel(m_table, column);
     m_rowPanel->setObjectName(QStringLiteral("rowPanel"));
     m_preview = new LabelPreview(column);
@@ -229,9 +225,9 @@ void MyHomePage::buildColumn()
     layout->addLayout(reviewRow, 1);
     // Undo and redo of the corrections, wherever the focus is on the screen but in a
     // text field, which keeps its own.
-    QAction* undo = m_review->undoStack()->createUndoAction(this, tr("Undo"));
+    QAction* undo = m_review->undoStack()->createUndoAction(this);
     undo->setShortcuts(QKeySequence::Undo);
-    QAction* redo = m_review->undoStack()->createRedoAction(this, tr("Redo"));
+    QAction* redo = m_review->undoStack()->createRedoAction(this);
     redo->setShortcuts(QKeySequence::Redo);
     for (QAction* action : {undo, redo}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -342,7 +338,6 @@ void MyHomePage::ON_CheckFinished()
 // (files left out and rows edited only when there are any).
 void MyHomePage::doShowSummary()
 {
-    m_summaryChange.stop();
     const int files = int(m_pdfFiles.size());
     if (m_check) {
         m_checkSummary->setText(tr("Checking\u2026 %1 of %2").arg(m_check->checkedCount()).arg(files));

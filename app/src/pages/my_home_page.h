@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -89,7 +88,6 @@ private:
     ReviewTable* m_table = nullptr;
     ReviewPanel* m_rowPanel = nullptr;
     LabelPreview* m_preview = nullptr;
-    QTimer m_summaryChange;  // the summary follows the table's changes once per turn of the event loop
     QPushButton* m_processButton = nullptr;
     QPushButton* m_clearButton = nullptr;
 };

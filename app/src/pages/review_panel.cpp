@@ -67,17 +67,12 @@ ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent),
         }
     });
     connect(table, &ReviewTable::currentRowChanged, this, &ReviewPanel::refresh);
-    m_changed.setSingleShot(true);
-    m_changed.setInterval(0);
-    connect(&m_changed, &QTimer::timeout, this, &ReviewPanel::refresh);
-    connect(model, &QAbstractItemModel::dataChanged, &m_changed, qOverload<>(&QTimer::start));
-    connect(model, &QAbstractItemModel::modelReset, &m_changed, qOverload<>(&QTimer::start));
+    connect(model, &ReviewTableModel::settled, this, &ReviewPanel::refresh);
     refresh();
 }
 
 void ReviewPanel::refresh()
 {
-    m_changed.stop();
     const ReviewTableModel* model = m_table->reviewModel();
     const int row = m_table->currentRow();
     const bool hasRow = row >= 0 && row < model->rowCount();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -31,8 +30,4 @@ private:
     QPushButton* m_reset;
     QPushButton* m_leaveOut;
     QPushButton* m_next;
-    // A change anywhere in the table shows once the event loop turns: a check
-    // changes thousands of rows in a row, and each change can change the current
-    // row's duplicates, which look at the whole batch.
-    QTimer m_changed;
 };

@@ -27,22 +27,14 @@ const QStringList& shownFields()
     return fields;
 }
 
+// A column's name as the warnings name it, shorter where the header is narrow.
 QString header(const QString& field)
 {
-    static const QHash<QString, const char*> headers{
-        {QStringLiteral("Surname"), QT_TRANSLATE_NOOP("ReviewTableModel", "Surname")},
-        {QStringLiteral("FirstName"), QT_TRANSLATE_NOOP("ReviewTableModel", "First name")},
-        {QStringLiteral("CountryCode"), QT_TRANSLATE_NOOP("ReviewTableModel", "Country")},
-        {QStringLiteral("Street"), QT_TRANSLATE_NOOP("ReviewTableModel", "Street")},
-        {QStringLiteral("HouseNo"), QT_TRANSLATE_NOOP("ReviewTableModel", "House no.")},
-        {QStringLiteral("HouseNoSuffix"), QT_TRANSLATE_NOOP("ReviewTableModel", "Addition")},
-        {QStringLiteral("Postcode"), QT_TRANSLATE_NOOP("ReviewTableModel", "Postcode")},
-        {QStringLiteral("City"), QT_TRANSLATE_NOOP("ReviewTableModel", "City")},
-        {QStringLiteral("Email"), QT_TRANSLATE_NOOP("ReviewTableModel", "E-mail")},
-        {QStringLiteral("MobileNumber"), QT_TRANSLATE_NOOP("ReviewTableModel", "Mobile")},
-        {QStringLiteral("ProductCode"), QT_TRANSLATE_NOOP("ReviewTableModel", "Product")},
-    };
-    return ReviewTableModel::tr(headers.value(field));
+    if (field == u"HouseNo")
+        return ReviewTableModel::tr("House no.");
+    if (field == u"ProductCode")
+        return ReviewTableModel::tr("Product");
+    return LabelWarnings::fieldLabel(field);
 }
 
 QString statusName(ReviewBatch::RowState state)
@@ -79,10 +71,8 @@ const QColor kLeftOut(0x75, 0x75, 0x75);
 // One undoable step on one row: its values before and after.
 class RowStep : public QUndoCommand {
 public:
-    RowStep(ReviewTableModel* model, int row, ReviewTableModel::RowValues before, ReviewTableModel::RowValues after,
-            const QString& text)
-        : QUndoCommand(text)
-        , m_model(model)
+    RowStep(ReviewTableModel* model, int row, ReviewTableModel::RowValues before, ReviewTableModel::RowValues after)
+        : m_model(model)
         , m_row(row)
         , m_before(std::move(before))
         , m_after(std::move(after))
@@ -104,7 +94,12 @@ private:
     bool m_done = false;
 };
 
-ReviewTableModel::ReviewTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+ReviewTableModel::ReviewTableModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(0);
+    connect(&m_settle, &QTimer::timeout, this, &ReviewTableModel::settled);
+}
 
 void ReviewTableModel::setFiles(const QList<FileRef>& files)
 {
@@ -114,6 +109,7 @@ void ReviewTableModel::setFiles(const QList<FileRef>& files)
     m_findings = decltype(m_findings)(files.size());
     m_states = decltype(m_states)(files.size());
     endResetModel();
+    m_settle.start();
 }
 
 void ReviewTableModel::setCheck(qsizetype row, FileCheck check)
@@ -177,7 +173,7 @@ int ReviewTableModel::nextToLook(int after) const
 
 void ReviewTableModel::applySuggestions(int row)
 {
-    step(row, tr("Use suggestion"), [this, row] {
+    step(row, [this, row] {
         for (const Finding& finding : findings(row))
             m_batch.applySuggestion(row, finding);
     });
@@ -185,12 +181,12 @@ void ReviewTableModel::applySuggestions(int row)
 
 void ReviewTableModel::resetRow(int row)
 {
-    step(row, tr("Reset"), [this, row] { m_batch.resetRow(row); });
+    step(row, [this, row] { m_batch.resetRow(row); });
 }
 
 void ReviewTableModel::setLeftOut(int row, bool leftOut)
 {
-    step(row, leftOut ? tr("Leave out") : tr("Take along"), [this, row, leftOut] { m_batch.setLeftOut(row, leftOut); });
+    step(row, [this, row, leftOut] { m_batch.setLeftOut(row, leftOut); });
 }
 
 ReviewTableModel::Counts ReviewTableModel::counts() const
@@ -322,7 +318,7 @@ bool ReviewTableModel::setData(const QModelIndex& index, const QVariant& value, 
     const QString typed = value.toString();
     if (typed == m_batch.value(index.row(), field))
         return false;
-    step(index.row(), tr("Edit %1").arg(header(field)), [&] { m_batch.setValue(index.row(), field, typed); });
+    step(index.row(), [&] { m_batch.setValue(index.row(), field, typed); });
     return true;
 }
 
@@ -343,7 +339,7 @@ void ReviewTableModel::restore(int row, const RowValues& values)
     changed();
 }
 
-void ReviewTableModel::step(int row, const QString& text, const std::function<void()>& change)
+void ReviewTableModel::step(int row, const std::function<void()>& change)
 {
     RowValues before = valuesOf(row);
     change();
@@ -351,7 +347,7 @@ void ReviewTableModel::step(int row, const QString& text, const std::function<vo
     if (before == after)
         return;
     changed();
-    m_undo.push(new RowStep(this, row, std::move(before), std::move(after), text));
+    m_undo.push(new RowStep(this, row, std::move(before), std::move(after)));
 }
 
 void ReviewTableModel::changed()
@@ -360,4 +356,5 @@ void ReviewTableModel::changed()
     std::fill(m_states.begin(), m_states.end(), std::nullopt);
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    m_settle.start();
 }

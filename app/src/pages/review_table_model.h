@@ -8,8 +8,10 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 #include <QUndoStack>
 
+#include <functional>
 #include <optional>
 
 // The batch under review as a table: one row per chosen file, in list order; a
@@ -66,6 +68,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
+signals:
+    // Once the event loop turns after any change: a check changes thousands of rows
+    // in a row, and what shows a change (the counts, a row's duplicates) looks at
+    // the whole batch.
+    void settled();
+
 private:
     friend class RowStep;
     // What an undo step puts back: every field's value and whether the file is left out.
@@ -76,7 +84,7 @@ private:
     };
     RowValues valuesOf(int row) const;
     void restore(int row, const RowValues& values);
-    void step(int row, const QString& text, const std::function<void()>& change);
+    void step(int row, const std::function<void()>& change);
     void changed();
 
     ReviewBatch m_batch;
@@ -85,4 +93,5 @@ private:
     // the whole batch (duplicates), so one edit can change another row's.
     mutable QList<std::optional<QList<Finding>>> m_findings;
     mutable QList<std::optional<ReviewBatch::RowState>> m_states;
+    QTimer m_settle;
 };
