@@ -699,7 +699,9 @@ private slots:
     {
         m_app->root.resize(m_app->root.minimumSizeHint());
         runSixtyAndVerifyEverythingShows();
-        QCOMPARE(m_app->root.size(), m_app->root.minimumSizeHint());
+        // The row's findings follow the table a turn of the event loop later, and the
+        // window its minimum once the layout request that follows is handled.
+        QTRY_COMPARE(m_app->root.size(), m_app->root.minimumSizeHint());
     }
 
     // The window opens inside the screen's available area, at its own size where
