@@ -4,9 +4,10 @@
 
 namespace pdf {
 
-// Opens the document and decodes the content streams of page 0, nothing more:
-// the cost that readFirstPageLines cannot go below. Benchmarks compare the two.
-// Returns the decoded size; throws PdfError as readFirstPageLines does.
+// poppler alone opens the document and decodes the content streams of page 0,
+// nothing more: no pre-open checks, no fonts, no text. The cost that
+// readFirstPageLines cannot go below; benchmarks compare the two. Returns the
+// decoded size, 0 when poppler cannot open the document or find page 0.
 qsizetype decodeFirstPageContent(const QByteArray& bytes);
 
 }  // namespace pdf

@@ -3,6 +3,7 @@
 #include "content_lexer.h"
 #include "content_operators.h"
 #include "content_stream.h"
+#include "document.h"
 #include "graphics_state.h"
 #include "inline_image.h"
 #include "operand_ring.h"
@@ -73,7 +74,11 @@ std::optional<Matrix> matrixOperands(const OperandRing& args)
 
 class Walker {
 public:
-    Walker(XRef* xref, double pageHeight) : m_pageHeight(pageHeight), m_resources(xref, m_caps) {}
+    Walker(Document& document, double pageHeight)
+        : m_pageHeight(pageHeight)
+        , m_resources(document.bytes(), document.xref(), m_caps)
+    {
+    }
 
     PageText walkPage(Page* page)
     {
@@ -294,9 +299,10 @@ private:
 
 }  // namespace
 
-PageText walkPageText(XRef* xref, Page* page)
+PageText walkPageText(Document& document)
 {
-    return Walker(xref, page->getCropHeight()).walkPage(page);
+    Page* const page = document.firstPage();
+    return Walker(document, page->getCropHeight()).walkPage(page);
 }
 
 }  // namespace pdf

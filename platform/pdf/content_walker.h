@@ -2,12 +2,11 @@
 
 #include "text_item.h"
 
-class Page;
-class XRef;
-
 namespace pdf {
 
-// Walks a page's content streams in drawing order and records what each
+class Document;
+
+// Walks the content streams of the document's first page in drawing order and records what each
 // text-showing operator draws, glyph by glyph, in default user space. Forms
 // that carry their own Resources are entered at their place in the drawing
 // order; nothing is hidden by optional content, marked content or render mode.
@@ -16,6 +15,7 @@ namespace pdf {
 // itself; the decoded content (with the character maps that fonts read), the
 // operands per operator, the glyphs and the font loads are capped (see
 // walk_caps.h), and PdfError is thrown when a page exceeds a cap.
-PageText walkPageText(XRef* xref, Page* page);
+// Throws PdfError when the document has no pages.
+PageText walkPageText(Document& document);
 
 }  // namespace pdf

@@ -27,12 +27,13 @@ void logPopplerMessage(ErrorCategory, Goffset position, const char* message)
 }
 
 // poppler's global settings must exist before the first document and outlive
-// every one of them.
+// every one of them; settings the program made already are kept.
 void ensurePopplerReady()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        globalParams = std::make_unique<GlobalParams>();
+        if (!globalParams)
+            globalParams = std::make_unique<GlobalParams>();
         setErrorCallback(&logPopplerMessage);
     });
 }

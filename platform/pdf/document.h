@@ -25,6 +25,7 @@ public:
     // The page with index 0 of the page tree. Throws PdfError when there is none.
     Page* firstPage();
     XRef* xref();
+    const QByteArray& bytes() const { return m_bytes; }
     PDFDoc* pdfDoc() { return m_doc.get(); }  // for drawing, which poppler starts from the document
 
 private:

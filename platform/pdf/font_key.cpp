@@ -1,5 +1,7 @@
 #include "font_key.h"
 
+#include "plain_object.h"
+
 // poppler's Object.h needs Dict.h after it.
 #include <poppler/Object.h>
 #include <poppler/Dict.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace pdf {
 
@@ -128,7 +131,51 @@ private:
     std::map<Ref, int> m_seen;
 };
 
+// Text of a plainly written object, kept apart from the next piece by its size;
+// false past maxKeyBytes.
+bool appendText(QByteArray& key, const QByteArray& file, qsizetype from, qsizetype to)
+{
+    const qsizetype size = to - from;
+    if (size > maxKeyBytes - key.size())
+        return false;
+    key += 'T';
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key.append(file.constData() + from, size);
+    return true;
+}
+
 }  // namespace
+
+std::optional<QByteArray> plainFontKey(const QByteArray& file, XRef* xref, Ref font)
+{
+    if (xref->isEncrypted())
+        return std::nullopt;
+    // 'P' sets these keys apart from fontKey's, which start with a type.
+    QByteArray key("P");
+    std::map<Ref, int> order{{font, 0}};
+    std::vector<Ref> objects{font};
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const std::optional<PlainObject> object = readPlainObject(file, xref, objects[i]);
+        if (!object)
+            return std::nullopt;
+        qsizetype from = object->start;
+        for (const PlainReference& reference : object->references) {
+            if (!appendText(key, file, from, reference.start))
+                return std::nullopt;
+            const auto [met, first] = order.try_emplace(reference.ref, int(objects.size()));
+            if (first && objects.size() == size_t(maxObjects))
+                return std::nullopt;
+            if (first)
+                objects.push_back(reference.ref);
+            key += 'R';
+            key.append(reinterpret_cast<const char*>(&met->second), sizeof met->second);
+            from = reference.end;
+        }
+        if (!appendText(key, file, from, object->end))
+            return std::nullopt;
+    }
+    return key;
+}
 
 std::optional<QByteArray> fontKey(XRef* xref, Dict* dict)
 {

@@ -156,17 +156,32 @@ bool fontLoadsWithinCaps(XRef* xref, Dict* dict, WalkCaps& caps)
     return loadsWithinCaps(xref, dict, dict->lookup("Subtype").isName("Type0"), caps);
 }
 
-std::shared_ptr<const GfxFont> loadFont(XRef* xref, const std::string& name, Ref ref, Dict* dict, WalkCaps& caps)
+std::shared_ptr<const GfxFont> loadFont(const QByteArray& file, XRef* xref, const std::string& name,
+                                        const Object& entry, WalkCaps& caps)
 {
-    const std::optional<QByteArray> key = fontKey(xref, dict);
-    if (key) {
-        if (const std::optional<CachedFont> cached = findCachedFont(*key)) {
-            caps.chargeContent(cached->cost);
-            return cached->font;
-        }
+    const auto cached = [&caps](const std::optional<QByteArray>& key) -> std::shared_ptr<const GfxFont> {
+        const std::optional<CachedFont> found = key ? findCachedFont(*key) : std::nullopt;
+        if (!found)
+            return nullptr;
+        caps.chargeContent(found->cost);
+        return found->font;
+    };
+    const Ref ref = entry.isRef() ? entry.getRef() : Ref::INVALID();
+    // A font's text is keyed before poppler parses any of it: most fonts of a
+    // batch are in the cache.
+    std::optional<QByteArray> key = ref != Ref::INVALID() ? plainFontKey(file, xref, ref) : std::nullopt;
+    if (std::shared_ptr<const GfxFont> font = cached(key))
+        return font;
+    const Object dict = entry.fetch(xref);
+    if (!dict.isDict())
+        return nullptr;
+    if (!key) {
+        key = fontKey(xref, dict.getDict());
+        if (std::shared_ptr<const GfxFont> font = cached(key))
+            return font;
     }
     const qsizetype contentLeft = caps.contentLeft();
-    std::shared_ptr<const GfxFont> font = buildFont(xref, name, ref, dict, caps);
+    std::shared_ptr<const GfxFont> font = buildFont(xref, name, ref, dict.getDict(), caps);
     // A Type 3 font keeps its glyph procedures as objects of its own document.
     if (key && font && font->getType() != fontType3)
         cacheFont(*key, {font, contentLeft - caps.contentLeft()});

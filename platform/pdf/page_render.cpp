@@ -77,7 +77,7 @@ PageImage renderFirstPage(const QByteArray& bytes, QSize maxSize)
         Page* const page = document.firstPage();
         // The text lines' caps first: a page whose lines cannot be read is not
         // drawn either, with the same reason.
-        walkPageText(document.xref(), page);
+        walkPageText(document);
         checkDrawnResources(document.xref(), page);
 
         const QSizeF shown = shownSize(*page);

@@ -67,6 +67,7 @@ struct EnteredForm {
 }  // namespace
 
 struct PageResources::State {
+    const QByteArray& file;
     XRef* xref;
     WalkCaps& caps;
     std::unique_ptr<Resources> page;
@@ -75,7 +76,10 @@ struct PageResources::State {
     std::vector<EnteredForm> entered;
 };
 
-PageResources::PageResources(XRef* xref, WalkCaps& caps) : m_state(new State{xref, caps, {}, {}, {}, {}}) {}
+PageResources::PageResources(const QByteArray& file, XRef* xref, WalkCaps& caps)
+    : m_state(new State{file, xref, caps, {}, {}, {}, {}})
+{
+}
 
 PageResources::~PageResources() = default;
 
@@ -97,11 +101,10 @@ std::shared_ptr<const GfxFont> PageResources::font(Resources& resources, const s
         if (auto it = fontsByRef.find(ref); ref != Ref::INVALID() && it != fontsByRef.end()) {
             loaded = it->second;
         } else {
-            if (!entry.isNull())
+            if (!entry.isNull()) {
                 m_state->caps.chargeFontLoad();
-            const Object dict = entry.fetch(m_state->xref);
-            if (dict.isDict())
-                loaded = loadFont(m_state->xref, name, ref, dict.getDict(), m_state->caps);
+                loaded = loadFont(m_state->file, m_state->xref, name, entry, m_state->caps);
+            }
             if (ref != Ref::INVALID())
                 fontsByRef.emplace(ref, loaded);
         }

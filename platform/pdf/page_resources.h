@@ -32,7 +32,8 @@ struct Form {
 // the walk's caps and throws PdfError past one.
 class PageResources {
 public:
-    PageResources(XRef* xref, WalkCaps& caps);
+    // `file` is the bytes `xref` reads, kept by the caller for the walk.
+    PageResources(const QByteArray& file, XRef* xref, WalkCaps& caps);
     ~PageResources();
     PageResources(const PageResources&) = delete;
     PageResources& operator=(const PageResources&) = delete;

@@ -9,6 +9,14 @@
 
 namespace pdf {
 
+// Digits after an optional sign: a word poppler's lexer reads as one integer.
+inline bool isIntegerWord(QByteArrayView word)
+{
+    if (word.startsWith('+') || word.startsWith('-'))
+        word = word.sliced(1);
+    return !word.isEmpty() && std::all_of(word.begin(), word.end(), PdfChars::isDigit);
+}
+
 // A cursor over PDF syntax, enough to tell tokens apart the way poppler's lexer
 // does.
 class Syntax {
@@ -35,24 +43,28 @@ public:
         }
     }
 
-    // At '/': the name with its #xx escapes decoded.
-    QByteArray readName()
+    // At '/': the name with its #xx escapes decoded, into `decoded` when it has
+    // any; otherwise a view of the data, which costs no copy.
+    QByteArrayView readName(QByteArray& decoded)
     {
-        QByteArray name;
         ++m_pos;
-        while (m_pos < m_size && PdfChars::isRegular(m_data[m_pos])) {
-            char c = m_data[m_pos++];
-            if (c == '#' && m_pos + 1 < m_size) {
-                const int high = PdfChars::hexValue(m_data[m_pos]);
-                const int low = PdfChars::hexValue(m_data[m_pos + 1]);
+        const QByteArrayView raw = readRegular();
+        if (!raw.contains('#'))
+            return raw;
+        decoded.clear();
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            char c = raw[i];
+            if (c == '#' && i + 2 < raw.size()) {
+                const int high = PdfChars::hexValue(raw[i + 1]);
+                const int low = PdfChars::hexValue(raw[i + 2]);
                 if (high >= 0 && low >= 0) {
                     c = char(high * 16 + low);
-                    m_pos += 2;
+                    i += 2;
                 }
             }
-            name += c;
+            decoded += c;
         }
-        return name;
+        return decoded;
     }
 
     QByteArrayView readRegular()

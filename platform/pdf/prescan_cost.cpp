@@ -25,37 +25,25 @@ constexpr qint64 dictCost = 160;
 constexpr qint64 nameCost = 48;
 constexpr qint64 stringCost = 64;
 
-bool isInteger(QByteArrayView token)
-{
-    if (token.startsWith('+') || token.startsWith('-'))
-        token = token.sliced(1);
-    if (token.isEmpty())
-        return false;
-    for (const char c : token)
-        if (!PdfChars::isDigit(c))
-            return false;
-    return true;
-}
-
 // After the name /Columns: a direct integer within the cap, or anything
 // poppler ignores. An indirect value could hide a row of any size.
 void checkColumnsValue(Syntax syntax)
 {
     syntax.skipSpace();
     const QByteArrayView value = syntax.readRegular();
-    if (!isInteger(value))
+    if (!isIntegerWord(value))
         return;
     if (value.size() > 12 || value.toLongLong() > maxColumns)
         failTooCostly();
     syntax.skipSpace();
-    if (!isInteger(syntax.readRegular()))
+    if (!isIntegerWord(syntax.readRegular()))
         return;
     syntax.skipSpace();
     if (syntax.readRegular() == "R")
         failTooCostly();
 }
 
-void takeName(const QByteArray& name, const Syntax& syntax, NameCensus& census)
+void takeName(QByteArrayView name, const Syntax& syntax, NameCensus& census)
 {
     if (name == "Columns")
         checkColumnsValue(syntax);
@@ -103,7 +91,8 @@ Q_ALWAYS_INLINE Token readToken(Syntax& syntax, NameCensus& census, qint64& cost
         return {};
     case '(': cost += slotCost + stringCost + syntax.skipLiteralString(); return {};
     case '/': {
-        const QByteArray name = syntax.readName();
+        QByteArray decoded;
+        const QByteArrayView name = syntax.readName(decoded);
         takeName(name, syntax, census);
         cost += slotCost + nameCost + name.size();
         return {};
@@ -142,7 +131,8 @@ void scanRawNames(const QByteArray& bytes, NameCensus& census)
             ++pos;
             continue;
         }
-        takeName(syntax.readName(), syntax, census);
+        QByteArray decoded;
+        takeName(syntax.readName(decoded), syntax, census);
         pos = std::max(syntax.pos(), pos + 1);
     }
 }

@@ -27,7 +27,7 @@ Object encryptionDictionary(const QByteArray& bytes, BaseStream* base, XRef& xre
     // poppler rebuilds the cross-reference when the fetch fails, and reads an
     // object stream to find a compressed object: neither is checked here.
     if (!entry || entry->type != xrefEntryUncompressed || entry->gen != ref.gen
-        || !objectHeaderAt(bytes, entry->offset, ref.num, ref.gen))
+        || !objectBodyAt(bytes, entry->offset, ref.num, ref.gen))
         failTooCostly();
     return objectAt(base, entry->offset, nullptr);
 }

@@ -26,20 +26,22 @@ void requireDirect(const Object& value)
             requireDirect(value.dictGetValNF(i));
 }
 
-bool objectHeaderAt(const QByteArray& bytes, qsizetype offset, int num, int gen)
+std::optional<qsizetype> objectBodyAt(const QByteArray& bytes, qsizetype offset, int num, int gen)
 {
     if (offset < 0 || offset >= bytes.size())
-        return false;
+        return std::nullopt;
     Syntax syntax(bytes.constData(), bytes.size(), offset);
     for (const int expected : {num, gen}) {
         syntax.skipSpace();
         const QByteArrayView token = syntax.readRegular();
         bool ok = false;
         if (token.size() > 10 || token.toInt(&ok) != expected || !ok)
-            return false;
+            return std::nullopt;
     }
     syntax.skipSpace();
-    return syntax.readRegular() == "obj";
+    if (syntax.readRegular() != "obj")
+        return std::nullopt;
+    return syntax.pos();
 }
 
 Object objectAt(BaseStream* base, Goffset offset, XRef* xref, const ObjectKey& key)

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 class BaseStream;
 class XRef;
 
@@ -21,8 +23,9 @@ namespace pdf {
 void requireDirect(const Object& value);
 
 // Whether "num gen obj" starts at `offset` in `bytes` (after space), as poppler
-// checks before it parses what follows.
-bool objectHeaderAt(const QByteArray& bytes, qsizetype offset, int num, int gen);
+// checks before it parses what follows: then where the object's value starts,
+// just after "obj".
+std::optional<qsizetype> objectBodyAt(const QByteArray& bytes, qsizetype offset, int num, int gen);
 
 // Parses "N G obj" and the object after it at the offset, resolving through
 // `xref` when there is one and decrypting with `fileKey` (for object `num`,

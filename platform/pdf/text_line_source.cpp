@@ -12,7 +12,7 @@ QList<TextLine> readFirstPageLines(const QByteArray& bytes)
 {
     try {
         Document document(bytes);
-        return assembleLines(walkPageText(document.xref(), document.firstPage()));
+        return assembleLines(walkPageText(document));
     } catch (const std::bad_alloc&) {  // the document is gone by now, and with it most of what it took
         throw PdfError(outOfMemory);
     }

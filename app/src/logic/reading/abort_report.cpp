@@ -19,7 +19,10 @@ const ZQFailureText readCrashed{
 
 namespace {
 
+// Set once by install(), before any read: the same for every file.
 QString messagePrefix;
+QString stoppedReason;
+QString crashedReason;
 std::atomic<bool> installed{false};
 thread_local const Reading::Messages* fileMessages = nullptr;
 
@@ -78,16 +81,13 @@ private:
     std::unique_ptr<char[]> m_memory;
 };
 
-QByteArray reportLine(const QString& path, const ZQFailureText& reason)
-{
-    return (messagePrefix + FileMessage::about(path, QString::fromUtf8(ZQFailure(reason).what())) + u'\n').toUtf8();
-}
-
 }  // namespace
 
 void install(const QString& program)
 {
     messagePrefix = program + u": ";
+    stoppedReason = QString::fromUtf8(ZQFailure(readStopped).what());
+    crashedReason = QString::fromUtf8(ZQFailure(readCrashed).what());
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
     action.sa_flags = SA_ONSTACK;
@@ -104,7 +104,10 @@ Reading::Reading(const QString& path) : m_outer(fileMessages)
     if (!underAddressSanitizer) {
         static thread_local const AlternateStack stack;
     }
-    m_messages = {reportLine(path, readStopped), reportLine(path, readCrashed)};
+    // The reasons hold nothing to escape, so only the path's part is escaped:
+    // this runs before every file a process reads.
+    const QString head = messagePrefix + FileMessage::about(path, QString());
+    m_messages = {(head + stoppedReason + u'\n').toUtf8(), (head + crashedReason + u'\n').toUtf8()};
     std::atomic_signal_fence(std::memory_order_release);  // the messages are whole before the handler can see them
     fileMessages = &m_messages;
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <poppler/Object.h>
+
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+
+class XRef;
+
+namespace pdf {
+
+// A reference "num gen R" in an object's text, and where its text lies.
+struct PlainReference {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    Ref ref;
+};
+
+// An object written plainly in a file, as its text: from just after "num gen
+// obj" to just after its "endobj", stream data included.
+struct PlainObject {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QList<PlainReference> references;  // in the order of the text
+    std::optional<int> integer;        // the value, when it is an integer
+};
+
+// Object `ref` of the document in `file`, read without poppler's parser but on
+// a strict part of the syntax where its extent and its references are those
+// poppler finds: whole tokens only (no "0R", no ")" or "{" outside a string),
+// dictionaries of names and values, numbers written plainly, and a stream whose
+// /Length, direct or an integer object, ends its data just before "endstream".
+// Two objects with the same text and the same objects at their references are
+// then the same object to poppler. None for anything else: an object in an
+// object stream, one the cross-reference does not place at its header, one
+// nested deeper than 32 levels, a stream whose end poppler takes from a
+// rebuilt cross-reference, any syntax outside that part.
+std::optional<PlainObject> readPlainObject(const QByteArray& file, XRef* xref, Ref ref);
+
+}  // namespace pdf
