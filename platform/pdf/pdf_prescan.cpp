@@ -185,6 +185,20 @@ Goffset startXrefOffset(const QByteArray& bytes)
     return ok && offset > 0 ? offset : 0;
 }
 
+// Whether poppler's cross-reference is the classic table at `start` alone:
+// its trailer names no /Prev or /XRefStm and nothing is encrypted or
+// linearized. Such a cross-reference has no object in an object stream, and
+// neither has one rebuilt where the file names no /XRef, so reading the table
+// would find nothing to check; most labels are written so.
+bool readsOneTable(const QByteArray& bytes, Goffset start, const NameCensus& census)
+{
+    if (census.sawXRef || census.sawTableLinks || start <= 0 || start >= bytes.size())
+        return false;
+    Syntax syntax(bytes.constData(), bytes.size(), start);
+    syntax.skipSpace();
+    return syntax.readRegular() == "xref";
+}
+
 }  // namespace
 
 void prescanDocument(const QByteArray& bytes)
@@ -195,8 +209,11 @@ void prescanDocument(const QByteArray& bytes)
     if (plain.cost > maxPlainObjectsCost)
         failTooCostly();
     checkHiddenObjects(bytes, plain);
+    const Goffset start = startXrefOffset(bytes);
+    if (readsOneTable(bytes, start, census))
+        return;
     std::unique_ptr<BaseStream> base(new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull)));
-    XRef xref(base.get(), startXrefOffset(bytes));
+    XRef xref(base.get(), start);
     const std::optional<FileKey> key = emptyPasswordKey(bytes, base.get(), xref);
     ObjectStreamScan scan(base.get(), census, key);
     scan.checkAll(xref);

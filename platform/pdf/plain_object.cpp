@@ -15,7 +15,20 @@ namespace {
 
 constexpr int maxNesting = 32;
 
-enum class Kind { ArrayOpen, ArrayClose, DictOpen, DictClose, Name, Integer, Scalar, R, Stream, EndStream, EndObj, Other };
+enum class Kind {
+    ArrayOpen,
+    ArrayClose,
+    DictOpen,
+    DictClose,
+    Name,
+    Integer,
+    Scalar,
+    R,
+    Stream,
+    EndStream,
+    EndObj,
+    Other
+};
 
 struct Token {
     Kind kind = Kind::Other;
@@ -247,8 +260,7 @@ std::optional<PlainObject> read(const QByteArray& file, XRef* xref, Ref ref, boo
             length = lengthObject ? lengthObject->integer : std::nullopt;
         }
         Goffset rebuiltEnd = 0;
-        if (!start || !length || *length < 0 || *length > file.size() - *start
-            || xref->getStreamEnd(*start, &rebuiltEnd))
+        if (!start || !length || *length < 0 || *length > file.size() - *start || xref->getStreamEnd(*start, &rebuiltEnd))
             return std::nullopt;
         reader.seek(*start + *length);
         if (reader.take().kind != Kind::EndStream)

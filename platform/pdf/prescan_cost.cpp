@@ -51,6 +51,8 @@ void takeName(QByteArrayView name, const Syntax& syntax, NameCensus& census)
         failTooCostly();
     else if (name == "XRef")
         census.sawXRef = true;
+    else if (name == "Prev" || name == "XRefStm" || name == "Encrypt" || name == "Linearized")
+        census.sawTableLinks = true;
 }
 
 // What a token is to the structure around it.
@@ -127,7 +129,7 @@ void scanRawNames(const QByteArray& bytes, NameCensus& census)
         pos = static_cast<const char*>(hit) - data;
         Syntax syntax(data, size, pos);
         const char first = syntax.peek(1);
-        if (first != 'C' && first != 'K' && first != 'X' && first != '#') {
+        if (first != 'C' && first != 'K' && first != 'X' && first != 'P' && first != 'E' && first != 'L' && first != '#') {
             ++pos;
             continue;
         }

@@ -11,12 +11,16 @@ namespace pdf {
 // What the names of a file tell before it is parsed. Counting a name may throw
 // PdfError with tooCostlyStructure.
 struct NameCensus {
-    bool sawXRef = false;     // only then may a rebuilt cross-reference find object streams
+    bool sawXRef = false;  // only then may a rebuilt cross-reference find object streams
+    // /Prev, /XRefStm, /Encrypt or /Linearized: poppler may read more than the
+    // table the file ends with, or decrypt.
+    bool sawTableLinks = false;
     qsizetype kidsNames = 0;  // one per page tree node, at least
 };
 
 // Every name in the raw bytes, stream data included (a stream dictionary lies
-// outside any other stream): counts /Kids, checks the value after /Columns.
+// outside any other stream): counts /Kids, checks the value after /Columns,
+// notes the names that reach past one cross-reference table.
 void scanRawNames(const QByteArray& bytes, NameCensus& census);
 
 // The heap poppler's parser takes for the objects in `text` (the decoded data

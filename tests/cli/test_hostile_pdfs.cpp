@@ -123,6 +123,12 @@ private slots:
         QTest::newRow("object stream without /Type") << objectStreamPdf({.bombMegabytes = 8, .typed = false});
         QTest::newRow("object stream with indirect /Length")
             << objectStreamPdf({.bombMegabytes = 8, .indirectLength = true});
+        // Where the file names no /XRef: the stream startxref points at, or a
+        // classic table's /XRefStm, still leads poppler to the object stream.
+        QTest::newRow("cross-reference stream without /Type")
+            << objectStreamPdf({.bombMegabytes = 8, .typedCrossReference = false});
+        QTest::newRow("table whose /XRefStm leads to the object stream")
+            << objectStreamPdf({.bombMegabytes = 8, .typedCrossReference = false, .hybrid = true});
         // poppler decrypts an object stream before it parses it.
         QTest::newRow("encrypted object stream of 8 MB")
             << objectStreamPdf({.bombMegabytes = 8, .encryption = ObjectStreamOptions::Encrypted});
@@ -166,6 +172,9 @@ private slots:
         QTest::newRow("object stream and cross-reference stream") << objectStreamPdf({});
         QTest::newRow("object stream without /Type") << objectStreamPdf({.typed = false});
         QTest::newRow("object stream with indirect /Length") << objectStreamPdf({.indirectLength = true});
+        QTest::newRow("cross-reference stream without /Type") << objectStreamPdf({.typedCrossReference = false});
+        QTest::newRow("table whose /XRefStm leads to the object stream")
+            << objectStreamPdf({.typedCrossReference = false, .hybrid = true});
         QTest::newRow("predictor of a plain row") << predictorPdf("42", 1, 8);
         QTest::newRow("page tree 1,000 deep") << deepPageTreePdf(1000);
         QTest::newRow("1 MB of empty arrays in the page") << plainArrayPdf(1);

@@ -97,6 +97,8 @@ private slots:
     void hostileInputs_readOrFailCleanly();
     void fontsShared_onlyWhenTheirBytesAreEqual_data();
     void fontsShared_onlyWhenTheirBytesAreEqual();
+    void fontsShared_onlyWhenPopplerReadsThemAlike_data();
+    void fontsShared_onlyWhenPopplerReadsThemAlike();
 };
 
 void TestTextLineSource::lines_data()
@@ -699,4 +701,57 @@ void TestTextLineSource::fontsShared_onlyWhenTheirBytesAreEqual()
         read += texts(readFirstPageLines(builder.build()));
     }
     QCOMPARE(read, expected);
+}
+
+// Fonts are keyed by their text in the file where it is written plainly. Each
+// row writes the font and its ToUnicode map alike in two documents but for the
+// map's one byte: written as poppler reads it, the reference to the map or the
+// map's extent must still tell the two fonts apart.
+void TestTextLineSource::fontsShared_onlyWhenPopplerReadsThemAlike_data()
+{
+    QTest::addColumn<QByteArray>("font");       // the font dictionary; %1 refers to the map
+    QTest::addColumn<QByteArray>("reference");  // how the font refers to object 6, the map
+    QTest::addColumn<QByteArray>("map");        // the map's object: %1 is its data's size, %2 its data
+
+    const QByteArray font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding "
+                            "/ToUnicode %1 >>";
+    const QByteArray map = "<< /Length %1 >>\nstream\n%2\nendstream";
+    QTest::newRow("plain") << font << QByteArray("6 0 R") << map;
+    QTest::newRow("a comment inside the reference") << font << QByteArray("6 0 % the map\n R") << map;
+    QTest::newRow("no space before R") << font << QByteArray("6 0R") << map;
+    QTest::newRow("leading zeros and a sign") << font << QByteArray("006 +0 R") << map;
+    QTest::newRow("the key spelt with #xx")
+        << QByteArray(font).replace("/ToUnicode", "/To#55nicode") << QByteArray("6 0 R") << map;
+    QTest::newRow("the reference in an array too")
+        << QByteArray(font).replace("/ToUnicode %1", "/Extra [1 %1 (a) <20>] /ToUnicode %1") << QByteArray("6 0 R")
+        << map;
+    QTest::newRow("an indirect length") << font << QByteArray("6 0 R")
+                                        << QByteArray(map).replace("/Length %1", "/Length 7 0 R");
+    QTest::newRow("the length spelt with #xx")
+        << font << QByteArray("6 0 R") << QByteArray(map).replace("/Length", "/Len#67th");
+    QTest::newRow("a comment before the stream")
+        << font << QByteArray("6 0 R") << QByteArray(map).replace(">>\nstream", ">> % data\nstream");
+    QTest::newRow("a carriage return after stream")
+        << font << QByteArray("6 0 R") << QByteArray(map).replace("stream\n%2", "stream\r\n%2");
+}
+
+void TestTextLineSource::fontsShared_onlyWhenPopplerReadsThemAlike()
+{
+    QFETCH(QByteArray, font);
+    QFETCH(QByteArray, reference);
+    QFETCH(QByteArray, map);
+    QStringList read;
+    for (const QByteArray target : {"0042", "0043"}) {  // B, C
+        const QByteArray data = characterMap("1 beginbfchar <41> <" + target + "> endbfchar\n");
+        const QByteArray content = "BT /F1 10 Tf 72 700 Td (A) Tj ET";
+        read += texts(readFirstPageLines(HostilePdfs::classicPdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R "
+             ">> >> >>",
+             "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+             QByteArray(font).replace("%1", reference),
+             QByteArray(map).replace("%1", QByteArray::number(data.size())).replace("%2", data),
+             QByteArray::number(data.size())})));
+    }
+    QCOMPARE(read, (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
 }

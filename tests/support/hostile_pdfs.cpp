@@ -110,9 +110,20 @@ QByteArray objectStreamPdf(const ObjectStreamOptions& options)
             rows += '\x01' + bigEndian(n == xrefNumber ? xrefOffset : offsets.value(n), 4) + bigEndian(0, 2);
     }
     const QByteArray xref = deflate(rows);
-    pdf += number(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + number(size) + " /W [1 4 2] " + trailer + " /Length "
-        + number(xref.size()) + " /Filter /FlateDecode >>\nstream\n" + xref + "\nendstream\nendobj\n";
-    pdf += "startxref\n" + number(xrefOffset) + "\n%%EOF\n";
+    pdf += number(xrefNumber) + " 0 obj\n<< " + QByteArray(options.typedCrossReference ? "/Type /XRef " : "") + "/Size "
+        + number(size) + " /W [1 4 2] " + trailer + " /Length " + number(xref.size())
+        + " /Filter /FlateDecode >>\nstream\n" + xref + "\nendstream\nendobj\n";
+    qint64 startXref = xrefOffset;
+    if (options.hybrid) {
+        startXref = pdf.size();
+        pdf += "xref\n0 1\n0000000000 65535 f \n";
+        for (int n = 1; n < size; ++n) {
+            if (offsets.value(n) > 0)
+                pdf += number(n) + " 1\n" + number(offsets.value(n)).rightJustified(10, '0') + " 00000 n \n";
+        }
+        pdf += "trailer\n<< /Size " + number(size) + ' ' + trailer + " /XRefStm " + number(xrefOffset) + " >>\n";
+    }
+    pdf += "startxref\n" + number(startXref) + "\n%%EOF\n";
     return pdf;
 }
 

@@ -29,6 +29,12 @@ struct ObjectStreamOptions {
     bool typed = true;
     // /Length as an indirect reference to an object outside the stream.
     bool indirectLength = false;
+    // Without /Type /XRef on the cross-reference stream: poppler reads the
+    // stream startxref points at as one all the same.
+    bool typedCrossReference = true;
+    // A classic table for the objects written plainly, last in the file, whose
+    // trailer's /XRefStm points at the cross-reference stream for the others.
+    bool hybrid = false;
     enum Encryption {
         None,
         // 40-bit RC4 for the empty user password: the object stream reads as
