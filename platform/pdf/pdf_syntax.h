@@ -14,7 +14,7 @@ inline bool isIntegerWord(QByteArrayView word)
 {
     if (word.startsWith('+') || word.startsWith('-'))
         word = word.sliced(1);
-    return !word.isEmpty() && std::all_of(word.begin(), word.end(), PdfChars::isDigit);
+    return !word.isEmpty() && std::all_of(word.begin(), word.end(), [](char c) { return PdfChars::isDigit(c); });
 }
 
 // A cursor over PDF syntax, enough to tell tokens apart the way poppler's lexer
@@ -47,9 +47,12 @@ public:
     // any; otherwise a view of the data, which costs no copy.
     QByteArrayView readName(QByteArray& decoded)
     {
-        ++m_pos;
-        const QByteArrayView raw = readRegular();
-        if (!raw.contains('#'))
+        const qsizetype start = ++m_pos;
+        bool escaped = false;
+        for (; m_pos < m_size && PdfChars::isRegular(m_data[m_pos]); ++m_pos)
+            escaped = escaped || m_data[m_pos] == '#';
+        const QByteArrayView raw(m_data + start, m_pos - start);
+        if (!escaped)
             return raw;
         decoded.clear();
         for (qsizetype i = 0; i < raw.size(); ++i) {

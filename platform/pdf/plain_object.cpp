@@ -47,7 +47,9 @@ bool isReal(QByteArrayView word)
     const qsizetype point = word.indexOf('.');
     if (point < 0 || word.size() < 2)
         return false;
-    const auto digits = [](QByteArrayView part) { return std::all_of(part.begin(), part.end(), PdfChars::isDigit); };
+    const auto digits = [](QByteArrayView part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return PdfChars::isDigit(c); });
+    };
     return digits(word.first(point)) && digits(word.sliced(point + 1));
 }
 

@@ -43,16 +43,29 @@ void checkColumnsValue(Syntax syntax)
         failTooCostly();
 }
 
+// By the first letter: this runs for every name of a file, twice.
 void takeName(QByteArrayView name, const Syntax& syntax, NameCensus& census)
 {
-    if (name == "Columns")
-        checkColumnsValue(syntax);
-    else if (name == "Kids" && ++census.kidsNames > maxPageTreeNodes)
-        failTooCostly();
-    else if (name == "XRef")
-        census.sawXRef = true;
-    else if (name == "Prev" || name == "XRefStm" || name == "Encrypt" || name == "Linearized")
-        census.sawTableLinks = true;
+    switch (name.isEmpty() ? '\0' : name.front()) {
+    case 'C':
+        if (name == "Columns")
+            checkColumnsValue(syntax);
+        break;
+    case 'K':
+        if (name == "Kids" && ++census.kidsNames > maxPageTreeNodes)
+            failTooCostly();
+        break;
+    case 'X':
+        census.sawXRef = census.sawXRef || name == "XRef";
+        census.sawTableLinks = census.sawTableLinks || name == "XRefStm";
+        break;
+    case 'P':
+    case 'E':
+    case 'L':
+        census.sawTableLinks = census.sawTableLinks || name == "Prev" || name == "Encrypt" || name == "Linearized";
+        break;
+    default: break;
+    }
 }
 
 // What a token is to the structure around it.
