@@ -125,23 +125,18 @@ void report(const char* name, const QList<QByteArray>& batch)
         std::printf("  (no lines or content read: the batch is broken)\n");
 }
 
-// Processor time of one core for the floor over the batch, best of the passes.
-double floorSeconds(const QList<QByteArray>& batch)
+// Processor time of one core for one pass of the floor over the batch; none
+// when nothing was decoded.
+std::optional<double> floorSeconds(const QList<QByteArray>& batch)
 {
-    double best = 1e9;
     qsizetype decoded = 0;
-    for (int pass = 0; pass < passes; ++pass) {
-        const double start = cpuSeconds();
-        for (const QByteArray& bytes : batch)
-            decoded += pdf::decodeFirstPageContent(bytes);
-        best = std::min(best, cpuSeconds() - start);
-    }
-    return decoded > 0 ? best : 0;
+    const double start = cpuSeconds();
+    for (const QByteArray& bytes : batch)
+        decoded += pdf::decodeFirstPageContent(bytes);
+    const double seconds = cpuSeconds() - start;
+    return decoded > 0 ? std::optional<double>(seconds) : std::nullopt;
 }
 
-// The whole tool in CSV mode over the batch as files (kv_ labels), in wall-clock
-// time: it reads the files on every core, so its processor time says less than
-// the time the operator waits. Best of the passes.
 // Writes the batch into `folder` as kv_0000.pdf…, or label_0000.pdf… where
 // `kv` says false; returns the names, or none when a file cannot be written.
 QStringList writeBatch(const QList<QByteArray>& batch, const QList<bool>& kv, const QString& folder)
@@ -159,34 +154,31 @@ QStringList writeBatch(const QList<QByteArray>& batch, const QList<bool>& kv, co
     return names;
 }
 
-// The best wall-clock time of five runs of quorvel-csv with `arguments` in
-// `folder` (also its HOME), or none when a run fails or prints other than
-// `outputLines` lines.
-std::optional<double> bestToolSeconds(const QStringList& arguments, const QString& folder, qsizetype outputLines)
+// The wall-clock time of a run of quorvel-csv with `arguments` in `folder` (also
+// its HOME), or none when it fails or prints other than `outputLines` lines.
+std::optional<double> toolSeconds(const QStringList& arguments, const QString& folder, qsizetype outputLines)
 {
-    double best = 1e9;
-    for (int pass = 0; pass < 5; ++pass) {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), folder);
-        tool.setProcessEnvironment(environment);
-        tool.setWorkingDirectory(folder);
-        QElapsedTimer timer;
-        timer.start();
-        tool.start(QStringLiteral(QUORVEL_CSV_BINARY), arguments);
-        if (!tool.waitForFinished(-1) || tool.exitCode() != 0 || tool.readAllStandardOutput().count('\n') != outputLines) {
-            const QByteArray errors = tool.readAllStandardError();
-            std::printf("  (quorvel-csv failed: %s)\n", errors.left(errors.indexOf('\n')).constData());
-            return std::nullopt;
-        }
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), folder);
+    tool.setProcessEnvironment(environment);
+    tool.setWorkingDirectory(folder);
+    QElapsedTimer timer;
+    timer.start();
+    tool.start(QStringLiteral(QUORVEL_CSV_BINARY), arguments);
+    if (!tool.waitForFinished(-1) || tool.exitCode() != 0 || tool.readAllStandardOutput().count('\n') != outputLines) {
+        const QByteArray errors = tool.readAllStandardError();
+        std::printf("  (quorvel-csv failed: %s)\n", errors.left(errors.indexOf('\n')).constData());
+        return std::nullopt;
     }
-    return best;
+    return timer.nsecsElapsed() / 1e9;
 }
 
-// The tool over the batch against the floor, also with the tool's start-up
-// (a run of --version) taken off: start-up alone is a large part of a batch.
-// `options` go before the files.
+// The whole tool in CSV mode over the batch as files against the floor, also
+// with the tool's start-up (a run of --version) taken off: start-up alone is a
+// large part of a small batch. The tool in wall-clock time: it reads the files
+// on every core, so its processor time says less than the time the operator
+// waits. `options` go before the files.
 void reportTool(const char* name, const QList<QByteArray>& batch, const QList<bool>& kv = {},
                 const QStringList& options = {})
 {
@@ -196,16 +188,26 @@ void reportTool(const char* name, const QList<QByteArray>& batch, const QList<bo
         return;
     QDir(dir.path()).mkdir(QStringLiteral("Documents"));
     QDir(dir.path()).mkdir(QStringLiteral("Downloads"));
-    const std::optional<double> run = bestToolSeconds(
-        options + QStringList{QStringLiteral("-o"), QStringLiteral("-")} + names, dir.path(), batch.size());
-    const std::optional<double> startUp = bestToolSeconds({QStringLiteral("--version")}, dir.path(), 1);
-    if (!run || !startUp)
-        return;
-    const double floor = floorSeconds(batch);
+    // The tool, its start-up and the floor in turn, so that all three see the
+    // same machine; the best of five of each.
+    const QStringList csvArguments = options + QStringList{QStringLiteral("-o"), QStringLiteral("-")} + names;
+    double run = 1e9;
+    double startUp = 1e9;
+    double floor = 1e9;
+    for (int pass = 0; pass < 5; ++pass) {
+        const std::optional<double> thisRun = toolSeconds(csvArguments, dir.path(), batch.size());
+        const std::optional<double> thisStartUp = toolSeconds({QStringLiteral("--version")}, dir.path(), 1);
+        const std::optional<double> thisFloor = floorSeconds(batch);
+        if (!thisRun || !thisStartUp || !thisFloor)
+            return;
+        run = std::min(run, *thisRun);
+        startUp = std::min(startUp, *thisStartUp);
+        floor = std::min(floor, *thisFloor);
+    }
     std::printf("quorvel-csv -o -, %lld %s: %.1f ms wall  floor (one core) %.1f ms  ratio %.2fx;"
                 " start-up %.1f ms, ratio without it %.2fx\n",
-                static_cast<long long>(batch.size()), name, *run * 1e3, floor * 1e3, *run / floor, *startUp * 1e3,
-                (*run - *startUp) / floor);
+                static_cast<long long>(batch.size()), name, run * 1e3, floor * 1e3, run / floor, startUp * 1e3,
+                (run - startUp) / floor);
 }
 
 }  // namespace
