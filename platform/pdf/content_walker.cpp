@@ -74,11 +74,7 @@ std::optional<Matrix> matrixOperands(const OperandRing& args)
 
 class Walker {
 public:
-    Walker(Document& document, double pageHeight)
-        : m_pageHeight(pageHeight)
-        , m_resources(document.bytes(), document.xref(), m_caps)
-    {
-    }
+    Walker(Document& document, double pageHeight) : m_pageHeight(pageHeight), m_resources(document, m_caps) {}
 
     PageText walkPage(Page* page)
     {

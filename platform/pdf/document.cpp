@@ -38,14 +38,26 @@ void ensurePopplerReady()
     });
 }
 
+// poppler reads a file from a "%PDF-" header that starts within its first
+// kilobyte on, and every offset in the file counts from there; the bytes before
+// it are cut off here so that the checks before opening and everything read
+// from the bytes later see what poppler sees.
+QByteArray fromHeader(const QByteArray& bytes)
+{
+    const qsizetype searched = std::min<qsizetype>(bytes.size(), 1024);
+    const qsizetype header = QByteArrayView(bytes).first(searched).indexOf("%PDF-");
+    return header > 0 && header < searched - 5 ? bytes.sliced(header) : bytes;
+}
+
 }  // namespace
 
-Document::Document(const QByteArray& bytes) : m_bytes(bytes)
+Document::Document(const QByteArray& bytes) : m_bytes(fromHeader(bytes))
 {
     ensurePopplerReady();
     prescanDocument(m_bytes);
     auto* stream = new MemStream(m_bytes.constData(), 0, m_bytes.size(), Object(objNull));
-    m_doc = std::make_unique<PDFDoc>(stream, std::optional<GooString>(), GooString(""));  // owns the stream
+    m_doc = std::make_unique<PDFDoc>(stream, std::optional<GooString>(), GooString(""), nullptr,
+                                     [this] { m_rebuilt = true; });  // owns the stream
     if (m_doc->isOk())
         return;
     if (m_doc->getErrorCode() == errEncrypted)

@@ -25,11 +25,15 @@ public:
     // The page with index 0 of the page tree. Throws PdfError when there is none.
     Page* firstPage();
     XRef* xref();
+    // The bytes poppler reads: from the "%PDF-" header on.
     const QByteArray& bytes() const { return m_bytes; }
+    // Whether poppler rebuilt the cross-reference, when opening or since.
+    bool crossReferenceRebuilt() const { return m_rebuilt; }
     PDFDoc* pdfDoc() { return m_doc.get(); }  // for drawing, which poppler starts from the document
 
 private:
     QByteArray m_bytes;
+    bool m_rebuilt = false;
     std::unique_ptr<PDFDoc> m_doc;
 };
 

@@ -1,5 +1,6 @@
 #include "font_key.h"
 
+#include "document.h"
 #include "plain_object.h"
 
 // poppler's Object.h needs Dict.h after it.
@@ -146,8 +147,10 @@ bool appendText(QByteArray& key, const QByteArray& file, qsizetype from, qsizety
 
 }  // namespace
 
-std::optional<QByteArray> plainFontKey(const QByteArray& file, XRef* xref, Ref font)
+std::optional<QByteArray> plainFontKey(Document& document, Ref font)
 {
+    const QByteArray& file = document.bytes();
+    XRef* const xref = document.xref();
     if (xref->isEncrypted())
         return std::nullopt;
     // 'P' sets these keys apart from fontKey's, which start with a type.
@@ -174,6 +177,9 @@ std::optional<QByteArray> plainFontKey(const QByteArray& file, XRef* xref, Ref f
         if (!appendText(key, file, from, object->end))
             return std::nullopt;
     }
+    // Also when looking an object up made poppler rebuild it, half-way.
+    if (document.crossReferenceRebuilt())
+        return std::nullopt;
     return key;
 }
 

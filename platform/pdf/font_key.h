@@ -10,14 +10,17 @@ struct Ref;
 
 namespace pdf {
 
-// The font stored as object `font` and everything it reaches, as their text in
-// `file` (the bytes of the document `xref` reads), each reference written as the
-// order in which the key first met its object. Building it tokenizes the text
-// and parses nothing, so a document whose fonts another document built already
-// takes them from the cache at little cost. None when the document is encrypted,
-// when the font reaches more than a font needs, or when an object it reaches is
-// not written plainly (see readPlainObject): fontKey then keys the font.
-std::optional<QByteArray> plainFontKey(const QByteArray& file, XRef* xref, Ref font);
+class Document;
+
+// The font stored as object `font` of the document and everything it reaches,
+// as their text in the document's bytes, each reference written as the order
+// in which the key first met its object. Building it tokenizes the text and
+// parses nothing, so a document whose fonts another document built already
+// takes them from the cache at little cost. None when the document is
+// encrypted or its cross-reference was rebuilt, when the font reaches more than
+// a font needs, or when an object it reaches is not written plainly (see
+// readPlainObject): fontKey then keys the font.
+std::optional<QByteArray> plainFontKey(Document& document, Ref font);
 
 // The font dictionary `dict` and everything it reaches as poppler parsed them:
 // references followed, each stream as its dictionary and its undecoded bytes.

@@ -1,8 +1,10 @@
 #include "font_loading.h"
 
 #include "cmap_cost.h"
+#include "document.h"
 #include "font_cache.h"
 #include "font_key.h"
+#include "prescan_objects.h"
 #include "content_stream.h"
 #include "walk_caps.h"
 
@@ -11,6 +13,8 @@
 #include <poppler/GfxFont.h>
 #include <poppler/Dict.h>
 #include <poppler/Object.h>
+#include <poppler/PDFDoc.h>
+#include <poppler/XRef.h>
 
 #include <QList>
 
@@ -125,6 +129,16 @@ bool loadsWithinCaps(XRef* xref, Dict* font, bool composite, WalkCaps& caps)
     return !first.isDict() || chargeWholeRead(first.dictLookup("CIDToGIDMap"), caps);
 }
 
+// Where the cross-reference places object `ref` written plainly, as poppler
+// finds it when it fetches the object.
+std::optional<Goffset> plainOffset(XRef* xref, Ref ref)
+{
+    const XRefEntry* entry = ref.num >= 0 ? xref->getEntry(ref.num, false) : nullptr;
+    if (!entry || entry->type != xrefEntryUncompressed || entry->gen != ref.gen)
+        return std::nullopt;
+    return entry->offset;
+}
+
 // The font as poppler builds it, or null (see loadFont).
 std::shared_ptr<const GfxFont> buildFont(XRef* xref, const std::string& name, Ref ref, Dict* dict, WalkCaps& caps)
 {
@@ -156,9 +170,9 @@ bool fontLoadsWithinCaps(XRef* xref, Dict* dict, WalkCaps& caps)
     return loadsWithinCaps(xref, dict, dict->lookup("Subtype").isName("Type0"), caps);
 }
 
-std::shared_ptr<const GfxFont> loadFont(const QByteArray& file, XRef* xref, const std::string& name,
-                                        const Object& entry, WalkCaps& caps)
+std::shared_ptr<const GfxFont> loadFont(Document& document, const std::string& name, const Object& entry, WalkCaps& caps)
 {
+    XRef* const xref = document.xref();
     const auto cached = [&caps](const std::optional<QByteArray>& key) -> std::shared_ptr<const GfxFont> {
         const std::optional<CachedFont> found = key ? findCachedFont(*key) : std::nullopt;
         if (!found)
@@ -169,10 +183,17 @@ std::shared_ptr<const GfxFont> loadFont(const QByteArray& file, XRef* xref, cons
     const Ref ref = entry.isRef() ? entry.getRef() : Ref::INVALID();
     // A font's text is keyed before poppler parses any of it: most fonts of a
     // batch are in the cache.
-    std::optional<QByteArray> key = ref != Ref::INVALID() ? plainFontKey(file, xref, ref) : std::nullopt;
+    const std::optional<Goffset> placed = ref != Ref::INVALID() ? plainOffset(xref, ref) : std::nullopt;
+    const bool rebuiltBefore = document.crossReferenceRebuilt();
+    std::optional<QByteArray> key = placed ? plainFontKey(document, ref) : std::nullopt;
     if (std::shared_ptr<const GfxFont> font = cached(key))
         return font;
-    const Object dict = entry.fetch(xref);
+    // Following a damaged file's references for the key can make poppler
+    // rebuild its cross-reference, which may place the font's object elsewhere:
+    // it is read from where it lay before, as when it was read first.
+    const Object dict = placed && !rebuiltBefore && document.crossReferenceRebuilt()
+        ? objectAt(document.pdfDoc()->getBaseStream(), *placed, xref)
+        : entry.fetch(xref);
     if (!dict.isDict())
         return nullptr;
     if (!key) {

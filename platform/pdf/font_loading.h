@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-
 #include <memory>
 #include <string>
 
@@ -12,10 +10,11 @@ class XRef;
 
 namespace pdf {
 
+class Document;
 class WalkCaps;
 
-// The font of the font dictionary that `entry` is or refers to, in the document
-// `xref` reads from the bytes `file`, drawn under `name`; null when poppler
+// The font of the font dictionary that `entry` is or refers to in the document,
+// drawn under `name`; null when poppler
 // cannot read it or could not load it at a bounded cost. What poppler reads
 // whole is decoded first and charged to the content cap: the ToUnicode map and a composite font's encoding CMaps by the
 // mappings they make (see cmap_cost.h), a simple font's embedded program by its
@@ -27,8 +26,7 @@ class WalkCaps;
 // read, since their Unicode and widths come from maps. Throws PdfError when the
 // content cap is passed. A font another document of this process built from the
 // same bytes is shared from the font cache, charged what building it cost.
-std::shared_ptr<const GfxFont> loadFont(const QByteArray& file, XRef* xref, const std::string& name,
-                                        const Object& entry, WalkCaps& caps);
+std::shared_ptr<const GfxFont> loadFont(Document& document, const std::string& name, const Object& entry, WalkCaps& caps);
 
 // Whether poppler can make the font of `dict` at a bounded cost, charging what
 // it reads whole to the caps as loadFont does; false for a font loadFont leaves

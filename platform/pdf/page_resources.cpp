@@ -1,6 +1,7 @@
 #include "page_resources.h"
 
 #include "content_stream.h"
+#include "document.h"
 #include "font_loading.h"
 #include "walk_caps.h"
 
@@ -67,7 +68,7 @@ struct EnteredForm {
 }  // namespace
 
 struct PageResources::State {
-    const QByteArray& file;
+    Document& document;
     XRef* xref;
     WalkCaps& caps;
     std::unique_ptr<Resources> page;
@@ -76,8 +77,8 @@ struct PageResources::State {
     std::vector<EnteredForm> entered;
 };
 
-PageResources::PageResources(const QByteArray& file, XRef* xref, WalkCaps& caps)
-    : m_state(new State{file, xref, caps, {}, {}, {}, {}})
+PageResources::PageResources(Document& document, WalkCaps& caps)
+    : m_state(new State{document, document.xref(), caps, {}, {}, {}, {}})
 {
 }
 
@@ -103,7 +104,7 @@ std::shared_ptr<const GfxFont> PageResources::font(Resources& resources, const s
         } else {
             if (!entry.isNull()) {
                 m_state->caps.chargeFontLoad();
-                loaded = loadFont(m_state->file, m_state->xref, name, entry, m_state->caps);
+                loaded = loadFont(m_state->document, name, entry, m_state->caps);
             }
             if (ref != Ref::INVALID())
                 fontsByRef.emplace(ref, loaded);

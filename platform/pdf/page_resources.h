@@ -9,10 +9,10 @@
 
 class Dict;
 class GfxFont;
-class XRef;
 
 namespace pdf {
 
+class Document;
 class WalkCaps;
 
 // A resource dictionary as the walk reads it: its fonts and XObjects, and the
@@ -32,8 +32,8 @@ struct Form {
 // the walk's caps and throws PdfError past one.
 class PageResources {
 public:
-    // `file` is the bytes `xref` reads, kept by the caller for the walk.
-    PageResources(const QByteArray& file, XRef* xref, WalkCaps& caps);
+    // The document outlives the walk.
+    PageResources(Document& document, WalkCaps& caps);
     ~PageResources();
     PageResources(const PageResources&) = delete;
     PageResources& operator=(const PageResources&) = delete;

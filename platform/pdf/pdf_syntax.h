@@ -44,26 +44,28 @@ public:
     }
 
     // At '/': the name with its #xx escapes decoded, into `decoded` when it has
-    // any; otherwise a view of the data, which costs no copy.
+    // any; otherwise a view of the data, which costs no copy. As in poppler's
+    // lexer, '#' and a hex digit take the next character whatever it is, even
+    // one that would end the name.
     QByteArrayView readName(QByteArray& decoded)
     {
         const qsizetype start = ++m_pos;
         bool escaped = false;
-        for (; m_pos < m_size && PdfChars::isRegular(m_data[m_pos]); ++m_pos)
-            escaped = escaped || m_data[m_pos] == '#';
+        while (m_pos < m_size && PdfChars::isRegular(m_data[m_pos])) {
+            const bool escape = m_data[m_pos] == '#' && PdfChars::hexValue(peek(1)) >= 0;
+            escaped = escaped || escape;
+            advance(escape ? 3 : 1);
+        }
         const QByteArrayView raw(m_data + start, m_pos - start);
         if (!escaped)
             return raw;
         decoded.clear();
         for (qsizetype i = 0; i < raw.size(); ++i) {
             char c = raw[i];
-            if (c == '#' && i + 2 < raw.size()) {
-                const int high = PdfChars::hexValue(raw[i + 1]);
-                const int low = PdfChars::hexValue(raw[i + 2]);
-                if (high >= 0 && low >= 0) {
-                    c = char(high * 16 + low);
-                    i += 2;
-                }
+            if (c == '#' && i + 1 < raw.size() && PdfChars::hexValue(raw[i + 1]) >= 0) {
+                const int low = i + 2 < raw.size() ? PdfChars::hexValue(raw[i + 2]) : -1;
+                c = char(PdfChars::hexValue(raw[i + 1]) * 16 + std::max(low, 0));
+                i += 2;
             }
             decoded += c;
         }

@@ -15,6 +15,13 @@ namespace {
 
 constexpr int maxNesting = 32;
 
+// poppler's lexer fills a buffer of 128 bytes before it grows a string; at
+// each growth inside an object it asks the cross-reference whether the string
+// ran out of its object, and ends it when it did, which the text alone cannot
+// tell. Names are held to the same: later poppler versions end a name at a
+// length of their own, and no producer writes names that long.
+constexpr qsizetype maxTokenBytes = 128;
+
 enum class Kind {
     ArrayOpen,
     ArrayClose,
@@ -163,15 +170,13 @@ private:
             token.kind = Kind::DictClose;
             m_syntax.advance(2);
         } else if (c == '<') {
-            token.kind = Kind::Scalar;
-            m_syntax.skipHexString();
+            token.kind = m_syntax.skipHexString() <= maxTokenBytes ? Kind::Scalar : Kind::Other;
         } else if (c == '(') {
-            token.kind = Kind::Scalar;
-            m_syntax.skipLiteralString();
+            token.kind = m_syntax.skipLiteralString() <= maxTokenBytes ? Kind::Scalar : Kind::Other;
         } else if (c == '/') {
-            token.kind = Kind::Name;
-            m_syntax.advance(1);
-            m_syntax.readRegular();
+            QByteArray decoded;
+            m_syntax.readName(decoded);
+            token.kind = m_syntax.pos() - token.start <= maxTokenBytes ? Kind::Name : Kind::Other;
         } else if (PdfChars::isRegular(c)) {
             token.kind = wordKind(m_syntax.readRegular());
         } else {
@@ -261,8 +266,7 @@ std::optional<PlainObject> read(const QByteArray& file, XRef* xref, Ref ref, boo
             const std::optional<PlainObject> lengthObject = read(file, xref, *lengthRef, false);
             length = lengthObject ? lengthObject->integer : std::nullopt;
         }
-        Goffset rebuiltEnd = 0;
-        if (!start || !length || *length < 0 || *length > file.size() - *start || xref->getStreamEnd(*start, &rebuiltEnd))
+        if (!start || !length || *length < 0 || *length > file.size() - *start)
             return std::nullopt;
         reader.seek(*start + *length);
         if (reader.take().kind != Kind::EndStream)

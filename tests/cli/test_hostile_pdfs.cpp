@@ -145,6 +145,9 @@ private slots:
         // Plain objects need no stream: poppler's parser takes ~50 bytes of heap a byte of "[]".
         QTest::newRow("4 MB of empty arrays in the page") << plainArrayPdf(4);
         QTest::newRow("40 MB of empty arrays in the page") << plainArrayPdf(40);
+        // poppler's lexer takes the character after "#4" into the name whatever
+        // it is: the '(' starts no string, and the arrays are parsed.
+        QTest::newRow("4 MB of empty arrays after a name whose escape takes a '('") << plainArrayPdf(4, " /A#4(", ") ");
         // An object the cross-reference finds where a plain reading sees data.
         QTest::newRow("4 MB of empty arrays inside stream data") << hiddenObjectPdf({.megabytes = 4});
         QTest::newRow("4 MB of empty arrays inside a string")

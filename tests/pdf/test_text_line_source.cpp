@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -35,6 +36,67 @@ QByteArray characterMap(const QByteArray& mappings)
            "/CMapName /Test def /CMapType 2 def\n"
            "1 begincodespacerange <00> <FF> endcodespacerange\n"
         + mappings + "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+}
+
+QByteArray mapTo(const QByteArray& unicode)
+{
+    return characterMap("1 beginbfchar <41> <" + unicode + "> endbfchar\n");
+}
+
+QByteArray mapObject(const QByteArray& data)
+{
+    return "<< /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// Objects 1 to 6 of a page drawing the code A in `font` (object 5), whose map
+// is object 6.
+QList<QByteArray> fontBodies(const QByteArray& font, const QByteArray& map)
+{
+    const QByteArray content = "BT /F1 10 Tf 72 700 Td (A) Tj ET";
+    return {"<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+            "/Resources << /Font << /F1 5 0 R >> >> >>",
+            mapObject(content),
+            font,
+            map};
+}
+
+struct Piece {
+    int number = 0;      // 0: bytes written as they are
+    QByteArray text;     // the object's body, or those bytes
+    bool listed = true;  // in the cross-reference table
+};
+
+// A font whose map is object %1 and that also refers to object 8.
+const QByteArray rebuildFont = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding "
+                               "/ToUnicode %1 0 R /Extra 8 0 R >>";
+
+// A PDF of the pieces in order. Its table lists the listed objects, numbers 0
+// to the highest listed; its trailer holds /Root and `trailer`, or /Size.
+QByteArray assemble(const QList<Piece>& pieces, const QByteArray& trailer = {})
+{
+    QByteArray pdf = "%PDF-1.7\n";
+    QMap<int, qsizetype> offsets;
+    for (const Piece& piece : pieces) {
+        if (piece.number == 0) {
+            pdf += piece.text;
+            continue;
+        }
+        if (piece.listed)
+            offsets.insert(piece.number, pdf.size());
+        pdf += QByteArray::number(piece.number) + " 0 obj\n" + piece.text + "\nendobj\n";
+    }
+    const qsizetype table = pdf.size();
+    const int size = offsets.isEmpty() ? 1 : offsets.lastKey() + 1;
+    pdf += "xref\n0 " + QByteArray::number(size) + "\n0000000000 65535 f \n";
+    for (int number = 1; number < size; ++number) {
+        pdf += offsets.contains(number) ? QByteArray::number(offsets.value(number)).rightJustified(10, '0') + " 00000 n \n"
+                                        : QByteArray("0000000000 65535 f \n");
+    }
+    pdf += "trailer\n<< /Root 1 0 R " + (trailer.isEmpty() ? "/Size " + QByteArray::number(size) : trailer)
+        + " >>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+    return pdf;
 }
 
 PdfBuilder standardResources()
@@ -99,6 +161,9 @@ private slots:
     void fontsShared_onlyWhenTheirBytesAreEqual();
     void fontsShared_onlyWhenPopplerReadsThemAlike_data();
     void fontsShared_onlyWhenPopplerReadsThemAlike();
+    void fontsShared_readFromTheHeaderOn();
+    void fontWhoseKeyRebuildsTheCrossReference_readsAsBefore_data();
+    void fontWhoseKeyRebuildsTheCrossReference_readsAsBefore();
 };
 
 void TestTextLineSource::lines_data()
@@ -673,9 +738,6 @@ void TestTextLineSource::hostileInputs_readOrFailCleanly()
     }
 }
 
-QTEST_MAIN(TestTextLineSource)
-#include "test_text_line_source.moc"
-
 // Documents read one after another share the fonts they hold alike: each still
 // reads with its own font wherever the bytes the font reaches differ.
 void TestTextLineSource::fontsShared_onlyWhenTheirBytesAreEqual_data()
@@ -705,34 +767,47 @@ void TestTextLineSource::fontsShared_onlyWhenTheirBytesAreEqual()
 
 // Fonts are keyed by their text in the file where it is written plainly. Each
 // row writes the font and its ToUnicode map alike in two documents but for the
-// map's one byte: written as poppler reads it, the reference to the map or the
-// map's extent must still tell the two fonts apart.
+// map's one byte, or for an edit elsewhere in the second: written as poppler
+// reads it, the reference to the map, the map's extent or what else poppler
+// reads of the file must still tell the two fonts apart.
 void TestTextLineSource::fontsShared_onlyWhenPopplerReadsThemAlike_data()
 {
     QTest::addColumn<QByteArray>("font");       // the font dictionary; %1 refers to the map
     QTest::addColumn<QByteArray>("reference");  // how the font refers to object 6, the map
     QTest::addColumn<QByteArray>("map");        // the map's object: %1 is its data's size, %2 its data
+    QTest::addColumn<QByteArrayList>("maps");   // what each document's map gives for the code A
+    QTest::addColumn<QByteArrayList>("edit");   // bytes of the second document and what replaces them
+    QTest::addColumn<QStringList>("expected");  // what each document reads for the code A
 
     const QByteArray font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding "
                             "/ToUnicode %1 >>";
     const QByteArray map = "<< /Length %1 >>\nstream\n%2\nendstream";
-    QTest::newRow("plain") << font << QByteArray("6 0 R") << map;
-    QTest::newRow("a comment inside the reference") << font << QByteArray("6 0 % the map\n R") << map;
-    QTest::newRow("no space before R") << font << QByteArray("6 0R") << map;
-    QTest::newRow("leading zeros and a sign") << font << QByteArray("006 +0 R") << map;
-    QTest::newRow("the key spelt with #xx")
-        << QByteArray(font).replace("/ToUnicode", "/To#55nicode") << QByteArray("6 0 R") << map;
-    QTest::newRow("the reference in an array too")
-        << QByteArray(font).replace("/ToUnicode %1", "/Extra [1 %1 (a) <20>] /ToUnicode %1") << QByteArray("6 0 R")
-        << map;
-    QTest::newRow("an indirect length") << font << QByteArray("6 0 R")
-                                        << QByteArray(map).replace("/Length %1", "/Length 7 0 R");
-    QTest::newRow("the length spelt with #xx")
-        << font << QByteArray("6 0 R") << QByteArray(map).replace("/Length", "/Len#67th");
-    QTest::newRow("a comment before the stream")
-        << font << QByteArray("6 0 R") << QByteArray(map).replace(">>\nstream", ">> % data\nstream");
-    QTest::newRow("a carriage return after stream")
-        << font << QByteArray("6 0 R") << QByteArray(map).replace("stream\n%2", "stream\r\n%2");
+    const auto row = [](const char* name, const QByteArray& font, const QByteArray& reference, const QByteArray& map) {
+        QTest::newRow(name) << font << reference << map << QByteArrayList{"0042", "0043"} << QByteArrayList()
+                            << QStringList{QStringLiteral("B"), QStringLiteral("C")};
+    };
+    row("plain", font, "6 0 R", map);
+    row("a comment inside the reference", font, "6 0 % the map\n R", map);
+    row("no space before R", font, "6 0R", map);
+    row("leading zeros and a sign", font, "006 +0 R", map);
+    row("the key spelt with #xx", QByteArray(font).replace("/ToUnicode", "/To#55nicode"), "6 0 R", map);
+    row("the reference in an array too",
+        QByteArray(font).replace("/ToUnicode %1", "/Extra [1 %1 (a) <20>] /ToUnicode %1"), "6 0 R", map);
+    // poppler takes the character after "#4" into the name, here the '%'
+    // that would otherwise hide the rest of the line as a comment.
+    row("a name escape taking a comment's '%'",
+        QByteArray(font).replace("/ToUnicode %1 >>", "/K /V#4% /ToUnicode %1\n>>"), "6 0 R", map);
+    row("an indirect length", font, "6 0 R", QByteArray(map).replace("/Length %1", "/Length 7 0 R"));
+    row("the length spelt with #xx", font, "6 0 R", QByteArray(map).replace("/Length", "/Len#67th"));
+    row("a comment before the stream", font, "6 0 R", QByteArray(map).replace(">>\nstream", ">> % data\nstream"));
+    row("a carriage return after stream", font, "6 0 R", QByteArray(map).replace("stream\n%2", "stream\r\n%2"));
+    // poppler ends a string longer than its 128-byte buffer where the
+    // cross-reference says another object begins: with the free list moved,
+    // it ends this one at once and the second font loses its map.
+    QTest::newRow("a long string, the free list moved in the second")
+        << QByteArray(font).replace("<< ", QByteArray("<< /Junk (" + QByteArray(200, 'x') + ") ")) << QByteArray("6 0 R")
+        << map << QByteArrayList{"0042", "0042"} << QByteArrayList{"0000000000 65535 f ", "0000099999 65535 f "}
+        << QStringList{QStringLiteral("B"), QStringLiteral("A")};
 }
 
 void TestTextLineSource::fontsShared_onlyWhenPopplerReadsThemAlike()
@@ -740,18 +815,84 @@ void TestTextLineSource::fontsShared_onlyWhenPopplerReadsThemAlike()
     QFETCH(QByteArray, font);
     QFETCH(QByteArray, reference);
     QFETCH(QByteArray, map);
+    QFETCH(QByteArrayList, maps);
+    QFETCH(QByteArrayList, edit);
+    QFETCH(QStringList, expected);
     QStringList read;
-    for (const QByteArray target : {"0042", "0043"}) {  // B, C
-        const QByteArray data = characterMap("1 beginbfchar <41> <" + target + "> endbfchar\n");
-        const QByteArray content = "BT /F1 10 Tf 72 700 Td (A) Tj ET";
-        read += texts(readFirstPageLines(HostilePdfs::classicPdf(
-            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R "
-             ">> >> >>",
-             "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
-             QByteArray(font).replace("%1", reference),
-             QByteArray(map).replace("%1", QByteArray::number(data.size())).replace("%2", data),
-             QByteArray::number(data.size())})));
+    for (qsizetype i = 0; i < maps.size(); ++i) {
+        const QByteArray data = mapTo(maps.at(i));
+        QByteArray document = HostilePdfs::classicPdf(
+            fontBodies(QByteArray(font).replace("%1", reference),
+                       QByteArray(map).replace("%1", QByteArray::number(data.size())).replace("%2", data))
+            << QByteArray::number(data.size()));
+        if (i == 1 && !edit.isEmpty())
+            document.replace(edit.at(0), edit.at(1));
+        read += texts(readFirstPageLines(document));
     }
-    QCOMPARE(read, (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+    QCOMPARE(read, expected);
 }
+
+// poppler reads a file from its "%PDF-" header on, its offsets counted from
+// there: the same font text lying where the offsets would point if they
+// counted from the file's first byte is not the font.
+void TestTextLineSource::fontsShared_readFromTheHeaderOn()
+{
+    const QByteArray font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding "
+                            "/ToUnicode 6 0 R >>";
+    const QList<QByteArray> toB = fontBodies(font, mapObject(mapTo("0042")));
+    const QList<QByteArray> toC = fontBodies(font, mapObject(mapTo("0043")));
+    const int junk = 400;
+    const auto decoy = [junk](int number, const QByteArray& body) {
+        const QByteArray object = QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n";
+        return Piece{0, object.leftJustified(junk, ' ')};
+    };
+    QList<Piece> pieces;
+    for (int i = 0; i < toC.size(); ++i) {
+        if (i == 4 || i == 5)
+            pieces << decoy(i + 1, toB.at(i));
+        pieces << Piece{i + 1, toC.at(i)};
+    }
+    const QByteArray shifted = "%" + QByteArray(junk - 2, 'J') + "\n" + assemble(pieces);
+
+    QCOMPARE(texts(readFirstPageLines(HostilePdfs::classicPdf(toB))) + texts(readFirstPageLines(shifted)),
+             (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+}
+
+// A reference poppler cannot place, in a file whose earlier cross-reference
+// is lost, makes poppler rebuild the cross-reference, and the rebuilt one
+// places an object the font reaches at a later copy. Each row reads a file
+// whose one table holds the font and everything, then one whose table lacks
+// object 8 and that ends with later copies. Following the font's references
+// for its key must not change which copy is read (of the font's own object,
+// the first, as when the font was read before its references were followed)
+// nor key the font by copies poppler did not read.
+void TestTextLineSource::fontWhoseKeyRebuildsTheCrossReference_readsAsBefore_data()
+{
+    QTest::addColumn<QList<Piece>>("later");    // after the table's objects, outside it
+    QTest::addColumn<QStringList>("expected");  // what each file reads
+
+    const Piece eight{8, "1", false};
+    QTest::newRow("a later copy of the font")
+        << QList<Piece>{eight, {5, QByteArray(rebuildFont).replace("%1", "9"), false}, {9, mapObject(mapTo("0043")), false}}
+        << QStringList{QStringLiteral("B"), QStringLiteral("B")};
+    QTest::newRow("a later copy of its map") << QList<Piece>{eight, {6, mapObject(mapTo("0043")), false}}
+                                             << QStringList{QStringLiteral("B"), QStringLiteral("C")};
+}
+
+void TestTextLineSource::fontWhoseKeyRebuildsTheCrossReference_readsAsBefore()
+{
+    QFETCH(QList<Piece>, later);
+    QFETCH(QStringList, expected);
+    QList<Piece> pieces;
+    const QList<QByteArray> bodies = fontBodies(QByteArray(rebuildFont).replace("%1", "6"), mapObject(mapTo("0042")));
+    for (int i = 0; i < bodies.size(); ++i)
+        pieces << Piece{i + 1, bodies.at(i)};
+    pieces << Piece{7, "null"};
+
+    const QByteArray whole = assemble(pieces + QList<Piece>{{8, "1"}});
+    const QByteArray rebuilt = assemble(pieces + later, "/Size 10 /Prev 99999");
+    QCOMPARE(texts(readFirstPageLines(whole)) + texts(readFirstPageLines(rebuilt)), expected);
+}
+
+QTEST_MAIN(TestTextLineSource)
+#include "test_text_line_source.moc"

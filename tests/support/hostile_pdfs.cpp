@@ -252,7 +252,7 @@ QByteArray hiddenObjectPdf(const HiddenObjectOptions& options)
     return pdf;
 }
 
-QByteArray plainArrayPdf(int megabytes)
+QByteArray plainArrayPdf(int megabytes, const QByteArray& before, const QByteArray& after)
 {
     const QByteArray emptyArrays = QByteArray("[]").repeated(megabytes * 512 * 1024);
     return classicPdf({
@@ -260,7 +260,7 @@ QByteArray plainArrayPdf(int megabytes)
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
         "/Resources << /Font << /F1 5 0 R >> >> /Extra ["
-            + emptyArrays + "] >>",
+            + before + emptyArrays + after + "] >>",
         "<< /Length " + number(pageText.size()) + " >>\nstream\n" + pageText + "\nendstream",
         font,
     });

@@ -79,7 +79,8 @@ QByteArray hiddenObjectPdf(const HiddenObjectOptions& options);
 
 // The page dictionary holds, beside its usual entries, an array of `megabytes`
 // megabytes of empty arrays, written plainly in the file: no stream, no filter.
-QByteArray plainArrayPdf(int megabytes);
+// `before` and `after` are written around the empty arrays, inside that array.
+QByteArray plainArrayPdf(int megabytes, const QByteArray& before = {}, const QByteArray& after = {});
 
 }  // namespace HostilePdfs
 
