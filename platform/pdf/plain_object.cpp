@@ -15,11 +15,12 @@ namespace {
 
 constexpr int maxNesting = 32;
 
-// poppler's lexer fills a buffer of 128 bytes before it grows a string; at
-// each growth inside an object it asks the cross-reference whether the string
-// ran out of its object, and ends it when it did, which the text alone cannot
-// tell. Names are held to the same: later poppler versions end a name at a
-// length of their own, and no producer writes names that long.
+// poppler's lexer fills a buffer of 128 bytes before it grows a literal
+// string. When it reads a dictionary's first value it also asks, at each
+// growth, whether the string ran out of its object by the cross-reference, and
+// ends it when it did, which the text alone cannot tell. Names are held to the
+// same length: later poppler versions end a name at a length of their own, and
+// no producer writes names that long.
 constexpr qsizetype maxTokenBytes = 128;
 
 enum class Kind {
@@ -39,6 +40,7 @@ enum class Kind {
 
 struct Token {
     Kind kind = Kind::Other;
+    bool longString = false;  // a literal string past maxTokenBytes
     qsizetype start = 0;
     qsizetype end = 0;
     QByteArrayView text;
@@ -123,9 +125,9 @@ public:
             }
             return take().kind == Kind::ArrayClose;
         case Kind::DictOpen:
-            while (depth < maxNesting && peek().kind != Kind::DictClose) {
+            for (bool first = true; depth < maxNesting && peek().kind != Kind::DictClose; first = false) {
                 const Token key = take();
-                if (key.kind != Kind::Name)
+                if (key.kind != Kind::Name || (first && peek().longString))
                     return false;
                 if (depth == 0)
                     noteKey(key);
@@ -170,9 +172,11 @@ private:
             token.kind = Kind::DictClose;
             m_syntax.advance(2);
         } else if (c == '<') {
-            token.kind = m_syntax.skipHexString() <= maxTokenBytes ? Kind::Scalar : Kind::Other;
+            token.kind = Kind::Scalar;
+            m_syntax.skipHexString();
         } else if (c == '(') {
-            token.kind = m_syntax.skipLiteralString() <= maxTokenBytes ? Kind::Scalar : Kind::Other;
+            token.kind = Kind::Scalar;
+            token.longString = m_syntax.skipLiteralString() > maxTokenBytes;
         } else if (c == '/') {
             QByteArray decoded;
             m_syntax.readName(decoded);

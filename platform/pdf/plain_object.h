@@ -30,10 +30,11 @@ struct PlainObject {
 // Object `ref` of the document in `file`, read without poppler's parser but on
 // a strict part of the syntax where its extent and its references are those
 // poppler finds: whole tokens only (no "0R", no ")" or "{" outside a string,
-// strings and names of at most 128 bytes, a name's escapes taken as poppler
-// takes them), dictionaries of names and values, numbers written plainly, and
-// a stream whose /Length, direct or an integer object, ends its data just
-// before "endstream". Two objects with the same text and the same
+// names of at most 128 bytes with their escapes taken as poppler takes them,
+// no literal string past 128 bytes as a dictionary's first value),
+// dictionaries of names and values, numbers written plainly, and a stream
+// whose /Length, direct or an integer object, ends its data just before
+// "endstream". Two objects with the same text and the same
 // objects at their references are then the same object to poppler, as long as
 // its cross-reference was never rebuilt: a rebuilt one may place objects and
 // end streams elsewhere, so the caller refuses such a document, also when

@@ -808,6 +808,12 @@ void TestTextLineSource::fontsShared_onlyWhenPopplerReadsThemAlike_data()
         << QByteArray(font).replace("<< ", QByteArray("<< /Junk (" + QByteArray(200, 'x') + ") ")) << QByteArray("6 0 R")
         << map << QByteArrayList{"0042", "0042"} << QByteArrayList{"0000000000 65535 f ", "0000099999 65535 f "}
         << QStringList{QStringLiteral("B"), QStringLiteral("A")};
+    // Only a dictionary's first value is read so: later, a long string is read
+    // whole whatever the cross-reference says, and the font is the same.
+    QTest::newRow("a long string after the first value, the free list moved in the second")
+        << QByteArray(font).replace(" >>", QByteArray(" /Junk (" + QByteArray(200, 'x') + ") >>")) << QByteArray("6 0 R")
+        << map << QByteArrayList{"0042", "0042"} << QByteArrayList{"0000000000 65535 f ", "0000099999 65535 f "}
+        << QStringList{QStringLiteral("B"), QStringLiteral("B")};
 }
 
 void TestTextLineSource::fontsShared_onlyWhenPopplerReadsThemAlike()
