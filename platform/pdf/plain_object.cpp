@@ -16,9 +16,10 @@ namespace {
 constexpr int maxNesting = 32;
 
 // poppler's lexer fills a buffer of 128 bytes before it grows a literal
-// string. When it reads a dictionary's first value it also asks, at each
-// growth, whether the string ran out of its object by the cross-reference, and
-// ends it when it did, which the text alone cannot tell. Names are held to the
+// string. When it reads the second token after "<<" (a dictionary's first
+// value, or what follows an empty one) it also asks, at each growth, whether
+// the string ran out of its object by the cross-reference, and ends it when it
+// did, which the text alone cannot tell. Names are held to the
 // same length: later poppler versions end a name at a length of their own, and
 // no producer writes names that long.
 constexpr qsizetype maxTokenBytes = 128;
@@ -125,9 +126,13 @@ public:
             }
             return take().kind == Kind::ArrayClose;
         case Kind::DictOpen:
-            for (bool first = true; depth < maxNesting && peek().kind != Kind::DictClose; first = false) {
+            // The second token after "<<": the first value, or what follows an
+            // empty dictionary.
+            if (peek(1).longString)
+                return false;
+            while (depth < maxNesting && peek().kind != Kind::DictClose) {
                 const Token key = take();
-                if (key.kind != Kind::Name || (first && peek().longString))
+                if (key.kind != Kind::Name)
                     return false;
                 if (depth == 0)
                     noteKey(key);

@@ -31,7 +31,7 @@ struct PlainObject {
 // a strict part of the syntax where its extent and its references are those
 // poppler finds: whole tokens only (no "0R", no ")" or "{" outside a string,
 // names of at most 128 bytes with their escapes taken as poppler takes them,
-// no literal string past 128 bytes as a dictionary's first value),
+// no literal string past 128 bytes as the second token after "<<"),
 // dictionaries of names and values, numbers written plainly, and a stream
 // whose /Length, direct or an integer object, ends its data just before
 // "endstream". Two objects with the same text and the same

@@ -142,13 +142,14 @@ void scanRawNames(const QByteArray& bytes, NameCensus& census)
         pos = static_cast<const char*>(hit) - data;
         Syntax syntax(data, size, pos);
         const char first = syntax.peek(1);
-        if (first != 'C' && first != 'K' && first != 'X' && first != 'P' && first != 'E' && first != 'L' && first != '#') {
-            ++pos;
-            continue;
+        if (first == 'C' || first == 'K' || first == 'X' || first == 'P' || first == 'E' || first == 'L' || first == '#') {
+            QByteArray decoded;
+            takeName(syntax.readName(decoded), syntax, census);
         }
-        QByteArray decoded;
-        takeName(syntax.readName(decoded), syntax, census);
-        pos = std::max(syntax.pos(), pos + 1);
+        // On to the next '/', also one inside this name: an escape takes
+        // whatever follows it, yet this '/' may lie in a string, where a '/'
+        // that escape took starts a name poppler reads.
+        ++pos;
     }
 }
 

@@ -129,6 +129,9 @@ private slots:
             << objectStreamPdf({.bombMegabytes = 8, .typedCrossReference = false});
         QTest::newRow("table whose /XRefStm leads to the object stream")
             << objectStreamPdf({.bombMegabytes = 8, .typedCrossReference = false, .hybrid = true});
+        QTest::newRow("table whose /Prev, hidden in a name read without context, leads to the object stream")
+            << objectStreamPdf(
+                   {.bombMegabytes = 8, .typedCrossReference = false, .hybrid = true, .prevHiddenInAName = true});
         // poppler decrypts an object stream before it parses it.
         QTest::newRow("encrypted object stream of 8 MB")
             << objectStreamPdf({.bombMegabytes = 8, .encryption = ObjectStreamOptions::Encrypted});

@@ -121,7 +121,8 @@ QByteArray objectStreamPdf(const ObjectStreamOptions& options)
             if (offsets.value(n) > 0)
                 pdf += number(n) + " 1\n" + number(offsets.value(n)).rightJustified(10, '0') + " 00000 n \n";
         }
-        pdf += "trailer\n<< /Size " + number(size) + ' ' + trailer + " /XRefStm " + number(xrefOffset) + " >>\n";
+        const QByteArray link = options.prevHiddenInAName ? "/J (/P#5)x#5/Prev " : "/XRefStm ";
+        pdf += "trailer\n<< /Size " + number(size) + ' ' + trailer + ' ' + link + number(xrefOffset) + " >>\n";
     }
     pdf += "startxref\n" + number(startXref) + "\n%%EOF\n";
     return pdf;

@@ -35,6 +35,10 @@ struct ObjectStreamOptions {
     // A classic table for the objects written plainly, last in the file, whose
     // trailer's /XRefStm points at the cross-reference stream for the others.
     bool hybrid = false;
+    // That trailer names the stream by /Prev instead, after a string holding
+    // "/P#5" and the command "x#5": read without context, "/P#5)x#5/Prev" is
+    // one name, the escapes taking the ')' and the '/'.
+    bool prevHiddenInAName = false;
     enum Encryption {
         None,
         // 40-bit RC4 for the empty user password: the object stream reads as
