@@ -149,6 +149,8 @@ private slots:
     void encryptedWithEmptyUserPassword_opens();
     void failures_data();
     void failures();
+    void flateContent_readAsItsFiltersSay_data();
+    void flateContent_readAsItsFiltersSay();
     void pixelEncodedStreams_areNotDecoded_data();
     void pixelEncodedStreams_areNotDecoded();
     void popplerMessages_stayOffStderr();
@@ -619,6 +621,67 @@ void TestTextLineSource::failures()
     } catch (const PdfError& error) {
         QCOMPARE(QString::fromUtf8(error.what()), message);
     }
+}
+
+void TestTextLineSource::flateContent_readAsItsFiltersSay_data()
+{
+    QTest::addColumn<QList<QByteArray>>("contents");
+    QTest::addColumn<QList<QByteArray>>("entries");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray two = "BT /F1 10 Tf 72 650 Td (Two) Tj ET";
+    const QByteArray packed = HostilePdfs::deflate(two);
+    const QByteArray flate = "/Filter /FlateDecode";
+    const QStringList both{QStringLiteral("One"), QStringLiteral("Two")};
+    const auto rows = [&](const char* name, const QByteArray& second, const QByteArray& entries,
+                          const QStringList& expected) {
+        QTest::newRow(name) << QList<QByteArray>{"BT /F1 10 Tf 72 700 Td (One) Tj ET", second}
+                            << QList<QByteArray>{QByteArray(), entries} << expected;
+    };
+
+    rows("whole", packed, flate, both);
+    rows("with bytes after its end", packed + "\n\n%junk", flate, both);
+    // zlib refuses a wrong checksum after handing out the data; poppler never
+    // looks at it. Read once, after what the first stream gave.
+    QByteArray checksum = packed;
+    checksum.back() = char(checksum.back() ^ 0x5A);
+    rows("with a wrong checksum", checksum, flate, both);
+    // A window of 64 kB, which zlib refuses before the first byte and poppler
+    // does not look at.
+    QByteArray window = packed;
+    window[0] = char(0x88);
+    window[1] = char(0x1C);
+    rows("with a window size zlib refuses", window, flate, both);
+    // Cut inside a comment of letters that barely compress: poppler gives what it
+    // inflated.
+    QByteArray comment = "\n%";
+    for (unsigned seed = 1; comment.size() < 4000;)
+        comment += char('a' + (seed = seed * 1103515245 + 12345) % 26);
+    const QByteArray padded = HostilePdfs::deflate(two + comment + '\n');
+    rows("cut short", padded.first(padded.size() - 40), flate, both);
+    // Inflated as it lies, the data below would start with "BT" and then read as
+    // bytes that each hold the difference to the one before.
+    QByteArray differences(1, '\x01');  // PNG row filter "Sub"
+    for (qsizetype i = 0; i < two.size(); ++i)
+        differences += char(two.at(i) - (i > 0 ? two.at(i - 1) : 0));
+    rows("with a PNG predictor", HostilePdfs::deflate(differences),
+         flate + " /DecodeParms << /Predictor 12 /Columns " + QByteArray::number(two.size()) + " >>", both);
+    rows("behind another filter", packed.toHex() + '>', "/Filter [/ASCIIHexDecode /FlateDecode]", both);
+    rows("not Flate data at all", two, flate, {QStringLiteral("One")});
+}
+
+void TestTextLineSource::flateContent_readAsItsFiltersSay()
+{
+    QFETCH(QList<QByteArray>, contents);
+    QFETCH(QList<QByteArray>, entries);
+    QFETCH(QStringList, expected);
+
+    PdfBuilder builder = standardResources();
+    PdfBuilder::Page page;
+    page.contents = contents;
+    page.contentEntries = entries;
+    builder.addPage(page);
+    QCOMPARE(texts(readFirstPageLines(builder.build())), expected);
 }
 
 void TestTextLineSource::pixelEncodedStreams_areNotDecoded_data()
