@@ -20,6 +20,10 @@
 #include <functional>
 #include <optional>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
 namespace {
 
 constexpr int labelCount = 1000;
@@ -155,10 +159,31 @@ QStringList writeBatch(const QList<QByteArray>& batch, const QList<bool>& kv, co
 }
 
 // The wall-clock time of a run of quorvel-csv with `arguments` in `folder` (also
-// its HOME), or none when it fails or prints other than `outputLines` lines.
-std::optional<double> toolSeconds(const QStringList& arguments, const QString& folder, qsizetype outputLines)
+// its HOME), or none when it fails or prints other than `outputLines` lines. With
+// `processors` the tool runs on the first that many processors this one may use.
+std::optional<double> toolSeconds(const QStringList& arguments, const QString& folder, qsizetype outputLines,
+                                  [[maybe_unused]] std::optional<int> processors = {})
 {
     QProcess tool;
+#ifdef Q_OS_LINUX
+    if (processors) {
+        tool.setChildProcessModifier([count = *processors] {
+            cpu_set_t allowed;
+            CPU_ZERO(&allowed);
+            if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+                return;
+            cpu_set_t first;
+            CPU_ZERO(&first);
+            for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+                if (CPU_ISSET(cpu, &allowed)) {
+                    CPU_SET(cpu, &first);
+                    ++taken;
+                }
+            }
+            sched_setaffinity(0, sizeof first, &first);
+        });
+    }
+#endif
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), folder);
     tool.setProcessEnvironment(environment);
@@ -178,9 +203,10 @@ std::optional<double> toolSeconds(const QStringList& arguments, const QString& f
 // with the tool's start-up (a run of --version) taken off: start-up alone is a
 // large part of a small batch. The tool in wall-clock time: it reads the files
 // on every core, so its processor time says less than the time the operator
-// waits. `options` go before the files.
+// waits. `options` go before the files; with `processors` the tool runs on that
+// many, as on a smaller machine.
 void reportTool(const char* name, const QList<QByteArray>& batch, const QList<bool>& kv = {},
-                const QStringList& options = {})
+                const QStringList& options = {}, std::optional<int> processors = {})
 {
     QTemporaryDir dir;
     const QStringList names = writeBatch(batch, kv, dir.path());
@@ -195,7 +221,7 @@ void reportTool(const char* name, const QList<QByteArray>& batch, const QList<bo
     double startUp = 1e9;
     double floor = 1e9;
     for (int pass = 0; pass < 5; ++pass) {
-        const std::optional<double> thisRun = toolSeconds(csvArguments, dir.path(), batch.size());
+        const std::optional<double> thisRun = toolSeconds(csvArguments, dir.path(), batch.size(), processors);
         const std::optional<double> thisStartUp = toolSeconds({QStringLiteral("--version")}, dir.path(), 1);
         const std::optional<double> thisFloor = floorSeconds(batch);
         if (!thisRun || !thisStartUp || !thisFloor)
@@ -204,10 +230,11 @@ void reportTool(const char* name, const QList<QByteArray>& batch, const QList<bo
         startUp = std::min(startUp, *thisStartUp);
         floor = std::min(floor, *thisFloor);
     }
-    std::printf("quorvel-csv -o -, %lld %s: %.1f ms wall  floor (one core) %.1f ms  ratio %.2fx;"
+    const QByteArray cores = processors ? " on " + QByteArray::number(*processors) + " processors" : QByteArray();
+    std::printf("quorvel-csv -o -%s, %lld %s: %.1f ms wall  floor (one core) %.1f ms  ratio %.2fx;"
                 " start-up %.1f ms, ratio without it %.2fx\n",
-                static_cast<long long>(batch.size()), name, run * 1e3, floor * 1e3, run / floor, startUp * 1e3,
-                (run - startUp) / floor);
+                cores.constData(), static_cast<long long>(batch.size()), name, run * 1e3, floor * 1e3, run / floor,
+                startUp * 1e3, (run - startUp) / floor);
 }
 
 }  // namespace
@@ -250,5 +277,8 @@ int main(int argc, char** argv)
     reportTool("mixed labels", mixed);
     reportTool("real-producer labels", producerBatch, producerKv, layouts);
     reportTool("real-producer labels", largeProducerBatch, largeProducerKv, layouts);
+#ifdef Q_OS_LINUX
+    reportTool("real-producer labels", largeProducerBatch, largeProducerKv, layouts, 2);
+#endif
     return 0;
 }
