@@ -269,7 +269,12 @@ std::optional<PlainObject> read(const QByteArray& file, XRef* xref, Ref ref, boo
     if (!reader.value(0, object))
         return std::nullopt;
     if (first.kind == Kind::DictOpen && reader.peek().kind == Kind::Stream) {
-        const std::optional<qsizetype> start = streamAllowed ? dataStart(file, reader.take().end) : std::nullopt;
+        // A stream's length is an integer: a stream where one is looked for is
+        // refused before its own length is followed, which could lead back to
+        // it without end.
+        if (!streamAllowed)
+            return std::nullopt;
+        const std::optional<qsizetype> start = dataStart(file, reader.take().end);
         std::optional<int> length = reader.directLength();
         if (const std::optional<Ref> lengthRef = reader.lengthReference()) {
             const std::optional<PlainObject> lengthObject = read(file, xref, *lengthRef, false);

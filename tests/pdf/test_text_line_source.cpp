@@ -861,6 +861,9 @@ void TestTextLineSource::fontsShared_onlyWhenPopplerReadsThemAlike_data()
     row("a name escape taking a comment's '%'",
         QByteArray(font).replace("/ToUnicode %1 >>", "/K /V#4% /ToUnicode %1\n>>"), "6 0 R", map);
     row("an indirect length", font, "6 0 R", QByteArray(map).replace("/Length %1", "/Length 7 0 R"));
+    // Found by the fuzzer: the length's object was read as a stream in turn,
+    // its length followed again, until the stack ran out.
+    row("a length that is the stream itself", font, "6 0 R", QByteArray(map).replace("/Length %1", "/Length 6 0 R"));
     row("the length spelt with #xx", font, "6 0 R", QByteArray(map).replace("/Length", "/Len#67th"));
     row("a comment before the stream", font, "6 0 R", QByteArray(map).replace(">>\nstream", ">> % data\nstream"));
     row("a carriage return after stream", font, "6 0 R", QByteArray(map).replace("stream\n%2", "stream\r\n%2"));
