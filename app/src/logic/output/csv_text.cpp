@@ -1,5 +1,7 @@
 #include "csv_text.h"
 
+#include <algorithm>
+
 namespace CsvText {
 
 QString headerLine()
@@ -17,17 +19,26 @@ QString headerLine()
 
 QString row(const QStringList& values)
 {
-    QStringList fields;
-    fields.reserve(values.size());
+    // One string grown once: the tool writes thousands of rows after its files
+    // are read, on one thread.
+    qsizetype size = 4;
     for (const QString& value : values)
-        fields << field(value);
-    return fields.join(u';') + u";;;;";
+        size += value.size() + 3;  // its ';' and, should it need them, its quotes
+    QString line;
+    line.reserve(size);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            line += u';';
+        line += field(values.at(i));
+    }
+    line += u";;;;";
+    return line;
 }
 
 QString field(const QString& value)
 {
-    const bool needsQuotes = value.contains(u';') || value.contains(u'"') || value.contains(u'\r')
-        || value.contains(u'\n');
+    const bool needsQuotes = std::any_of(value.cbegin(), value.cend(),
+                                         [](QChar c) { return c == u';' || c == u'"' || c == u'\r' || c == u'\n'; });
     if (!needsQuotes)
         return value;
     QString quoted = value;
