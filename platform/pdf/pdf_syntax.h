@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <limits>
 
 namespace pdf {
 
@@ -46,12 +47,13 @@ public:
     // At '/': the name with its #xx escapes decoded, into `decoded` when it has
     // any; otherwise a view of the data, which costs no copy. As in poppler's
     // lexer, '#' and a hex digit take the next character whatever it is, even
-    // one that would end the name.
-    QByteArrayView readName(QByteArray& decoded)
+    // one that would end the name. Past `maxBytes` bytes of the file the name
+    // is cut there.
+    QByteArrayView readName(QByteArray& decoded, qsizetype maxBytes = std::numeric_limits<qsizetype>::max())
     {
         const qsizetype start = ++m_pos;
         bool escaped = false;
-        while (m_pos < m_size && PdfChars::isRegular(m_data[m_pos])) {
+        while (m_pos < m_size && m_pos - start < maxBytes && PdfChars::isRegular(m_data[m_pos])) {
             const bool escape = m_data[m_pos] == '#' && PdfChars::hexValue(peek(1)) >= 0;
             escaped = escaped || escape;
             advance(escape ? 3 : 1);

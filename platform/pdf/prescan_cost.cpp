@@ -43,6 +43,13 @@ void checkColumnsValue(Syntax syntax)
         failTooCostly();
 }
 
+// The longest name counted, "Linearized", has 10 characters, each written in at
+// most 3 bytes. The raw scan reads a name from every '/', also from one inside
+// a longer name, so it reads no further than that: a longer name is none of
+// them, and a chain of names read whole from each of its '/' would cost the
+// square of its length.
+constexpr qsizetype maxCountedNameBytes = 30;
+
 // By the first letter: this runs for every name of a file, twice.
 void takeName(QByteArrayView name, const Syntax& syntax, NameCensus& census)
 {
@@ -144,7 +151,7 @@ void scanRawNames(const QByteArray& bytes, NameCensus& census)
         const char first = syntax.peek(1);
         if (first == 'C' || first == 'K' || first == 'X' || first == 'P' || first == 'E' || first == 'L' || first == '#') {
             QByteArray decoded;
-            takeName(syntax.readName(decoded), syntax, census);
+            takeName(syntax.readName(decoded, maxCountedNameBytes + 1), syntax, census);
         }
         // On to the next '/', also one inside this name: an escape takes
         // whatever follows it, yet this '/' may lie in a string, where a '/'

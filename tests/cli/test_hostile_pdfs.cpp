@@ -184,6 +184,10 @@ private slots:
         QTest::newRow("predictor of a plain row") << predictorPdf("42", 1, 8);
         QTest::newRow("page tree 1,000 deep") << deepPageTreePdf(1000);
         QTest::newRow("1 MB of empty arrays in the page") << plainArrayPdf(1);
+        // Each '/' starts a name that its escapes carry to the chain's end: read
+        // whole from every one, 1 MB took minutes.
+        QTest::newRow("a chain of escaped names 1 MB long in a string")
+            << plainArrayPdf(0, "(" + QByteArray("/#0").repeated(350000) + ")", "");
         QTest::newRow("encrypted object stream") << objectStreamPdf({.encryption = ObjectStreamOptions::Encrypted});
         QTest::newRow("resources inside stream data") << hiddenObjectPdf({});
         QTest::newRow("resources inside a string, rebuilt cross-reference")
