@@ -204,7 +204,10 @@ std::shared_ptr<const GfxFont> loadFont(Document& document, const std::string& n
     const qsizetype contentLeft = caps.contentLeft();
     std::shared_ptr<const GfxFont> font = buildFont(xref, name, ref, dict.getDict(), caps);
     // A Type 3 font keeps its glyph procedures as objects of its own document.
-    if (key && font && font->getType() != fontType3)
+    // A cross-reference rebuilt after the key was taken may have given poppler
+    // other objects than the key holds.
+    const bool rebuiltSinceKey = !rebuiltBefore && document.crossReferenceRebuilt();
+    if (key && font && font->getType() != fontType3 && !rebuiltSinceKey)
         cacheFont(*key, {font, contentLeft - caps.contentLeft()});
     return font;
 }

@@ -35,7 +35,9 @@ std::optional<qsizetype> objectBodyAt(const QByteArray& bytes, qsizetype offset,
         syntax.skipSpace();
         const QByteArrayView token = syntax.readRegular();
         bool ok = false;
-        if (token.size() > 10 || token.toInt(&ok) != expected || !ok)
+        // Qt's toInt would also take a number with white space around it, and
+        // poppler's white space is not Qt's: "5\v" is no number to poppler.
+        if (token.size() > 10 || !isIntegerWord(token) || token.toInt(&ok) != expected || !ok)
             return std::nullopt;
     }
     syntax.skipSpace();

@@ -164,6 +164,7 @@ private slots:
     void fontsShared_onlyWhenPopplerReadsThemAlike_data();
     void fontsShared_onlyWhenPopplerReadsThemAlike();
     void fontsShared_readFromTheHeaderOn();
+    void fontsShared_notWhenPopplerFindsNoObjectAtItsOffset();
     void fontWhoseKeyRebuildsTheCrossReference_readsAsBefore_data();
     void fontWhoseKeyRebuildsTheCrossReference_readsAsBefore();
 };
@@ -926,8 +927,34 @@ void TestTextLineSource::fontsShared_readFromTheHeaderOn()
     }
     const QByteArray shifted = "%" + QByteArray(junk - 2, 'J') + "\n" + assemble(pieces);
 
-    QCOMPARE(texts(readFirstPageLines(HostilePdfs::classicPdf(toB))) + texts(readFirstPageLines(shifted)),
-             (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+    // In turn: the first puts its font in the cache.
+    const QStringList first = texts(readFirstPageLines(HostilePdfs::classicPdf(toB)));
+    const QStringList second = texts(readFirstPageLines(shifted));
+    QCOMPARE(first + second, (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+}
+
+// The second document's cross-reference places the font one byte early, on a
+// vertical tab: "\v5" is one word to poppler, which finds no object there and
+// reads no font. Qt's toInt takes that word for 5.
+void TestTextLineSource::fontsShared_notWhenPopplerFindsNoObjectAtItsOffset()
+{
+    const QByteArray font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding "
+                            "/ToUnicode 6 0 R >>";
+    const QByteArray shared = HostilePdfs::classicPdf(fontBodies(font, mapObject(mapTo("0042"))));
+    QByteArray misplaced = shared;
+    const qsizetype at = misplaced.indexOf("\n5 0 obj");
+    misplaced[at] = '\v';
+    const auto entry = [](qsizetype offset) -> QByteArray {
+        return QByteArray::number(offset).rightJustified(10, '0') + " 00000 n";
+    };
+    QVERIFY(misplaced.contains(entry(at + 1)));
+    misplaced.replace(entry(at + 1), entry(at));
+
+    QCOMPARE(texts(readFirstPageLines(misplaced)), QStringList());
+    // In turn: the first puts its font in the cache.
+    const QStringList first = texts(readFirstPageLines(shared));
+    const QStringList second = texts(readFirstPageLines(misplaced));
+    QCOMPARE(first + second, QStringList{QStringLiteral("B")});
 }
 
 // A reference poppler cannot place, in a file whose earlier cross-reference
@@ -963,7 +990,10 @@ void TestTextLineSource::fontWhoseKeyRebuildsTheCrossReference_readsAsBefore()
 
     const QByteArray whole = assemble(pieces + QList<Piece>{{8, "1"}});
     const QByteArray rebuilt = assemble(pieces + later, "/Size 10 /Prev 99999");
-    QCOMPARE(texts(readFirstPageLines(whole)) + texts(readFirstPageLines(rebuilt)), expected);
+    // In turn: the first puts its font in the cache.
+    const QStringList first = texts(readFirstPageLines(whole));
+    const QStringList second = texts(readFirstPageLines(rebuilt));
+    QCOMPARE(first + second, expected);
 }
 
 QTEST_MAIN(TestTextLineSource)
