@@ -37,6 +37,12 @@ constexpr qsizetype maxAllObjectStreamBytes = 32 * 1024 * 1024;
 // to some megabytes.
 constexpr qint64 maxPlainObjectsCost = 96 * 1024 * 1024;
 
+// The text poppler parses again for streams' parameters (see PlainObjects):
+// a /Length written as an integer object costs a few bytes a stream, and even
+// ten thousand streams stay far below. One object of megabytes of white space
+// named by thousands of streams would cost minutes.
+constexpr qint64 maxStreamParameterCost = 64 * 1024 * 1024;
+
 // Per object of the stream: poppler's table of objects and offsets.
 constexpr qint64 objectEntryCost = 32;
 
@@ -205,8 +211,8 @@ void prescanDocument(const QByteArray& bytes)
 {
     NameCensus census;
     scanRawNames(bytes, census);
-    const PlainObjects plain = scanPlainObjects(bytes);
-    if (plain.cost > maxPlainObjectsCost)
+    const PlainObjects plain = scanPlainObjects(bytes, maxPlainObjectsCost);
+    if (plain.streamParameterCost > maxStreamParameterCost)
         failTooCostly();
     checkHiddenObjects(bytes, plain);
     const Goffset start = startXrefOffset(bytes);

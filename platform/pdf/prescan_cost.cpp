@@ -2,7 +2,12 @@
 
 #include "prescan_objects.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace pdf {
 
@@ -76,11 +81,11 @@ void takeName(QByteArrayView name, const Syntax& syntax, NameCensus& census)
 }
 
 // What a token is to the structure around it.
-enum class Kind { Open, Close, DictEnd, Other };
+enum class Kind { Open, Close, DictEnd, Name, Other };
 
 struct Token {
     Kind kind = Kind::Other;
-    QByteArrayView word;  // a keyword or number
+    QByteArrayView word;  // a keyword or number; a name's text as written, without its '/'
 };
 
 // Reads the token at the cursor (space skipped) and adds its cost. Inlined in
@@ -113,11 +118,12 @@ Q_ALWAYS_INLINE Token readToken(Syntax& syntax, NameCensus& census, qint64& cost
         return {};
     case '(': cost += slotCost + stringCost + syntax.skipLiteralString(); return {};
     case '/': {
+        const qsizetype at = syntax.pos() + 1;
         QByteArray decoded;
         const QByteArrayView name = syntax.readName(decoded);
         takeName(name, syntax, census);
         cost += slotCost + nameCost + name.size();
-        return {};
+        return {Kind::Name, syntax.textFrom(at)};
     }
     default: {
         cost += slotCost;
@@ -137,6 +143,62 @@ bool startsStreamData(const Token& token, Kind previous)
 {
     return previous == Kind::DictEnd && isKeyword(token.word, "stream");
 }
+
+// A stream's entries poppler fetches whenever it fetches the stream, as they
+// are spelt in producers' files.
+bool isStreamParameter(QByteArrayView name)
+{
+    return name == "Length" || name == "Filter" || name == "DecodeParms" || name == "DP" || name == "F";
+}
+
+// The text of each plainly written object, and which objects streams'
+// parameters refer to. Kept as lists and joined at the end: most files have
+// no such reference at all.
+class StreamParameters {
+public:
+    void beginObject(QByteArrayView number, qsizetype at)
+    {
+        m_open = number.size() <= 10 ? std::optional<qint64>(number.toLongLong()) : std::nullopt;
+        m_start = at;
+        m_skipped = 0;
+    }
+    void skip(qsizetype dataBytes) { m_skipped += dataBytes; }
+    void endObject(qsizetype at)
+    {
+        if (m_open)
+            m_extents.push_back({*m_open, at - m_start - m_skipped});
+        m_open.reset();
+    }
+    void referTo(QByteArrayView number)
+    {
+        if (number.size() <= 10)
+            m_references.push_back(number.toLongLong());
+    }
+    // Every reference times the text of the object it names (the longest of
+    // that number's).
+    qint64 cost()
+    {
+        if (m_references.empty())
+            return 0;
+        std::sort(m_extents.begin(), m_extents.end());
+        qint64 total = 0;
+        for (const qint64 number : m_references) {
+            const auto next = std::lower_bound(m_extents.cbegin(), m_extents.cend(),
+                                               std::pair(number + 1, std::numeric_limits<qint64>::min()));
+            if (next != m_extents.cbegin() && std::prev(next)->first == number)
+                total += std::prev(next)->second;
+        }
+        return total;
+    }
+
+private:
+    // The scan's cost cap bounds how many there are.
+    std::vector<std::pair<qint64, qint64>> m_extents;  // object number, text bytes
+    std::vector<qint64> m_references;
+    std::optional<qint64> m_open;
+    qsizetype m_start = 0;
+    qsizetype m_skipped = 0;
+};
 
 }  // namespace
 
@@ -169,21 +231,56 @@ qint64 parseCost(QByteArrayView text, NameCensus& census)
     return cost;
 }
 
-PlainObjects scanPlainObjects(const QByteArray& bytes)
+PlainObjects scanPlainObjects(const QByteArray& bytes, qint64 maxCost)
 {
     Syntax syntax(bytes.constData(), bytes.size());
     PlainObjects plain;
     NameCensus namesCountedAlready;
-    Kind previous = Kind::Other;
+    StreamParameters parameters;
+    Token before[3];  // the three tokens before this one, the nearest last
     for (syntax.skipSpace(); !syntax.atEnd(); syntax.skipSpace()) {
         const qsizetype at = syntax.pos();
         const Token token = readToken(syntax, namesCountedAlready, plain.cost);
-        if (isKeyword(token.word, "obj") || isKeyword(token.word, "trailer"))
-            plain.keywords.append(at);
-        if (startsStreamData(token, previous))
+        // Keywords by their first letter: numbers, most words of a file, pass at once.
+        switch (token.kind == Kind::Other && !token.word.isEmpty() ? token.word.front() : '\0') {
+        case 'o':
+        case 't':
+            if (isKeyword(token.word, "obj") || isKeyword(token.word, "trailer")) {
+                if (plain.cost > maxCost)  // before the lists grow further
+                    failTooCostly();
+                plain.keywords.append(at);
+                parameters.endObject(at);
+                if (token.word.front() == 'o' && isIntegerWord(before[1].word) && isIntegerWord(before[2].word))
+                    parameters.beginObject(before[1].word, syntax.pos());
+            }
+            break;
+        case 'e':
+            if (isKeyword(token.word, "endobj"))
+                parameters.endObject(at);
+            break;
+        case 'R':
+            if (token.word.size() == 1 && before[0].kind == Kind::Name && isStreamParameter(before[0].word)
+                && isIntegerWord(before[1].word) && isIntegerWord(before[2].word)) {
+                if (plain.cost > maxCost)
+                    failTooCostly();
+                parameters.referTo(before[1].word);
+            }
+            break;
+        default: break;
+        }
+        if (startsStreamData(token, before[2].kind)) {
+            const qsizetype data = syntax.pos();
             syntax.skipStreamData();
-        previous = token.kind;
+            parameters.skip(syntax.pos() - data);
+        }
+        before[0] = before[1];
+        before[1] = before[2];
+        before[2] = token;
     }
+    if (plain.cost > maxCost)
+        failTooCostly();
+    parameters.endObject(syntax.pos());
+    plain.streamParameterCost = parameters.cost();
     return plain;
 }
 

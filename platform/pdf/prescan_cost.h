@@ -29,12 +29,18 @@ qint64 parseCost(QByteArrayView text, NameCensus& census);
 
 // The objects written plainly in a file: their estimated cost, stream data
 // stepped over, and the offsets where the scan read the keywords after which
-// poppler parses an object, "obj" and "trailer".
+// poppler parses an object, "obj" and "trailer". Throws PdfError with
+// tooCostlyStructure as soon as the cost passes `maxCost`.
 struct PlainObjects {
     qint64 cost = 0;
     QList<qsizetype> keywords;  // ascending
+    // poppler parses an object again each time it fetches it, and fetches a
+    // stream's /Length, /Filter and /DecodeParms each time it fetches the
+    // stream: the text it parses for those, summed over every such reference
+    // to an object written plainly (stream data left out).
+    qint64 streamParameterCost = 0;
 };
-PlainObjects scanPlainObjects(const QByteArray& bytes);
+PlainObjects scanPlainObjects(const QByteArray& bytes, qint64 maxCost);
 
 // The estimated cost of the one object poppler parses from the cursor (just
 // after "obj") to the end of that object; the cursor stops there.

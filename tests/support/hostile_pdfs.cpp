@@ -267,4 +267,25 @@ QByteArray plainArrayPdf(int megabytes, const QByteArray& before, const QByteArr
     });
 }
 
+QByteArray sharedLengthPdf(int streams, int padding)
+{
+    const QByteArray nothing = "q Q";
+    QList<QByteArray> bodies{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "",  // the page, below
+        "<< /Length " + number(pageText.size()) + " >>\nstream\n" + pageText + "\nendstream",
+        font,
+        number(nothing.size()) + QByteArray(padding, ' '),
+    };
+    QByteArray parts = "4 0 R";
+    for (int i = 0; i < streams; ++i) {
+        bodies << "<< /Length 6 0 R >>\nstream\n" + nothing + "\nendstream";
+        parts += ' ' + number(bodies.size()) + " 0 R";
+    }
+    bodies[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents [" + parts
+        + "] /Resources << /Font << /F1 5 0 R >> >> >>";
+    return classicPdf(bodies);
+}
+
 }  // namespace testsupport::HostilePdfs

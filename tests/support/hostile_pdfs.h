@@ -86,6 +86,10 @@ QByteArray hiddenObjectPdf(const HiddenObjectOptions& options);
 // `before` and `after` are written around the empty arrays, inside that array.
 QByteArray plainArrayPdf(int megabytes, const QByteArray& before = {}, const QByteArray& after = {});
 
+// A page of `streams` content streams more, each drawing nothing, whose /Length
+// is one integer object followed by `padding` spaces.
+QByteArray sharedLengthPdf(int streams, int padding);
+
 }  // namespace HostilePdfs
 
 }  // namespace testsupport
