@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include "font_key.h"
 #include "pdf_prescan.h"
 #include "text_line_source.h"
 
@@ -78,6 +79,15 @@ Page* Document::firstPage()
 XRef* Document::xref()
 {
     return m_doc->getXRef();
+}
+
+FontKeyMemo& Document::fontKeyMemo()
+{
+    if (!m_fontKeys || m_fontKeysRebuilt != m_rebuilt) {
+        m_fontKeys = std::make_unique<FontKeyMemo>(m_bytes, xref());
+        m_fontKeysRebuilt = m_rebuilt;
+    }
+    return *m_fontKeys;
 }
 
 }  // namespace pdf

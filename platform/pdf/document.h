@@ -10,6 +10,8 @@ class XRef;
 
 namespace pdf {
 
+struct FontKeyMemo;
+
 // An open PDF document together with the bytes it reads: poppler's memory
 // stream only points into the buffer, so the buffer lives as long as the
 // document. Opens with the empty password and no other option.
@@ -30,11 +32,17 @@ public:
     // Whether poppler rebuilt the cross-reference, when opening or since.
     bool crossReferenceRebuilt() const { return m_rebuilt; }
     PDFDoc* pdfDoc() { return m_doc.get(); }  // for drawing, which poppler starts from the document
+    // What the keys of its fonts have read; made again once the cross-reference
+    // was rebuilt, which may place objects elsewhere.
+    FontKeyMemo& fontKeyMemo();
 
 private:
     QByteArray m_bytes;
     bool m_rebuilt = false;
     std::unique_ptr<PDFDoc> m_doc;
+    // After m_doc: its objects' streams read from the document's.
+    std::unique_ptr<FontKeyMemo> m_fontKeys;
+    bool m_fontKeysRebuilt = false;
 };
 
 }  // namespace pdf

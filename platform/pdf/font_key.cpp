@@ -27,7 +27,7 @@ constexpr int maxDepth = 32;
 
 class KeyWriter {
 public:
-    explicit KeyWriter(XRef* xref) : m_xref(xref) {}
+    KeyWriter(XRef* xref, std::map<Ref, Object>& fetched) : m_xref(xref), m_fetched(fetched) {}
 
     bool write(const Object& object, int depth)
     {
@@ -124,10 +124,14 @@ private:
             return true;
         if (int(m_seen.size()) > maxObjects)
             return false;
-        return write(m_xref->fetch(ref), depth + 1);
+        auto fetched = m_fetched.find(ref);
+        if (fetched == m_fetched.end())
+            fetched = m_fetched.emplace(ref, m_xref->fetch(ref)).first;
+        return write(fetched->second, depth + 1);
     }
 
     XRef* m_xref;
+    std::map<Ref, Object>& m_fetched;
     QByteArray m_key;
     std::map<Ref, int> m_seen;
 };
@@ -151,14 +155,15 @@ std::optional<QByteArray> plainFontKey(Document& document, Ref font)
 {
     const QByteArray& file = document.bytes();
     XRef* const xref = document.xref();
-    if (xref->isEncrypted())
+    if (xref->isEncrypted() || document.crossReferenceRebuilt())
         return std::nullopt;
+    PlainObjectReader& reader = document.fontKeyMemo().plain;
     // 'P' sets these keys apart from fontKey's, which start with a type.
     QByteArray key("P");
     std::map<Ref, int> order{{font, 0}};
     std::vector<Ref> objects{font};
     for (size_t i = 0; i < objects.size(); ++i) {
-        const std::optional<PlainObject> object = readPlainObject(file, xref, objects[i]);
+        const std::optional<PlainObject> object = reader.read(objects[i]);
         if (!object)
             return std::nullopt;
         qsizetype from = object->start;
@@ -183,11 +188,12 @@ std::optional<QByteArray> plainFontKey(Document& document, Ref font)
     return key;
 }
 
-std::optional<QByteArray> fontKey(XRef* xref, Dict* dict)
+std::optional<QByteArray> fontKey(Document& document, Dict* dict)
 {
+    XRef* const xref = document.xref();
     if (xref->isEncrypted())
         return std::nullopt;
-    KeyWriter writer(xref);
+    KeyWriter writer(xref, document.fontKeyMemo().fetched);
     if (!writer.writeFont(dict))
         return std::nullopt;
     return writer.take();

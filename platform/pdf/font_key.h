@@ -1,16 +1,29 @@
 #pragma once
 
+#include "plain_object.h"
+
+#include <poppler/Object.h>
+
 #include <QByteArray>
 
+#include <map>
 #include <optional>
 
 class Dict;
 class XRef;
-struct Ref;
 
 namespace pdf {
 
 class Document;
+
+// What the keys of one document's fonts have read, kept for its next fonts:
+// they share objects, and poppler parses an object's text again each time it
+// fetches it, a stream's /Length with each stream.
+struct FontKeyMemo {
+    FontKeyMemo(const QByteArray& file, XRef* xref) : plain(file, xref) {}
+    PlainObjectReader plain;
+    std::map<Ref, Object> fetched;  // as poppler parsed them
+};
 
 // The font stored as object `font` of the document and everything it reaches,
 // as their text in the document's bytes, each reference written as the order
@@ -29,6 +42,6 @@ std::optional<QByteArray> plainFontKey(Document& document, Ref font);
 // encrypted (the same bytes decode differently under another key) or the font
 // reaches more than a font needs (see font_key.cpp): such a font is built for
 // its document alone.
-std::optional<QByteArray> fontKey(XRef* xref, Dict* dict);
+std::optional<QByteArray> fontKey(Document& document, Dict* dict);
 
 }  // namespace pdf

@@ -197,7 +197,7 @@ std::shared_ptr<const GfxFont> loadFont(Document& document, const std::string& n
     if (!dict.isDict())
         return nullptr;
     if (!key) {
-        key = fontKey(xref, dict.getDict());
+        key = fontKey(document, dict.getDict());
         if (std::shared_ptr<const GfxFont> font = cached(key))
             return font;
     }

@@ -251,8 +251,27 @@ std::optional<qsizetype> dataStart(const QByteArray& file, qsizetype afterKeywor
     return std::nullopt;
 }
 
-std::optional<PlainObject> read(const QByteArray& file, XRef* xref, Ref ref, bool streamAllowed)
+}  // namespace
+
+PlainObjectReader::PlainObjectReader(const QByteArray& file, XRef* xref) : m_file(file), m_xref(xref) {}
+
+std::optional<PlainObject> PlainObjectReader::read(Ref ref)
 {
+    return readOnce(ref, true);
+}
+
+std::optional<PlainObject> PlainObjectReader::readOnce(Ref ref, bool streamAllowed)
+{
+    const auto [read, first] = m_read.try_emplace({ref, streamAllowed});
+    if (first)
+        read->second = readText(ref, streamAllowed);
+    return read->second;
+}
+
+std::optional<PlainObject> PlainObjectReader::readText(Ref ref, bool streamAllowed)
+{
+    const QByteArray& file = m_file;
+    XRef* const xref = m_xref;
     if (ref.num <= 0 || ref.gen < 0 || ref.num >= xref->getNumObjects())
         return std::nullopt;
     const XRefEntry* entry = xref->getEntry(ref.num, false);
@@ -277,7 +296,7 @@ std::optional<PlainObject> read(const QByteArray& file, XRef* xref, Ref ref, boo
         const std::optional<qsizetype> start = dataStart(file, reader.take().end);
         std::optional<int> length = reader.directLength();
         if (const std::optional<Ref> lengthRef = reader.lengthReference()) {
-            const std::optional<PlainObject> lengthObject = read(file, xref, *lengthRef, false);
+            const std::optional<PlainObject> lengthObject = readOnce(*lengthRef, false);
             length = lengthObject ? lengthObject->integer : std::nullopt;
         }
         if (!start || !length || *length < 0 || *length > file.size() - *start)
@@ -293,13 +312,6 @@ std::optional<PlainObject> read(const QByteArray& file, XRef* xref, Ref ref, boo
         return std::nullopt;
     object.end = end.end;
     return object;
-}
-
-}  // namespace
-
-std::optional<PlainObject> readPlainObject(const QByteArray& file, XRef* xref, Ref ref)
-{
-    return read(file, xref, ref, true);
 }
 
 }  // namespace pdf
