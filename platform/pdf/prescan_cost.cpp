@@ -58,6 +58,9 @@ constexpr qsizetype maxCountedNameBytes = 30;
 // By the first letter: this runs for every name of a file, twice.
 void takeName(QByteArrayView name, const Syntax& syntax, NameCensus& census)
 {
+    // poppler keeps a name as a C string: "/Columns#00x" is /Columns to it.
+    if (const qsizetype end = name.indexOf('\0'); end >= 0)
+        name.truncate(end);
     switch (name.isEmpty() ? '\0' : name.front()) {
     case 'C':
         if (name == "Columns")

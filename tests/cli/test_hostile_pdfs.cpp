@@ -142,6 +142,11 @@ private slots:
         QTest::newRow("predictor, columns and colours") << predictorPdf("4194303", 32, 16);
         QTest::newRow("predictor, columns alone") << predictorPdf("2147483000", 1, 1);
         QTest::newRow("predictor, escaped name") << predictorPdf("4194303", 32, 16).replace("/Columns", "/Col#75mns");
+        // poppler ends a name at its first NUL.
+        QTest::newRow("predictor, name with a NUL after it")
+            << predictorPdf("4194303", 32, 16).replace("/Columns", "/Columns#00x");
+        QTest::newRow("page tree 60,000 deep, /Kids with a NUL after it")
+            << deepPageTreePdf(60000).replace("/Kids", "/Kids#00");
         QTest::newRow("predictor, indirect columns") << predictorPdf("6 0 R", 1, 8);
         // poppler's walk down the page tree takes time with the square of its depth.
         QTest::newRow("page tree 60,000 deep") << deepPageTreePdf(60000);
