@@ -52,8 +52,9 @@ public:
     QByteArrayView readName(QByteArray& decoded, qsizetype maxBytes = std::numeric_limits<qsizetype>::max())
     {
         const qsizetype start = ++m_pos;
+        const qsizetype end = m_size - start > maxBytes ? start + maxBytes : m_size;
         bool escaped = false;
-        while (m_pos < m_size && m_pos - start < maxBytes && PdfChars::isRegular(m_data[m_pos])) {
+        while (m_pos < end && PdfChars::isRegular(m_data[m_pos])) {
             const bool escape = m_data[m_pos] == '#' && PdfChars::hexValue(peek(1)) >= 0;
             escaped = escaped || escape;
             advance(escape ? 3 : 1);

@@ -55,29 +55,35 @@ void checkColumnsValue(Syntax syntax)
 // square of its length.
 constexpr qsizetype maxCountedNameBytes = 30;
 
+// Whether the decoded name is `expected` to poppler, which keeps a name as a C
+// string: "/Columns#00x" is /Columns.
+template <qsizetype N>
+bool isName(QByteArrayView name, const char (&expected)[N])
+{
+    return name.startsWith(QByteArrayView(expected, N - 1)) && (name.size() == N - 1 || name.at(N - 1) == '\0');
+}
+
 // By the first letter: this runs for every name of a file, twice.
 void takeName(QByteArrayView name, const Syntax& syntax, NameCensus& census)
 {
-    // poppler keeps a name as a C string: "/Columns#00x" is /Columns to it.
-    if (const qsizetype end = name.indexOf('\0'); end >= 0)
-        name.truncate(end);
     switch (name.isEmpty() ? '\0' : name.front()) {
     case 'C':
-        if (name == "Columns")
+        if (isName(name, "Columns"))
             checkColumnsValue(syntax);
         break;
     case 'K':
-        if (name == "Kids" && ++census.kidsNames > maxPageTreeNodes)
+        if (isName(name, "Kids") && ++census.kidsNames > maxPageTreeNodes)
             failTooCostly();
         break;
     case 'X':
-        census.sawXRef = census.sawXRef || name == "XRef";
-        census.sawTableLinks = census.sawTableLinks || name == "XRefStm";
+        census.sawXRef = census.sawXRef || isName(name, "XRef");
+        census.sawTableLinks = census.sawTableLinks || isName(name, "XRefStm");
         break;
     case 'P':
     case 'E':
     case 'L':
-        census.sawTableLinks = census.sawTableLinks || name == "Prev" || name == "Encrypt" || name == "Linearized";
+        census.sawTableLinks = census.sawTableLinks || isName(name, "Prev") || isName(name, "Encrypt")
+            || isName(name, "Linearized");
         break;
     default: break;
     }
@@ -88,7 +94,8 @@ enum class Kind { Open, Close, DictEnd, Name, Other };
 
 struct Token {
     Kind kind = Kind::Other;
-    QByteArrayView word;  // a keyword or number; a name's text as written, without its '/'
+    QByteArrayView word;  // a keyword or number
+    bool length = false;  // the name /Length, however it is written
 };
 
 // Reads the token at the cursor (space skipped) and adds its cost. Inlined in
@@ -121,12 +128,11 @@ Q_ALWAYS_INLINE Token readToken(Syntax& syntax, NameCensus& census, qint64& cost
         return {};
     case '(': cost += slotCost + stringCost + syntax.skipLiteralString(); return {};
     case '/': {
-        const qsizetype at = syntax.pos() + 1;
         QByteArray decoded;
         const QByteArrayView name = syntax.readName(decoded);
         takeName(name, syntax, census);
         cost += slotCost + nameCost + name.size();
-        return {Kind::Name, syntax.textFrom(at)};
+        return {Kind::Name, {}, isName(name, "Length")};
     }
     default: {
         cost += slotCost;
@@ -147,35 +153,53 @@ bool startsStreamData(const Token& token, Kind previous)
     return previous == Kind::DictEnd && isKeyword(token.word, "stream");
 }
 
-// A stream's entries poppler fetches whenever it fetches the stream, as they
-// are spelt in producers' files.
-bool isStreamParameter(QByteArrayView name)
+// The value of a number word as poppler's lexer reads it, leading zeros and all;
+// none past what an object number can be.
+std::optional<qint64> objectNumber(QByteArrayView word)
 {
-    return name == "Length" || name == "Filter" || name == "DecodeParms" || name == "DP" || name == "F";
+    if (!isIntegerWord(word) || word.startsWith('-'))
+        return std::nullopt;
+    while (word.size() > 1 && (word.front() == '+' || word.front() == '0'))
+        word = word.sliced(1);
+    return word.size() <= 10 ? std::optional<qint64>(word.toLongLong()) : std::nullopt;
 }
 
-// The text of each plainly written object, and which objects streams'
-// parameters refer to. Kept as lists and joined at the end: most files have
-// no such reference at all.
+// The text of each plainly written object, and the references in streams'
+// dictionaries, which poppler may follow each time it fetches the stream:
+// /Length, /Filter and /DecodeParms, and what they hold, are fetched again with
+// it. Kept as lists and joined at the end.
 class StreamParameters {
 public:
-    void beginObject(QByteArrayView number, qsizetype at)
+    void beginObject(qint64 number, qsizetype at)
     {
-        m_open = number.size() <= 10 ? std::optional<qint64>(number.toLongLong()) : std::nullopt;
+        m_open = number;
         m_start = at;
-        m_skipped = 0;
+        m_data = 0;
+        m_pending.clear();
+        m_directLength.reset();
     }
-    void skip(qsizetype dataBytes) { m_skipped += dataBytes; }
+    // The object's stream data, stepped over from `from` to its "endstream".
+    // poppler steps over it too only when a direct /Length ends it there.
+    void streamData(qsizetype from, qsizetype endstream)
+    {
+        const qsizetype data = endstream - from;
+        if (m_directLength && *m_directLength >= data - 4 && *m_directLength <= data)
+            m_data += data;
+        m_references.insert(m_references.end(), m_pending.begin(), m_pending.end());
+        m_pending.clear();
+    }
+    void directLength(qint64 length) { m_directLength = length; }
     void endObject(qsizetype at)
     {
         if (m_open)
-            m_extents.push_back({*m_open, at - m_start - m_skipped});
+            m_extents.push_back({*m_open, at - m_start - m_data});
         m_open.reset();
+        m_pending.clear();
     }
-    void referTo(QByteArrayView number)
+    void referTo(qint64 number)
     {
-        if (number.size() <= 10)
-            m_references.push_back(number.toLongLong());
+        if (m_open)
+            m_pending.push_back(number);
     }
     // Every reference times the text of the object it names (the longest of
     // that number's).
@@ -198,9 +222,11 @@ private:
     // The scan's cost cap bounds how many there are.
     std::vector<std::pair<qint64, qint64>> m_extents;  // object number, text bytes
     std::vector<qint64> m_references;
+    std::vector<qint64> m_pending;  // in the open object, until it proves a stream
     std::optional<qint64> m_open;
+    std::optional<qint64> m_directLength;
     qsizetype m_start = 0;
-    qsizetype m_skipped = 0;
+    qsizetype m_data = 0;
 };
 
 }  // namespace
@@ -253,8 +279,9 @@ PlainObjects scanPlainObjects(const QByteArray& bytes, qint64 maxCost)
                     failTooCostly();
                 plain.keywords.append(at);
                 parameters.endObject(at);
-                if (token.word.front() == 'o' && isIntegerWord(before[1].word) && isIntegerWord(before[2].word))
-                    parameters.beginObject(before[1].word, syntax.pos());
+                const std::optional<qint64> number = objectNumber(before[1].word);
+                if (token.word.front() == 'o' && number && isIntegerWord(before[2].word))
+                    parameters.beginObject(*number, syntax.pos());
             }
             break;
         case 'e':
@@ -262,19 +289,24 @@ PlainObjects scanPlainObjects(const QByteArray& bytes, qint64 maxCost)
                 parameters.endObject(at);
             break;
         case 'R':
-            if (token.word.size() == 1 && before[0].kind == Kind::Name && isStreamParameter(before[0].word)
-                && isIntegerWord(before[1].word) && isIntegerWord(before[2].word)) {
-                if (plain.cost > maxCost)
-                    failTooCostly();
-                parameters.referTo(before[1].word);
+            if (token.word.size() == 1 && isIntegerWord(before[2].word)) {
+                if (const std::optional<qint64> number = objectNumber(before[1].word)) {
+                    if (plain.cost > maxCost)
+                        failTooCostly();
+                    parameters.referTo(*number);
+                }
             }
             break;
-        default: break;
+        default:
+            // "/Length 42" and no generation and R after it.
+            if (before[1].length && isIntegerWord(before[2].word) && !isIntegerWord(token.word))
+                parameters.directLength(before[2].word.size() <= 12 ? before[2].word.toLongLong() : -1);
+            break;
         }
         if (startsStreamData(token, before[2].kind)) {
             const qsizetype data = syntax.pos();
             syntax.skipStreamData();
-            parameters.skip(syntax.pos() - data);
+            parameters.streamData(data, syntax.pos() - 9);
         }
         before[0] = before[1];
         before[1] = before[2];

@@ -157,9 +157,16 @@ private slots:
         // it is: the '(' starts no string, and the arrays are parsed.
         QTest::newRow("4 MB of empty arrays after a name whose escape takes a '('") << plainArrayPdf(4, " /A#4(", ") ");
         // An object the cross-reference finds where a plain reading sees data.
-        // poppler parses the /Length object again for every stream: 8 GB of spaces.
+        // poppler parses a stream's /Length and /Filter again each time it
+        // fetches the stream: 8 GB of spaces.
+        const QByteArray spaces(4 * 1024 * 1024, ' ');
         QTest::newRow("2,000 content streams whose /Length is followed by 4 MB of spaces")
-            << sharedLengthPdf(2000, 4 * 1024 * 1024);
+            << sharedObjectPdf(2000, "<< /Length 6 0 R >>", "3" + spaces);
+        QTest::newRow("the same /Length spelt with #xx") << sharedObjectPdf(2000, "<< /Len#67th 6 0 R >>", "3" + spaces);
+        QTest::newRow("the same /Length with leading zeros")
+            << sharedObjectPdf(2000, "<< /Length 00000000006 0 R >>", "3" + spaces);
+        QTest::newRow("2,000 content streams whose /Filter array names 4 MB")
+            << sharedObjectPdf(2000, "<< /Length 3 /Filter [6 0 R] >>", "/ASCIIHexDecode" + spaces);
         QTest::newRow("4 MB of empty arrays inside stream data") << hiddenObjectPdf({.megabytes = 4});
         QTest::newRow("4 MB of empty arrays inside a string")
             << hiddenObjectPdf({.megabytes = 4, .place = HiddenObjectOptions::String});
@@ -196,7 +203,7 @@ private slots:
         // whole from every one, 1 MB took minutes.
         QTest::newRow("a chain of escaped names 1 MB long in a string")
             << plainArrayPdf(0, "(" + QByteArray("/#0").repeated(350000) + ")", "");
-        QTest::newRow("2,000 content streams sharing their /Length") << sharedLengthPdf(2000, 0);
+        QTest::newRow("2,000 content streams sharing their /Length") << sharedObjectPdf(2000, "<< /Length 6 0 R >>", "3");
         QTest::newRow("encrypted object stream") << objectStreamPdf({.encryption = ObjectStreamOptions::Encrypted});
         QTest::newRow("resources inside stream data") << hiddenObjectPdf({});
         QTest::newRow("resources inside a string, rebuilt cross-reference")

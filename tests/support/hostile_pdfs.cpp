@@ -267,7 +267,7 @@ QByteArray plainArrayPdf(int megabytes, const QByteArray& before, const QByteArr
     });
 }
 
-QByteArray sharedLengthPdf(int streams, int padding)
+QByteArray sharedObjectPdf(int streams, const QByteArray& dictionary, const QByteArray& shared)
 {
     const QByteArray nothing = "q Q";
     QList<QByteArray> bodies{
@@ -276,11 +276,11 @@ QByteArray sharedLengthPdf(int streams, int padding)
         "",  // the page, below
         "<< /Length " + number(pageText.size()) + " >>\nstream\n" + pageText + "\nendstream",
         font,
-        number(nothing.size()) + QByteArray(padding, ' '),
+        shared,
     };
     QByteArray parts = "4 0 R";
     for (int i = 0; i < streams; ++i) {
-        bodies << "<< /Length 6 0 R >>\nstream\n" + nothing + "\nendstream";
+        bodies << dictionary + "\nstream\n" + nothing + "\nendstream";
         parts += ' ' + number(bodies.size()) + " 0 R";
     }
     bodies[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents [" + parts

@@ -86,9 +86,9 @@ QByteArray hiddenObjectPdf(const HiddenObjectOptions& options);
 // `before` and `after` are written around the empty arrays, inside that array.
 QByteArray plainArrayPdf(int megabytes, const QByteArray& before = {}, const QByteArray& after = {});
 
-// A page of `streams` content streams more, each drawing nothing, whose /Length
-// is one integer object followed by `padding` spaces.
-QByteArray sharedLengthPdf(int streams, int padding);
+// A page of `streams` content streams more, each drawing nothing ("q Q"), whose
+// dictionary is `dictionary`, which may name object 6, written as `shared`.
+QByteArray sharedObjectPdf(int streams, const QByteArray& dictionary, const QByteArray& shared);
 
 }  // namespace HostilePdfs
 
