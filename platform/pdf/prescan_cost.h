@@ -34,10 +34,11 @@ qint64 parseCost(QByteArrayView text, NameCensus& census);
 struct PlainObjects {
     qint64 cost = 0;
     QList<qsizetype> keywords;  // ascending
-    // poppler parses an object again each time it fetches it, and fetches a
-    // stream's /Length, /Filter and /DecodeParms each time it fetches the
-    // stream: the text it parses for those, summed over every such reference
-    // to an object written plainly (stream data left out).
+    // poppler parses an object again each time it fetches it, and fetches what
+    // a stream's /Length, /Filter and /DecodeParms name each time it fetches
+    // the stream: every reference in a stream's dictionary times the text of
+    // the plainly written object it names (its stream data left out where a
+    // direct /Length ends it, as poppler then steps over it).
     qint64 streamParameterCost = 0;
 };
 PlainObjects scanPlainObjects(const QByteArray& bytes, qint64 maxCost);
