@@ -75,9 +75,6 @@ public:
         return decoded;
     }
 
-    // The text from `from` to the cursor.
-    QByteArrayView textFrom(qsizetype from) const { return QByteArrayView(m_data + from, m_pos - from); }
-
     QByteArrayView readRegular()
     {
         const qsizetype start = m_pos;
