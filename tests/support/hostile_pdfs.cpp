@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace testsupport::HostilePdfs {
 
@@ -25,6 +26,20 @@ QByteArray bigEndian(qint64 value, int width)
     for (int i = width - 1; i >= 0; --i, value >>= 8)
         bytes[i] = char(value & 0xff);
     return bytes;
+}
+
+// Objects 1 to 5: catalog, pages, a page whose /Contents is the array of
+// `parts` after its text's stream 4, and the font.
+QList<QByteArray> multipartPage(const QByteArray& parts)
+{
+    return {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents [4 0 R" + parts
+            + "] /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + number(pageText.size()) + " >>\nstream\n" + pageText + "\nendstream",
+        font,
+    };
 }
 
 }  // namespace
@@ -269,23 +284,103 @@ QByteArray plainArrayPdf(int megabytes, const QByteArray& before, const QByteArr
 
 QByteArray sharedObjectPdf(int streams, const QByteArray& dictionary, const QByteArray& shared)
 {
-    const QByteArray nothing = "q Q";
-    QList<QByteArray> bodies{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "",  // the page, below
-        "<< /Length " + number(pageText.size()) + " >>\nstream\n" + pageText + "\nendstream",
-        font,
-        shared,
-    };
-    QByteArray parts = "4 0 R";
-    for (int i = 0; i < streams; ++i) {
-        bodies << dictionary + "\nstream\n" + nothing + "\nendstream";
-        parts += ' ' + number(bodies.size()) + " 0 R";
-    }
-    bodies[2] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents [" + parts
-        + "] /Resources << /Font << /F1 5 0 R >> >> >>";
+    QByteArray parts;
+    for (int i = 0; i < streams; ++i)
+        parts += ' ' + number(7 + i) + " 0 R";
+    QList<QByteArray> bodies = multipartPage(parts);
+    bodies << shared;
+    for (int i = 0; i < streams; ++i)
+        bodies << dictionary + "\nstream\nq Q\nendstream";
     return classicPdf(bodies);
+}
+
+QByteArray objectStreamParametersPdf(int streams, int objectStreams, int fillers)
+{
+    // 1 catalog, 2 pages, 3 page, 4 content, 5 font; the streams from 6, their
+    // parameters after them, then the object streams and the cross-reference.
+    const QByteArray nothing = "q Q";
+    const int firstParameter = 6 + streams;
+    const int firstObjectStream = firstParameter + 3 * streams;
+    const int xrefNumber = firstObjectStream + objectStreams;
+    const int size = xrefNumber + 1;
+    const int fillerNumber = size;  // every filler: an object the cross-reference never names
+    QByteArray parts;
+    for (int i = 0; i < streams; ++i)
+        parts += ' ' + number(6 + i) + " 0 R";
+    QList<QByteArray> plain = multipartPage(parts);
+    for (int i = 0; i < streams; ++i) {
+        const int parameter = firstParameter + 3 * i;
+        plain << "<< /Length " + number(parameter) + " 0 R /Filter " + number(parameter + 1) + " 0 R /DecodeParms "
+                + number(parameter + 2) + " 0 R >>\nstream\n" + nothing + "\nendstream";
+    }
+    // Each object stream: its share of the parameters, then the fillers, all
+    // at the offset of one "0" so that the stream stays small packed.
+    QList<QByteArray> headers(objectStreams);
+    QList<QByteArray> values(objectStreams);
+    QList<int> counts(objectStreams, 0);
+    QList<std::pair<int, int>> places(3 * streams);  // object stream, index
+    const QByteArray parameterValues[3] = {number(nothing.size()), "[]", "null"};
+    for (int k = 0; k < 3 * streams; ++k) {
+        const int in = k % objectStreams;
+        headers[in] += number(firstParameter + k) + ' ' + number(values[in].size()) + ' ';
+        values[in] += parameterValues[k % 3] + ' ';
+        places[k] = {firstObjectStream + in, counts[in]++};
+    }
+    QByteArray pdf = "%PDF-1.7\n";
+    QList<qint64> offsets(size, 0);
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        offsets[i + 1] = pdf.size();
+        pdf += number(i + 1) + " 0 obj\n" + plain.at(i) + "\nendobj\n";
+    }
+    for (int in = 0; in < objectStreams; ++in) {
+        const QByteArray header = headers[in]
+            + QByteArray(number(fillerNumber) + ' ' + number(values[in].size()) + ' ').repeated(fillers) + '\n';
+        const QByteArray packed = deflate(header + values[in] + '0');
+        offsets[firstObjectStream + in] = pdf.size();
+        pdf += number(firstObjectStream + in) + " 0 obj\n<< /Type /ObjStm /N " + number(counts[in] + fillers)
+            + " /First " + number(header.size()) + " /Length " + number(packed.size())
+            + " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream\nendobj\n";
+    }
+    const qint64 xrefOffset = pdf.size();
+    offsets[xrefNumber] = xrefOffset;
+    QByteArray rows;
+    for (int n = 0; n < size; ++n) {
+        if (n >= firstParameter && n < firstObjectStream)
+            rows += '\x02' + bigEndian(places[n - firstParameter].first, 4)
+                + bigEndian(places[n - firstParameter].second, 4);
+        else if (n > 0)
+            rows += '\x01' + bigEndian(offsets[n], 4) + bigEndian(0, 4);
+        else
+            rows += bigEndian(0, 5) + bigEndian(65535, 4);
+    }
+    const QByteArray xref = deflate(rows);
+    pdf += number(xrefNumber) + " 0 obj\n<< /Type /XRef /Size " + number(size) + " /W [1 4 4] /Root 1 0 R /Length "
+        + number(xref.size()) + " /Filter /FlateDecode >>\nstream\n" + xref + "\nendstream\nendobj\nstartxref\n"
+        + number(xrefOffset) + "\n%%EOF\n";
+    return pdf;
+}
+
+QByteArray repeatedPartPdf(int times, qsizetype padding)
+{
+    QList<QByteArray> bodies = multipartPage(QByteArray(" 6 0 R").repeated(times));
+    bodies << "<< /Length 3" + QByteArray(padding, ' ') + ">>\nstream\nq Q\nendstream";
+    return classicPdf(bodies);
+}
+
+QByteArray commentedLengthPdf(int streams, qsizetype padding)
+{
+    // Object 6 of sharedObjectPdf made a free entry, then pointed into the comment.
+    QByteArray pdf = sharedObjectPdf(streams, "<< /Length 6 0 R >>", "null");
+    const qsizetype xref = pdf.lastIndexOf("\nxref\n") + 1;
+    const QByteArray comment = "% 6 0 obj 3" + QByteArray(padding, ' ') + " endobj\n";
+    const qint64 at = xref + 2;
+    pdf.insert(xref, comment);
+    const qsizetype entry = xref + comment.size() + QByteArray("xref\n0 ").size();
+    const qsizetype sixth = pdf.indexOf('\n', entry) + 1 + 6 * 20;
+    pdf.replace(sixth, 10, number(at).rightJustified(10, '0'));
+    const qsizetype startxref = pdf.lastIndexOf("startxref\n") + 10;
+    pdf.replace(startxref, pdf.indexOf('\n', startxref) - startxref, number(xref + comment.size()));
+    return pdf;
 }
 
 }  // namespace testsupport::HostilePdfs

@@ -90,6 +90,20 @@ QByteArray plainArrayPdf(int megabytes, const QByteArray& before = {}, const QBy
 // dictionary is `dictionary`, which may name object 6, written as `shared`.
 QByteArray sharedObjectPdf(int streams, const QByteArray& dictionary, const QByteArray& shared);
 
+// A page of `streams` content streams more, each drawing nothing, whose /Length,
+// /Filter and /DecodeParms are objects spread in turn over `objectStreams`
+// object streams, each of which holds `fillers` objects more. poppler keeps five
+// parsed object streams: with more, every fetch of a stream parses them again.
+QByteArray objectStreamParametersPdf(int streams, int objectStreams, int fillers);
+
+// A page whose /Contents names one stream `times` times after the page's text,
+// the stream's dictionary padded with that much white space.
+QByteArray repeatedPartPdf(int times, qsizetype padding);
+
+// A page of `streams` content streams more, each drawing nothing, whose /Length
+// is object 6, written only inside a comment, followed by `padding` spaces.
+QByteArray commentedLengthPdf(int streams, qsizetype padding);
+
 }  // namespace HostilePdfs
 
 }  // namespace testsupport
