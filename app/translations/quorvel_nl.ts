@@ -480,5 +480,13 @@ Vervangen door de nieuwe CSV file?</translation>
         <source>the first page of this PDF has no area to show.</source>
         <translation>de eerste pagina van deze PDF heeft geen oppervlak om te tonen: vraag de afzender om een nieuw bestand.</translation>
     </message>
+    <message>
+        <source>the first page of this PDF has more than 10,000 annotations, more than can be read.</source>
+        <translation>de eerste pagina van deze PDF heeft meer dan 10.000 aantekeningen, meer dan gelezen kan worden: vraag de afzender om een nieuw bestand.</translation>
+    </message>
+    <message>
+        <source>the first page of this PDF is damaged and cannot be read.</source>
+        <translation>de eerste pagina van deze PDF is beschadigd en kan niet worden gelezen: vraag de afzender om een nieuw bestand.</translation>
+    </message>
 </context>
 </TS>

@@ -567,6 +567,17 @@ void TestTextLineSource::failures_data()
     QTest::newRow("user password required") << locked.build() << QStringLiteral("this PDF is protected by a password.");
 
     QTest::newRow("no pages") << PdfBuilder().build() << QStringLiteral("this PDF has no pages.");
+    // poppler makes no page of more annotations, nor one whose /Annots is no array.
+    const auto annotated = [](const QByteArray& annotations) {
+        return HostilePdfs::classicPdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots " + annotations + " >>"});
+    };
+    QTest::newRow("more than 10,000 annotations")
+        << annotated("[" + QByteArray("<< >> ").repeated(10001) + "]")
+        << QStringLiteral("the first page of this PDF has more than 10,000 annotations, more than can be read.");
+    QTest::newRow("annotations that are no array")
+        << annotated("42") << QStringLiteral("the first page of this PDF is damaged and cannot be read.");
 
     // Each form draws the next one a hundred times: a million walks from a
     // page of a few kilobytes.
