@@ -1,9 +1,17 @@
 #include "render_guard.h"
 
+#include "jbig2_extent.h"
+
+#include <poppler/Function.h>
 #include <poppler/GfxState.h>
+#include <poppler/JBIG2Stream.h>
+#include <poppler/splash/SplashBitmap.h>
+
+#include <QByteArray>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pdf {
 
@@ -25,6 +33,68 @@ double devicePixels(GfxState* state)
 std::int64_t pixels(int width, int height)
 {
     return std::int64_t(std::max(width, 0)) * std::max(height, 0);
+}
+
+// What one evaluation of the function costs, by the length of the PostScript
+// code it runs; poppler bounds how deep functions nest.
+double evaluationCost(const Function* function, int depth = 0)
+{
+    if (!function || depth > 8)
+        return 1;
+    if (function->getType() == 4)
+        return std::max(1, static_cast<const PostScriptFunction*>(function)->getCodeString()->getLength());
+    double cost = 1;
+    if (function->getType() == 3) {
+        const auto* stitching = static_cast<const StitchingFunction*>(function);
+        for (int i = 0; i < stitching->getNumFuncs(); ++i)
+            cost += evaluationCost(stitching->getFunc(i), depth + 1);
+    }
+    return cost;
+}
+
+template <typename Shading>
+std::vector<const Function*> functionsOf(const Shading* shading)
+{
+    std::vector<const Function*> functions;
+    for (int i = 0; i < shading->getNFuncs(); ++i)
+        functions.push_back(shading->getFunc(i));
+    return functions;
+}
+
+// The pieces a dash pattern cuts the path into: its length over the pattern's
+// period, in user space, the control points of curves taken as corners (which
+// only lengthens it). Zero for a solid line.
+double dashPieces(GfxState* state)
+{
+    double start = 0;
+    const std::vector<double>& dash = state->getLineDash(&start);
+    double period = 0;
+    for (const double piece : dash)
+        period += std::abs(piece);
+    if (dash.empty() || !(period > 0))
+        return 0;
+    double length = 0;
+    const GfxPath* path = state->getPath();
+    for (int i = 0; i < path->getNumSubpaths(); ++i) {
+        const GfxSubpath* subpath = path->getSubpath(i);
+        for (int j = 1; j < subpath->getNumPoints(); ++j)
+            length += std::hypot(subpath->getX(j) - subpath->getX(j - 1), subpath->getY(j) - subpath->getY(j - 1));
+    }
+    const double pieces = length / period * double(dash.size());
+    return std::isfinite(pieces) ? pieces : double(maxDrawOperations) + 1;
+}
+
+// The bytes the stream gives, or nothing when they are more than `maxBytes`.
+std::optional<QByteArray> readAll(Stream* stream, qsizetype maxBytes)
+{
+    QByteArray bytes;
+    unsigned char buffer[16384];
+    stream->reset();
+    int n = 0;
+    while ((n = stream->doGetChars(int(sizeof buffer), buffer)) > 0 && bytes.size() <= maxBytes)
+        bytes.append(reinterpret_cast<const char*>(buffer), n);
+    stream->close();
+    return bytes.size() <= maxBytes ? std::optional(bytes) : std::nullopt;
 }
 
 }  // namespace
@@ -64,14 +134,57 @@ bool RenderGuard::charge(std::int64_t count)
     return m_refusal == Refusal::None;
 }
 
-bool RenderGuard::chargeImage(GfxState* state, std::int64_t sourcePixels)
+bool RenderGuard::chargeImage(GfxState* state, std::int64_t sourcePixels, Stream* image, Stream* mask, bool inlineImage)
 {
     if (!charge())
         return false;
     m_imagePixelsLeft -= sourcePixels;
     if (m_imagePixelsLeft < 0 || devicePixels(state) > double(maxImageDevicePixels))
         refuse(Refusal::TooMuch);
+    return m_refusal == Refusal::None && chargeJbig2(image, inlineImage) && (!mask || chargeJbig2(mask, false));
+}
+
+bool RenderGuard::chargeJbig2(Stream* image, bool inlineImage)
+{
+    Stream* filter = image;
+    while (filter && filter->getKind() != strJBIG2)
+        filter = filter->getNextStream();
+    if (!filter)
+        return true;
+    // Inline data cannot be read twice, once here and once to draw it.
+    if (inlineImage) {
+        refuse(Refusal::TooMuch);
+        return false;
+    }
+    // The segments are read as poppler reads them: the globals first. Reading
+    // the data resets it, as poppler's decoder does again when it draws.
+    QByteArray segments;
+    Object* const globals = static_cast<JBIG2Stream*>(filter)->getGlobalsStream();
+    for (Stream* part : {globals->isStream() ? globals->getStream() : nullptr, filter->getNextStream()}) {
+        const std::optional<QByteArray> bytes = part ? readAll(part, maxJbig2Bytes - segments.size()) : QByteArray();
+        if (!bytes) {
+            refuse(Refusal::TooMuch);
+            return false;
+        }
+        segments += *bytes;
+    }
+    // One bit a pixel: charged as image pixels of a byte each.
+    const Jbig2Extent extent = jbig2Extent(segments);
+    m_imagePixelsLeft -= extent.allBitmaps / 8;
+    if (extent.unknownRest || extent.largestBitmap / 8 > maxImagePixels || extent.symbols > maxJbig2Symbols
+        || m_imagePixelsLeft < 0)
+        refuse(Refusal::TooMuch);
     return m_refusal == Refusal::None;
+}
+
+bool RenderGuard::shadesCheaply(const std::vector<const Function*>& functions)
+{
+    double cost = 0;
+    for (const Function* function : functions)
+        cost += evaluationCost(function);
+    SplashBitmap* const bitmap = getBitmap();
+    const double area = bitmap ? double(bitmap->getWidth()) * bitmap->getHeight() : 0;
+    return area * cost <= maxShadingCost;
 }
 
 void RenderGuard::beginForm(Ref)
@@ -96,7 +209,9 @@ void RenderGuard::restoreState(GfxState* state)
 
 void RenderGuard::stroke(GfxState* state)
 {
-    if (charge())
+    // Splash makes every piece of a dashed line a path of its own first.
+    const double pieces = dashPieces(state);
+    if (charge(1 + std::int64_t(std::min(pieces, double(maxDrawOperations) + 1))))
         SplashOutputDev::stroke(state);
 }
 
@@ -141,24 +256,32 @@ bool RenderGuard::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* catalog,
     return SplashOutputDev::tilingPatternFill(state, gfx, catalog, tPat, mat, x0, y0, x1, y1, xStep, yStep);
 }
 
+// A refused fill counts as done; false hands the shading to poppler's own
+// subdivision, whose pieces are charged as fills.
 bool RenderGuard::functionShadedFill(GfxState* state, GfxFunctionShading* shading)
 {
-    return !charge() || SplashOutputDev::functionShadedFill(state, shading);
+    if (!charge())
+        return true;
+    return shadesCheaply(functionsOf(shading)) && SplashOutputDev::functionShadedFill(state, shading);
 }
 
 bool RenderGuard::axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax)
 {
-    return !charge() || SplashOutputDev::axialShadedFill(state, shading, tMin, tMax);
+    if (!charge())
+        return true;
+    return shadesCheaply(functionsOf(shading)) && SplashOutputDev::axialShadedFill(state, shading, tMin, tMax);
 }
 
 bool RenderGuard::radialShadedFill(GfxState* state, GfxRadialShading* shading, double tMin, double tMax)
 {
-    return !charge() || SplashOutputDev::radialShadedFill(state, shading, tMin, tMax);
+    if (!charge())
+        return true;
+    return shadesCheaply(functionsOf(shading)) && SplashOutputDev::radialShadedFill(state, shading, tMin, tMax);
 }
 
 bool RenderGuard::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading)
 {
-    return !charge() || SplashOutputDev::gouraudTriangleShadedFill(state, shading);
+    return !charge(std::max(shading->getNTriangles(), 1)) || SplashOutputDev::gouraudTriangleShadedFill(state, shading);
 }
 
 void RenderGuard::drawChar(GfxState* state, double x, double y, double dx, double dy, double originX, double originY,
@@ -179,14 +302,14 @@ void RenderGuard::drawImageMask(GfxState* state, Object* ref, Stream* str, int w
                                 bool interpolate, bool inlineImg)
 {
     // poppler steps over a skipped inline image's data by itself.
-    if (chargeImage(state, pixels(width, height)))
+    if (chargeImage(state, pixels(width, height), str, nullptr, inlineImg))
         SplashOutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
 }
 
 void RenderGuard::setSoftMaskFromImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
                                            bool invert, bool inlineImg, double* baseMatrix)
 {
-    const bool draws = chargeImage(state, pixels(width, height));
+    const bool draws = chargeImage(state, pixels(width, height), str, nullptr, inlineImg);
     m_imageMaskSoftMasks.push_back(draws);
     if (draws)
         SplashOutputDev::setSoftMaskFromImageMask(state, ref, str, width, height, invert, inlineImg, baseMatrix);
@@ -204,7 +327,7 @@ void RenderGuard::unsetSoftMaskFromImageMask(GfxState* state, double* baseMatrix
 void RenderGuard::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                             GfxImageColorMap* colorMap, bool interpolate, const int* maskColors, bool inlineImg)
 {
-    if (chargeImage(state, pixels(width, height)))
+    if (chargeImage(state, pixels(width, height), str, nullptr, inlineImg))
         SplashOutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
 }
 
@@ -212,7 +335,7 @@ void RenderGuard::drawMaskedImage(GfxState* state, Object* ref, Stream* str, int
                                   GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr, int maskWidth,
                                   int maskHeight, bool maskInvert, bool maskInterpolate)
 {
-    if (chargeImage(state, pixels(width, height) + pixels(maskWidth, maskHeight)))
+    if (chargeImage(state, pixels(width, height) + pixels(maskWidth, maskHeight), str, maskStr))
         SplashOutputDev::drawMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr, maskWidth,
                                          maskHeight, maskInvert, maskInterpolate);
 }
@@ -221,7 +344,7 @@ void RenderGuard::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str,
                                       GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr, int maskWidth,
                                       int maskHeight, GfxImageColorMap* maskColorMap, bool maskInterpolate)
 {
-    if (chargeImage(state, pixels(width, height) + pixels(maskWidth, maskHeight)))
+    if (chargeImage(state, pixels(width, height) + pixels(maskWidth, maskHeight), str, maskStr))
         SplashOutputDev::drawSoftMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr, maskWidth,
                                              maskHeight, maskColorMap, maskInterpolate);
 }

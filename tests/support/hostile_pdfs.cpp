@@ -148,24 +148,51 @@ QByteArray deflate(const QByteArray& data)
     return qCompress(data, 9).mid(4);  // qCompress puts the length in front
 }
 
+namespace {
+
+// One JBIG2 segment of page 1 that refers to no other, in the embedded form.
+QByteArray jbig2Segment(quint32 number, char type, const QByteArray& data)
+{
+    return bigEndian(number, 4) + type + '\0' + '\1' + bigEndian(data.size(), 4) + data;
+}
+
+QByteArray jbig2PageInformation(quint32 side)
+{
+    // Width, height, resolutions; flags and striping none.
+    return jbig2Segment(
+        0, 48, bigEndian(side, 4) + bigEndian(side, 4) + bigEndian(72, 4) + bigEndian(72, 4) + QByteArray(3, '\0'));
+}
+
+}  // namespace
+
 QByteArray jbig2BlankPage(quint32 side)
 {
-    QByteArray segment;
-    const auto append32 = [&segment](quint32 value) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            segment += char((value >> shift) & 0xFF);
-    };
-    append32(0);          // segment number
-    segment += char(48);  // type: page information
-    segment += char(0);   // no referred-to segments
-    segment += char(1);   // page 1
-    append32(19);         // data length
-    append32(side);       // width
-    append32(side);       // height
-    append32(72);         // resolutions
-    append32(72);
-    segment += QByteArray(3, '\0');  // flags, striping
-    return segment;
+    return jbig2PageInformation(side);
+}
+
+QByteArray jbig2Region(quint32 pageSide, quint32 regionSide)
+{
+    // Region information (width, height, x, y, combination), then the generic
+    // region's flags: MMR.
+    const QByteArray region = bigEndian(regionSide, 4) + bigEndian(regionSide, 4) + QByteArray(9, '\0') + '\1'
+        + QByteArray(64, '\0');
+    return jbig2PageInformation(pageSide) + jbig2Segment(1, 38, region);
+}
+
+QByteArray jbig2ImagePdf(const QByteArray& segments)
+{
+    const QByteArray content = "q 100 0 0 100 72 400 cm /Im Do Q " + pageText;
+    return classicPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
+        " /Resources << /Font << /F1 5 0 R >> /XObject << /Im 6 0 R >> >> >>",
+        "<< /Length " + number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        font,
+        "<< /Type /XObject /Subtype /Image /Width 100 /Height 100 /ColorSpace /DeviceGray /BitsPerComponent 1"
+        " /Filter /JBIG2Decode /Length "
+            + number(segments.size()) + " >>\nstream\n" + segments + "\nendstream",
+    });
 }
 
 QByteArray classicPdf(const QList<QByteArray>& bodies)
@@ -381,6 +408,29 @@ QByteArray commentedLengthPdf(int streams, qsizetype padding)
     const qsizetype startxref = pdf.lastIndexOf("startxref\n") + 10;
     pdf.replace(startxref, pdf.indexOf('\n', startxref) - startxref, number(xref + comment.size()));
     return pdf;
+}
+
+QByteArray tintTransformImagePdf(int side, int operators)
+{
+    QByteArray pixels(qsizetype(side) * side * 2, '\0');
+    for (qsizetype i = 0; i < pixels.size(); ++i)
+        pixels[i] = char(i % 251);  // no two neighbours alike: nothing for poppler to reuse
+    const QByteArray image = deflate(pixels);
+    const QByteArray tint = "{ " + QByteArray("dup pop ").repeated(operators / 2) + "pop pop 0.2 0.3 0.4 }";
+    const QByteArray content = "q 595 0 0 842 0 0 cm /Im Do Q " + pageText;
+    return classicPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
+        " /Resources << /Font << /F1 5 0 R >> /XObject << /Im 6 0 R >> >> >>",
+        "<< /Length " + number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        font,
+        "<< /Type /XObject /Subtype /Image /Width " + number(side) + " /Height " + number(side)
+            + " /BitsPerComponent 8 /ColorSpace [/DeviceN [/A /B] /DeviceRGB 7 0 R] /Filter /FlateDecode /Length "
+            + number(image.size()) + " >>\nstream\n" + image + "\nendstream",
+        "<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] /Length " + number(tint.size()) + " >>\nstream\n"
+            + tint + "\nendstream",
+    });
 }
 
 }  // namespace testsupport::HostilePdfs

@@ -16,6 +16,15 @@ QByteArray deflate(const QByteArray& data);
 // side pixels, which poppler allocates whole when the stream is opened.
 QByteArray jbig2BlankPage(quint32 side);
 
+// A JBIG2 stream of a page information segment of `pageSide` pixels square and
+// an immediate generic region (MMR coded, its data all zero) of `regionSide`
+// square: poppler allocates the region whole before it decodes a byte.
+QByteArray jbig2Region(quint32 pageSide, quint32 regionSide);
+
+// A page that draws a JBIG2 image of these segments, 100 by 100 points and,
+// by its dictionary, pixels.
+QByteArray jbig2ImagePdf(const QByteArray& segments);
+
 // A PDF of these objects, numbered from 1, with a classic cross-reference
 // table; object 1 must be the catalog.
 QByteArray classicPdf(const QList<QByteArray>& bodies);
@@ -103,6 +112,11 @@ QByteArray repeatedPartPdf(int times, qsizetype padding);
 // A page of `streams` content streams more, each drawing nothing, whose /Length
 // is object 6, written only inside a comment, followed by `padding` spaces.
 QByteArray commentedLengthPdf(int streams, qsizetype padding);
+
+// A page drawing one DeviceN image of `side` by `side` pixels in two colorants
+// whose tint transform runs `operators` PostScript operators: poppler's drawing
+// evaluates it for every pixel, in one operation it does not interrupt.
+QByteArray tintTransformImagePdf(int side, int operators);
 
 }  // namespace HostilePdfs
 
