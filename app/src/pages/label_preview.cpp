@@ -3,7 +3,6 @@
 #include "extensions/file_extension.h"
 #include "failure_text.h"
 #include "file_message.h"
-#include "reader_process.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -54,9 +53,9 @@ QRect printedPart(const QImage& page)
 }
 
 // The printed part of page 1 of the file, fitted into `box`.
-QImage drawFitted(const QString& path, QSize box)
+QImage drawFitted(const QString& path, QSize box, const ReaderProcess::Cancellation& cancel)
 {
-    const pdf::PageImage page = ReaderProcess::renderFirstPage(path, box * kDetail);
+    const pdf::PageImage page = ReaderProcess::renderFirstPage(path, box * kDetail, &cancel);
     const QImage whole = pdf::toImage(page);
     return whole.copy(printedPart(whole)).scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
@@ -89,9 +88,11 @@ void LabelPreview::showFile(const std::optional<FileRef>& file)
     setText(file ? QString() : tr("No file chosen"));
     if (file) {
         draw();
-    } else {  // a drawing still running is dropped when it ends
+    } else {  // a drawing still running is given up
         m_pending = false;
         m_shown = true;
+        if (m_cancel)
+            m_cancel->cancel();
     }
 }
 
@@ -108,15 +109,19 @@ void LabelPreview::draw()
         return;
     m_shown = false;
     if (m_watcher.isRunning()) {
-        m_pending = true;  // drawn when the running one ends
+        m_pending = true;  // drawn as soon as the running one gives up
+        m_cancel->cancel();
         return;
     }
     const QString path = m_file->path();
     const QString name = FileExtension::nameOf(*m_file);
     const QSize box = (contentsRect().size() * devicePixelRatioF()).expandedTo(QSize(1, 1));
-    m_watcher.setFuture(QtConcurrent::run(previewPool(), [path, name, box]() -> Drawn {
+    m_cancel = std::make_shared<ReaderProcess::Cancellation>();
+    m_watcher.setFuture(QtConcurrent::run(previewPool(), [path, name, box, cancel = m_cancel]() -> Drawn {
         try {
-            return {drawFitted(path, box), QString()};
+            return {drawFitted(path, box, *cancel), QString()};
+        } catch (const ReaderProcess::Cancelled&) {
+            return {};  // a newer request follows
         } catch (const ZQFailure& failure) {
             return {QImage(), FailureText::forOperator(FileMessage::failureAbout(name, failure))};
         } catch (const std::exception& error) {

@@ -1,18 +1,20 @@
 #pragma once
 
 #include "filesystem/fs_refs.h"
+#include "reader_process.h"
 
 #include <QFutureWatcher>
 #include <QImage>
 #include <QLabel>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 // Page 1 of the current row's PDF, its printed part drawn to fit the widget, so
 // that the row and the label can be compared while correcting. Drawn by a reader process off the UI
-// thread (ReaderProcess::renderFirstPage), the newest request winning; a page that
-// cannot be drawn shows why.
+// thread (ReaderProcess::renderFirstPage), the newest request winning: it cancels
+// a drawing still running. A page that cannot be drawn shows why.
 class LabelPreview : public QLabel {
     Q_OBJECT
 
@@ -47,7 +49,8 @@ private:
 
     std::optional<FileRef> m_file;
     QFutureWatcher<Drawn> m_watcher;
-    QTimer m_redraw;         // a resize draws again once the size has settled
-    bool m_pending = false;  // a request came while a drawing was running
-    bool m_shown = true;     // the newest request's page or reason is on screen
+    std::shared_ptr<ReaderProcess::Cancellation> m_cancel;  // the running drawing's
+    QTimer m_redraw;                                        // a resize draws again once the size has settled
+    bool m_pending = false;                                 // a request came while a drawing was running
+    bool m_shown = true;                                    // the newest request's page or reason is on screen
 };
