@@ -342,6 +342,11 @@ private slots:
         const QString heavy = write(QStringLiteral("heavy.pdf"),  // about 50 MB either way
                                     drawing ? HostilePdfs::jbig2ImagePdf(HostilePdfs::jbig2Region(100, 20000))
                                             : HostilePdfs::plainArrayPdf(1));
+        // The window that starts readers holds far more than a reader: a reader
+        // measures its own growth, not from the window's peak.
+        QByteArray windowSized(128 << 20, 'w');
+        QVERIFY(MemoryLimit::peakResident() > windowSized.size());
+        windowSized.clear();
         const QString pids = useReadersWritingTheirPids();
         ReaderProcess::readLineTexts(path);
         drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); });

@@ -179,20 +179,34 @@ QByteArray jbig2Region(quint32 pageSide, quint32 regionSide)
     return jbig2PageInformation(pageSide) + jbig2Segment(1, 38, region);
 }
 
+namespace {
+
+// A page that draws image 6 (of these entries and data) with the matrix
+// `placement`; objects after it are numbered from 7.
+QByteArray imagePagePdf(const QByteArray& placement, const QByteArray& entries, const QByteArray& data,
+                        const QList<QByteArray>& more = {})
+{
+    const QByteArray content = "q " + placement + " cm /Im Do Q " + pageText;
+    return classicPdf(QList<QByteArray>{
+                          "<< /Type /Catalog /Pages 2 0 R >>",
+                          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
+                          " /Resources << /Font << /F1 5 0 R >> /XObject << /Im 6 0 R >> >> >>",
+                          "<< /Length " + number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+                          font,
+                          "<< /Type /XObject /Subtype /Image " + entries + " /Length " + number(data.size())
+                              + " >>\nstream\n" + data + "\nendstream",
+                      }
+                      + more);
+}
+
+}  // namespace
+
 QByteArray jbig2ImagePdf(const QByteArray& segments)
 {
-    const QByteArray content = "q 100 0 0 100 72 400 cm /Im Do Q " + pageText;
-    return classicPdf({
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
-        " /Resources << /Font << /F1 5 0 R >> /XObject << /Im 6 0 R >> >> >>",
-        "<< /Length " + number(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        font,
-        "<< /Type /XObject /Subtype /Image /Width 100 /Height 100 /ColorSpace /DeviceGray /BitsPerComponent 1"
-        " /Filter /JBIG2Decode /Length "
-            + number(segments.size()) + " >>\nstream\n" + segments + "\nendstream",
-    });
+    return imagePagePdf("100 0 0 100 72 400",
+                        "/Width 100 /Height 100 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode",
+                        segments);
 }
 
 QByteArray classicPdf(const QList<QByteArray>& bodies)
@@ -417,20 +431,12 @@ QByteArray tintTransformImagePdf(int side, int operators)
         pixels[i] = char(i % 251);  // no two neighbours alike: nothing for poppler to reuse
     const QByteArray image = deflate(pixels);
     const QByteArray tint = "{ " + QByteArray("dup pop ").repeated(operators / 2) + "pop pop 0.2 0.3 0.4 }";
-    const QByteArray content = "q 595 0 0 842 0 0 cm /Im Do Q " + pageText;
-    return classicPdf({
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
-        " /Resources << /Font << /F1 5 0 R >> /XObject << /Im 6 0 R >> >> >>",
-        "<< /Length " + number(content.size()) + " >>\nstream\n" + content + "\nendstream",
-        font,
-        "<< /Type /XObject /Subtype /Image /Width " + number(side) + " /Height " + number(side)
-            + " /BitsPerComponent 8 /ColorSpace [/DeviceN [/A /B] /DeviceRGB 7 0 R] /Filter /FlateDecode /Length "
-            + number(image.size()) + " >>\nstream\n" + image + "\nendstream",
-        "<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] /Length " + number(tint.size()) + " >>\nstream\n"
-            + tint + "\nendstream",
-    });
+    return imagePagePdf("595 0 0 842 0 0",
+                        "/Width " + number(side) + " /Height " + number(side)
+                            + " /BitsPerComponent 8 /ColorSpace [/DeviceN [/A /B] /DeviceRGB 7 0 R] /Filter /FlateDecode",
+                        image,
+                        {"<< /FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1] /Length " + number(tint.size())
+                         + " >>\nstream\n" + tint + "\nendstream"});
 }
 
 }  // namespace testsupport::HostilePdfs
