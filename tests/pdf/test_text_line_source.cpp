@@ -413,6 +413,13 @@ void TestTextLineSource::inlineImages_data()
         << QByteArray("/W 40 /H 1 /BPC 1 /CS /G /D [1 0] /DP << /K -1 /Columns [40] >> /I true /Intent /Perceptual")
         << falseEnd;
     QTest::newRow("EI right after the data") << QByteArray("/W 40 /H 1 /BPC 1 /CS /G") << falseEnd + "EI";
+    // Rows whose bits are no whole bytes, the false end in the last bytes: a
+    // length a byte a row short, or rounded once for the whole image, ends the
+    // data before it and then takes it for the end.
+    const auto falseEndInside = [](qsizetype length) { return QByteArray(length - 5, '\xff') + falseEnd; };
+    QTest::newRow("9-bit rows, false EI inside") << QByteArray("/W 9 /H 5 /BPC 1 /CS /G") << falseEndInside(10);
+    QTest::newRow("36-bit RGB rows, false EI inside") << QByteArray("/W 3 /H 8 /BPC 4 /CS /RGB") << falseEndInside(40);
+    QTest::newRow("12-bit mask rows, false EI inside") << QByteArray("/IM true /W 12 /H 8") << falseEndInside(16);
 
     // Without a length the data ends at the first EI between white space.
     QTest::newRow("filtered") << QByteArray("/W 4 /H 1 /BPC 8 /CS /G /F /AHx") << QByteArray("45490028>");
