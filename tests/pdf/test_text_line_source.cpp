@@ -416,7 +416,9 @@ void TestTextLineSource::inlineImages_data()
     // Rows whose bits are no whole bytes, the false end in the last bytes: a
     // length a byte a row short, or rounded once for the whole image, ends the
     // data before it and then takes it for the end.
-    const auto falseEndInside = [&falseEnd](qsizetype length) { return QByteArray(length - 5, '\xff') + falseEnd; };
+    const auto falseEndInside = [&falseEnd](qsizetype length) -> QByteArray {
+        return QByteArray(length - 5, '\xff') + falseEnd;
+    };
     QTest::newRow("9-bit rows, false EI inside") << QByteArray("/W 9 /H 5 /BPC 1 /CS /G") << falseEndInside(10);
     QTest::newRow("36-bit RGB rows, false EI inside") << QByteArray("/W 3 /H 8 /BPC 4 /CS /RGB") << falseEndInside(40);
     QTest::newRow("12-bit mask rows, false EI inside") << QByteArray("/IM true /W 12 /H 8") << falseEndInside(16);
