@@ -239,11 +239,27 @@ private slots:
         QVERIFY(shown.width() <= preview->contentsRect().width() * preview->devicePixelRatio());
         // Printed text, not white paper: its dark pixels.
         int dark = 0;
+        QRect printed;  // every pixel that is not white
         for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x)
+            for (int x = 0; x < shown.width(); ++x) {
                 dark += qGray(shown.pixel(x, y)) < 100;
+                if ((shown.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                    printed |= QRect(x, y, 1, 1);
+            }
         }
         QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
+        // The printed part is shown whole, as large as the box allows: it fills
+        // the box's width or height, and white paper shows only as the narrow
+        // margin around it (the same left and right; less at the top or bottom
+        // where the print comes nearer the page's edge than that).
+        const QSize box = preview->contentsRect().size() * preview->devicePixelRatio();
+        QVERIFY(qAbs(shown.width() - box.width()) <= 1 || qAbs(shown.height() - box.height()) <= 1);
+        const int left = printed.left();
+        const int right = shown.width() - 1 - printed.right();
+        const int top = printed.top();
+        const int bottom = shown.height() - 1 - printed.bottom();
+        QVERIFY2(left > 0 && top > 0 && qAbs(left - right) <= 2 && top <= left + 2 && bottom <= left + 2,
+                 qPrintable(QStringLiteral("margins %1 %2 %3 %4").arg(left).arg(right).arg(top).arg(bottom)));
     }
 };
 
