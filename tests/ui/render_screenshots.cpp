@@ -84,13 +84,13 @@ int main(int argc, char** argv)
     app.type(QStringLiteral("1001"));
     ok = ok && save(app, folder, QStringLiteral("2-files-chosen.png"));
 
-    app.processButton()->click();
+    ok = app.makeCsv() && ok;
     ok = ok && save(app, folder, QStringLiteral("3-success-notice.png"));
 
     // The failing run right after the success: its notice replaces the success's.
     app.choose(QStringList{app.writeLabel(QStringLiteral("1001.pdf")),
                            app.writeFile(QStringLiteral("scan.pdf"), QByteArray("not a PDF"))});
-    app.processButton()->click();
+    ok = app.makeCsv() && ok;
     ok = ok && save(app, folder, QStringLiteral("4-failure-after-success.png"));
     app.noticeBar()->hideCurrent();
 
@@ -118,7 +118,7 @@ int main(int argc, char** argv)
 
     // The same reference again: 1001's CSV of the third picture is there.
     app.choose(QStringList{app.writeLabel(QStringLiteral("1001.pdf"))});
-    app.processButton()->click();
+    ok = app.makeCsv() && ok;
     auto* question = app.find<QMessageBox>("replaceQuestion");
     ok = ok && question && saveWithDialog(app, question, folder, QStringLiteral("8-replace-question.png"));
     if (question)
@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     WindowFit::fitInto(&app.root, QRect(0, 0, 1024, 600 - 32));
     app.choose(app.writeBatch(60));
     ok = ok && QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });
-    app.processButton()->click();
+    ok = app.makeCsv() && ok;
     ok = ok && save(app, folder, QStringLiteral("10-screen-1024x600.png"));
     app.noticeBar()->hideCurrent();
 

@@ -1,5 +1,7 @@
 #include "app_harness.h"
 #include "application/window_fit.h"
+#include "batch_check.h"
+#include "text_extractor.h"
 #include "utils/zq_file_open.h"
 
 #include <QDesktopServices>
@@ -9,11 +11,15 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -64,6 +70,27 @@ bool shownOnRed(QWidget* notice)
     const QColor background = notice->grab().toImage().pixelColor(1, 1);
     const int hue = background.hsvHue();
     return background.hsvSaturation() > 150 && (hue < 15 || hue > 345);
+}
+
+// A file read that the test holds, as a slow or hostile PDF would: it waits until
+// the test releases it, 30 s at most, so that a run that holds up the event loop
+// ends (and fails its test) rather than hangs. It counts the event loop's turns
+// (ticks) that passed while it was held.
+struct HeldReads {
+    QSemaphore release;
+    std::atomic<int> started{0};
+    std::atomic<int> ticks{0};
+    std::atomic<int> ticksWhileHeld{-1};
+};
+HeldReads* heldReads = nullptr;
+
+LabelLayouts::LabelFields heldRead(const FileRef& file, const QString& fileName)
+{
+    ++heldReads->started;
+    const int ticksBefore = heldReads->ticks;
+    heldReads->release.tryAcquire(1, 30000);
+    heldReads->ticksWhileHeld = heldReads->ticks - ticksBefore;
+    return TextExtractor::doExtractFieldsFromPdf(file, fileName);
 }
 
 }  // namespace
@@ -212,7 +239,7 @@ private slots:
         m_app->type(QStringLiteral("  1001 "));
         m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
         QCOMPARE(m_app->field()->text(), QStringLiteral("  1001 "));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         QVERIFY(QFile::exists(m_app->downloads() + QStringLiteral("/  1001 _quorvel_5-3-2024.csv")));
     }
 
@@ -220,7 +247,7 @@ private slots:
     {
         prepareRun(QStringLiteral("1001"));
         const QString files = m_app->fileNames();
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
 
         const QString path = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
         QCOMPARE(readText(path), LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow);
@@ -255,7 +282,7 @@ private slots:
             m_app->type(reference);
             if (fails)
                 QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
-            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+            QVERIFY(m_app->makeCsv());
         };
         run(firstFails, QStringLiteral("1001"));
         run(secondFails, QStringLiteral("1002"));
@@ -272,7 +299,7 @@ private slots:
     void noticeClickOpensTheCsvAndHides()
     {
         prepareRun(QStringLiteral("1001"));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
         QTRY_VERIFY(!m_app->noticeBar()->isVisible());
         QCOMPARE(m_opened,
@@ -285,7 +312,7 @@ private slots:
     {
         ZQFileOpen::setOpenerForTesting([](const QUrl&) { return false; });
         prepareRun(QStringLiteral("1001"));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         const QString path = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
         QTest::ignoreMessage(QtWarningMsg, qPrintable(path + u": the desktop has no program that opens this file"));
         QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
@@ -317,7 +344,7 @@ private slots:
         QVERIFY(file.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(9, 7)), QFileDevice::FileModificationTime));
         file.close();
         prepareRun(QStringLiteral("1001"));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
 
         auto* question = m_app->find<QMessageBox>("replaceQuestion");
         QVERIFY(question);
@@ -363,6 +390,7 @@ private slots:
         prepareRun(QStringLiteral("1001"));
         m_app->processButton()->setFocus();
         QTest::keyClick(m_app->processButton(), Qt::Key_Space);
+        QVERIFY(m_app->runEnds());
         QVERIFY(m_app->noticeBar()->isVisible());
         for (int tabs = 0; tabs < 10 && !m_app->noticeText()->hasFocus(); ++tabs)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -388,7 +416,7 @@ private slots:
         QFETCH(QString, reference);
         QFETCH(QString, fileName);
         prepareRun(reference);
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
 
         const QString path = m_app->downloads() + u'/' + fileName;
         QCOMPARE(entries(m_app->downloads()), QStringList{fileName});
@@ -466,7 +494,7 @@ private slots:
             std::optional<NoFileMayGrow> full;
             if (downloads == QStringLiteral("full"))
                 full.emplace();
-            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+            QVERIFY(m_app->makeCsv());
         }
 
         QVERIFY(m_app->noticeBar()->isVisible());
@@ -486,7 +514,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&m_app->root));
         for (int round = 0; round < 2; ++round) {
             prepareRun(QStringLiteral("100") + QString::number(round));
-            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+            QVERIFY(m_app->makeCsv());
             QVERIFY(m_app->noticeBar()->isVisible());
 
             QPointer<QWidget> oldFrame = m_app->root.child();
@@ -500,7 +528,7 @@ private slots:
         }
         // The navigator key follows the newest frame: its notices still hide on click.
         prepareRun(QStringLiteral("1002"));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
         QTRY_VERIFY(!m_app->noticeBar()->isVisible());
     }
@@ -621,7 +649,7 @@ private slots:
 
         // The run writes nothing and names the first failing file and how many more.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         QVERIFY(entries(m_app->downloads()).isEmpty());
         const QString notice = m_app->noticeBar()->currentText();
         QCOMPARE(notice,
@@ -629,7 +657,7 @@ private slots:
 
         // Warnings do not stop a run.
         m_app->choose(QStringList{ok, warning});
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         QCOMPARE(entries(m_app->downloads()), QStringList{QStringLiteral("_quorvel_5-3-2024.csv")});
         QCOMPARE(m_app->checkSummary()->text(), QStringLiteral("2 PDF's: 1 goed, 1 met waarschuwing, 0 fout"));
     }
@@ -664,7 +692,7 @@ private slots:
         for (int run = 1; run <= 2; ++run) {
             if (!written)
                 QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
-            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+            QVERIFY(m_app->makeCsv());
             QCOMPARE(m_app->checkSummary()->text(), summary);
         }
         QCOMPARE(entries(m_app->downloads()).isEmpty(), !written);
@@ -680,7 +708,7 @@ private slots:
         QVERIFY(m_app->fileList()->verticalScrollBar()->maximum() > 0);
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^1005.pdf: ")));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);  // reaches the button: a red notice
+        QVERIFY(m_app->makeCsv());  // reaches the button: a red notice
         QVERIFY(m_app->noticeBar()->isVisible());
         QCoreApplication::processEvents();
         const QRect window = m_app->root.rect();
@@ -789,6 +817,88 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(m_app->statuses(), QStringList{QStringLiteral("ok")});
+    }
+
+    // A run reads as the check after a choice does, off the UI thread: while a file
+    // is slow to read the window keeps turning, and neither a second press nor a
+    // new choice starts anything. A correction typed meanwhile goes into its CSV;
+    // files opened from the desktop meanwhile are chosen once it ends.
+    void runLetsTheWindowTurnWhileItReads()
+    {
+        prepareRun(QStringLiteral("1001"));
+        QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("1 PDF: 1 goed, 0 met waarschuwing, 0 fout"));
+        HeldReads held;
+        heldReads = &held;
+        BatchCheck::setReadForTesting(&heldRead);
+        const auto restore = qScopeGuard([&held] {
+            held.release.release(100);
+            BatchCheck::waitForFilesInWork();
+            BatchCheck::setReadForTesting(nullptr);
+            heldReads = nullptr;
+        });
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&held] { ++held.ticks; });
+        ticker.start(0);
+        const QString path = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
+
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QTRY_VERIFY(held.started == 1 && held.ticks > 5);
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(m_app->checkSummary()->text(), QStringLiteral("Controleren… 0 van 1"));
+        QVERIFY(!m_app->processButton()->isEnabled());
+        QVERIFY(!m_app->pickButton()->isEnabled());
+        QVERIFY(m_app->clearButton()->isEnabled());
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        m_app->processButton()->click();
+        m_app->openDialog();
+        QVERIFY(!m_app->dialogIsOpen());
+        QMimeData dragged;
+        dragged.setUrls({QUrl::fromLocalFile(m_app->writeLabel(QStringLiteral("1003.pdf")))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_app->root.child(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(m_app->review()->setData(m_app->review()->index(0, m_app->columnOf(QStringLiteral("City"))),
+                                         QStringLiteral("Delft"), Qt::EditRole));
+        QFileOpenEvent opened(m_app->writeLabel(QStringLiteral("1002.pdf")));
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &opened);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_app->fileNames(), QStringLiteral("1001.pdf"));
+
+        held.release.release();
+        QVERIFY(m_app->runEnds());
+        QVERIFY2(held.ticksWhileHeld > 0, "the event loop stood still while the file was read");
+        QCOMPARE(readText(path),
+                 LabelFixtures::csvHeader + u'\n'
+                     + QString(LabelFixtures::standardRow).replace(QStringLiteral(";Utrecht;"), QStringLiteral(";Delft;")));
+        QCOMPARE(m_app->noticeBar()->currentText(), u"Generated: " + path);
+        QCOMPARE(m_app->noticeBar()->waitingCount(), 0);
+        QCOMPARE(m_app->fileNames(), QStringLiteral("1002.pdf"));
+        QVERIFY(m_app->pickButton()->isEnabled());
+        QTRY_COMPARE(held.started, 2);  // the run's file and the desktop's choice, no second run
+    }
+
+    // "Clear de app!" during a run drops it: its late result is heard by nobody.
+    void clearDuringARun()
+    {
+        prepareRun(QStringLiteral("1001"));
+        QTRY_VERIFY(!m_app->checkSummary()->text().startsWith(QStringLiteral("Controleren")));
+        HeldReads held;
+        heldReads = &held;
+        BatchCheck::setReadForTesting(&heldRead);
+        const auto restore = qScopeGuard([] {
+            BatchCheck::setReadForTesting(nullptr);
+            heldReads = nullptr;
+        });
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QTRY_COMPARE(held.started, 1);
+        QPointer<QWidget> oldFrame = m_app->root.child();
+        QTest::mouseClick(m_app->clearButton(), Qt::LeftButton);
+        QTRY_VERIFY(oldFrame.isNull());
+        held.release.release();
+        BatchCheck::waitForFilesInWork();
+        QCoreApplication::processEvents();
+        verifyStartState();
+        QVERIFY(entries(m_app->downloads()).isEmpty());
     }
 
     // "quorvel FILE...": what main() hands the screen.

@@ -109,6 +109,7 @@ private slots:
         while (focused() != u"process")
             press(Qt::Key_Tab);
         press(Qt::Key_Space);
+        QVERIFY(m_app->runEnds());
         QCOMPARE(readCsv(QStringLiteral("1001")),
                  LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow + u'\n'
                      + QStringLiteral("1001;Quorvel;de Vries;Jan;NL;Dorpsstraat;12;;2517 AK;Den Haag;jan@example.nl;"
@@ -136,7 +137,7 @@ private slots:
                                     QStringLiteral("Delft"), Qt::EditRole));
         m_app->writeLabel(QStringLiteral("1002.pdf"),
                           LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 9")));
-        m_app->processButton()->click();
+        QVERIFY(m_app->makeCsv());
         QCOMPARE(m_app->cell(0, QStringLiteral("City")), QStringLiteral("Delft"));
         QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Utrecht"));
         QCOMPARE(m_app->cell(1, QStringLiteral("HouseNo")), QStringLiteral("9"));
@@ -201,7 +202,7 @@ private slots:
             QVERIFY(review->setData(review->index(1, m_app->columnOf(field)), value, Qt::EditRole));
         }
         QCOMPARE(m_app->statuses().at(1), QStringLiteral("warning"));  // no first name, e-mail or mobile number
-        m_app->processButton()->click();
+        QVERIFY(m_app->makeCsv());
         QCOMPARE(readCsv(QStringLiteral("77")),
                  LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow.mid(4).prepend(QStringLiteral("77"))
                      + QStringLiteral("\n77;;Jansen;;BE;Meir;34;;2000;Antwerpen;;;6350;;;;"));

@@ -237,6 +237,7 @@ private slots:
             QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
         }
         pressKey(Qt::Key_Space);
+        QVERIFY(m_app->runEnds());
         const QString csv = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
         QFile written(csv);
         QVERIFY(written.open(QIODevice::ReadOnly));

@@ -17,6 +17,7 @@
 #include "review_table_model.h"
 #include "utils/zq_file_open.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -35,6 +36,7 @@
 #include <chrono>
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -195,6 +197,7 @@ void MyHomePage::buildColumn()
     addGap(35);
     auto* pickButton = filledButton(tr("Choose the PDFs"), QStringLiteral("pickPdfFiles"), kGreen, column);
     connect(pickButton, &QPushButton::clicked, this, &MyHomePage::doPickPdfFiles);
+    m_pickButton = pickButton;
     layout->addWidget(pickButton, 0, Qt::AlignHCenter);
 
     addGap(15);
@@ -293,6 +296,10 @@ void MyHomePage::chooseFiles(const QStringList& paths)
 
 void MyHomePage::doReplacePdfFiles(const QStringList& paths)
 {
+    if (m_run) {  // the run keeps the rows it reads; the newest choice follows it
+        m_choiceAfterRun = paths;
+        return;
+    }
     m_pdfFiles.clear();
     for (const QString& path : paths)
         m_pdfFiles << FileRef(path);
@@ -307,6 +314,13 @@ void MyHomePage::doCheckPdfFiles()
     doCancelCheck();
     m_review->setFiles(m_pdfFiles);
     m_table->goToRow(0);
+    doStartCheck();
+}
+
+// Reads every chosen file off the UI thread, in place of any check still going.
+void MyHomePage::doStartCheck()
+{
+    doCancelCheck();
     m_check = new BatchCheck(m_pdfFiles, this);
     connect(m_check, &BatchCheck::fileChecked, this, &MyHomePage::ON_FileChecked);
     connect(m_check, &BatchCheck::finished, this, &MyHomePage::ON_CheckFinished);
@@ -331,6 +345,8 @@ void MyHomePage::ON_CheckFinished()
         m_check = nullptr;
     }
     doShowSummary();
+    if (m_run)
+        doFinishRun();
 }
 
 // "Controleren… 12 van 50" while the check runs, then what the table shows:
@@ -372,37 +388,46 @@ QStringList MyHomePage::droppedPdfPaths(const QMimeData* data)
 
 void MyHomePage::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!droppedPdfPaths(event->mimeData()).isEmpty())
+    if (!m_run && !droppedPdfPaths(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void MyHomePage::dropEvent(QDropEvent* event)
 {
     const QStringList paths = droppedPdfPaths(event->mimeData());
-    if (paths.isEmpty())
+    if (m_run || paths.isEmpty())
         return;
     event->acceptProposedAction();
     chooseFiles(paths);
 }
 
-// One run, from the press to the notice. It reads the files afresh (on all
-// cores) and shows what they give, keeping the corrections of every file whose
-// bytes are unchanged; it runs to its end before the window handles the next
-// event, so the screen cannot change or vanish underneath it. The CSV carries the
-// corrections and is written only when every file not left out gives a row, read
-// or typed; warnings do not stop it.
+// One run, from the press to the notice. It reads the files afresh, as the check
+// after a choice does (BatchCheck, off the UI thread), and shows what they give,
+// keeping the corrections of every file whose bytes are unchanged. The output file
+// and the reference are those of the press. The CSV carries the corrections and is
+// written only when every file not left out gives a row, read or typed; warnings do
+// not stop it.
 void MyHomePage::ON_Process()
 {
+    if (m_run)  // its button is disabled meanwhile; this guards any other way in
+        return;
     doRun([this] {
         const FileRef outputFile = getOutputFile();
-        doCancelCheck();
-        const QList<FileCheck> checks = BatchCheck::checkAll(m_pdfFiles, BatchCheck::ContentHash::Take);
-        for (qsizetype i = 0; i < checks.size(); ++i)
-            m_review->setCheck(i, checks.at(i));
-        doShowSummary();
+        m_run = Run{outputFile, m_orderReferentie};
+        doShowRunning(true);
+        doStartCheck();
+    });
+}
+
+// Every file of the run is read: the CSV from the rows as they are now.
+void MyHomePage::doFinishRun()
+{
+    const Run run = *std::exchange(m_run, std::nullopt);
+    doShowRunning(false);
+    doRun([this, &run] {
         QString csvText;
         try {
-            csvText = m_review->batch().csvText(m_orderReferentie);
+            csvText = m_review->batch().csvText(run.orderReferentie);
         } catch (const BatchError& e) {
             // The first failing file by name, and how many more there are.
             const int more = int(e.failures().size() - 1);
@@ -412,11 +437,32 @@ void MyHomePage::ON_Process()
             doTellFailure(QString::fromUtf8(e.what()), text);
             return;
         }
-        if (QFileInfo(outputFile.path()).isFile())
-            doAskToReplace(outputFile, csvText);
+        if (QFileInfo(run.outputFile.path()).isFile())
+            doAskToReplace(run.outputFile, csvText);
         else
-            doWriteCsv(outputFile, csvText);
+            doWriteCsv(run.outputFile, csvText);
     });
+    if (m_choiceAfterRun)
+        doReplacePdfFiles(*std::exchange(m_choiceAfterRun, std::nullopt));
+}
+
+// While a run reads, neither it nor a new choice can start. A button Qt disables
+// loses the focus to the next one, "Clear de app!" after "Maak de CSV file": the
+// focus goes back once the run ends, unless the operator moved it meanwhile.
+void MyHomePage::doShowRunning(bool running)
+{
+    if (running)
+        m_focusBeforeRun = QApplication::focusWidget();
+    m_pickButton->setEnabled(!running);
+    m_processButton->setEnabled(!running);
+    if (running) {
+        m_focusDuringRun = QApplication::focusWidget();
+        return;
+    }
+    if (m_focusBeforeRun && m_focusBeforeRun != m_focusDuringRun && QApplication::focusWidget() == m_focusDuringRun)
+        m_focusBeforeRun->setFocus(Qt::OtherFocusReason);
+    m_focusBeforeRun = nullptr;
+    m_focusDuringRun = nullptr;
 }
 
 // The earlier file is the operator's work: it is replaced only when they say so.
