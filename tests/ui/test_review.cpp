@@ -122,9 +122,18 @@ private slots:
     }
 
     // A file whose bytes changed since the correction loses it at the next run; the
-    // other rows keep theirs.
+    // other rows keep theirs. The undo steps go too: a step holds the row's values
+    // before and after it, the old file's, which Ctrl+Z or Ctrl+Shift+Z would then
+    // write over the new file's.
+    void correctionsGoWhenTheFileChanges_data()
+    {
+        QTest::addColumn<bool>("undoneBefore");  // the correction was undone before the file changed
+        QTest::newRow("Ctrl+Z after the change") << false;
+        QTest::newRow("Ctrl+Shift+Z of a step undone before") << true;
+    }
     void correctionsGoWhenTheFileChanges()
     {
+        QFETCH(bool, undoneBefore);
         const QString first = m_app->writeLabel(QStringLiteral("1001.pdf"));
         const QString second = m_app->writeLabel(
             QStringLiteral("1002.pdf"),
@@ -135,6 +144,8 @@ private slots:
         for (int row : {0, 1})
             QVERIFY(review->setData(review->index(row, m_app->columnOf(QStringLiteral("City"))),
                                     QStringLiteral("Delft"), Qt::EditRole));
+        if (undoneBefore)
+            review->undoStack()->undo();
         m_app->writeLabel(QStringLiteral("1002.pdf"),
                           LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 9")));
         QVERIFY(m_app->makeCsv());
@@ -142,6 +153,12 @@ private slots:
         QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Utrecht"));
         QCOMPARE(m_app->cell(1, QStringLiteral("HouseNo")), QStringLiteral("9"));
         QVERIFY(readCsv(QString()).contains(u";Delft;"));
+
+        m_app->fileList()->setFocus();
+        press(Qt::Key_Z, undoneBefore ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        QCOMPARE(m_app->cell(1, QStringLiteral("HouseNo")), QStringLiteral("9"));
+        QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Utrecht"));
+        QVERIFY(!review->batch().isEditedRow(1));
     }
 
     // Each of a row's actions is one step that Ctrl+Z takes back whole: the row's
