@@ -155,6 +155,8 @@ private slots:
         QTest::newRow("the operator's backup") << QStringLiteral("out.csv.backup") << false << false;
         QTest::newRow("another program's temporary file") << QStringLiteral("out.csv.a1B2c3") << false << false;
         QTest::newRow("near the shape: too short") << QStringLiteral(".quorvel-write-a1B2.tmp") << false << false;
+        QTest::newRow("near the shape: too long") << QStringLiteral(".quorvel-write-a1B2c3D4-old.tmp") << false << false;
+        QTest::newRow("near the shape: a letter more") << QStringLiteral(".quorvel-write-a1B2c3D4e.tmp") << false << false;
         QTest::newRow("near the shape: not letters or digits")
             << QStringLiteral(".quorvel-write-a1B2c3-_.tmp") << false << false;
     }
