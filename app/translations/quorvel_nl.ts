@@ -480,5 +480,17 @@ Vervangen door de nieuwe CSV file?</translation>
         <source>the first page of this PDF has no area to show.</source>
         <translation>de eerste pagina van deze PDF heeft geen oppervlak om te tonen: vraag de afzender om een nieuw bestand.</translation>
     </message>
+    <message>
+        <source>this file cannot be written: its name is a symbolic link that leads to no file</source>
+        <translation>dit bestand kan niet worden opgeslagen: de naam is een snelkoppeling (symbolische link) die nergens heen leidt. Verwijder die, of geef een andere referentie.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: something that is not a file, such as a pipe, has that name</source>
+        <translation>dit bestand kan niet worden opgeslagen: er staat iets met deze naam dat geen bestand is (zoals een pipe). Verwijder het, of geef een andere referentie.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: the file is read-only</source>
+        <translation>dit bestand kan niet worden opgeslagen: het bestand is alleen-lezen. Maak het beschrijfbaar, of geef een andere referentie.</translation>
+    </message>
 </context>
 </TS>

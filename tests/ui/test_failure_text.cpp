@@ -149,6 +149,12 @@ private slots:
             << QStringLiteral("<files>/1001.csv: dit bestand kan niet worden opgeslagen: er"
                               " staat al een map met deze naam. Geef een andere referentie,"
                               " of hernoem of verwijder die map.");
+        const QString readOnly = testsupport::writeFixture(m_files.filePath(QStringLiteral("1002.csv")), "earlier");
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QTest::newRow("CSV read-only in a writable folder")
+            << writeCsv(QStringLiteral("1002.csv"))
+            << QStringLiteral("<files>/1002.csv: dit bestand kan niet worden opgeslagen: het bestand is alleen-lezen."
+                              " Maak het beschrijfbaar, of geef een andere referentie.");
         QTest::newRow("CSV in a missing folder")
             << writeCsv(QStringLiteral("weg/1001.csv"))
             << QStringLiteral("<files>/weg/1001.csv: dit bestand kan niet worden opgeslagen: de map bestaat niet. Maak hem"

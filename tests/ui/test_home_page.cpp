@@ -25,6 +25,8 @@
 #include <optional>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -461,6 +463,20 @@ private slots:
             << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: a folder has that name")
             << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: dit bestand kan niet worden opgeslagen: er staat al"
                               " een map met deze naam. Geef een andere referentie, of hernoem of verwijder die map.");
+        QTest::newRow("CSV's name a link out of Downloads to nothing")
+            << QString() << QByteArray() << QStringLiteral("dangling")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: its name is a symbolic"
+                              " link that leads to no file")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: dit bestand kan niet worden opgeslagen: de naam is"
+                              " een snelkoppeling (symbolische link) die nergens heen leidt. Verwijder die, of geef een"
+                              " andere referentie.");
+        QTest::newRow("CSV's name a pipe")
+            << QString() << QByteArray() << QStringLiteral("pipe")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: something that is not"
+                              " a file, such as a pipe, has that name")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: dit bestand kan niet worden opgeslagen: er staat"
+                              " iets met deze naam dat geen bestand is (zoals een pipe). Verwijder het, of geef een andere"
+                              " referentie.");
         QTest::newRow("disk full")
             << QString() << QByteArray() << QStringLiteral("full")
             << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: the disk is full")
@@ -485,6 +501,12 @@ private slots:
             QVERIFY(QDir(m_app->downloads()).removeRecursively());
         if (downloads == QStringLiteral("blocked"))
             QVERIFY(QDir(m_app->downloads()).mkdir(QStringLiteral("1001_quorvel_5-3-2024.csv")));
+        const QByteArray csvName = QFile::encodeName(m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv"));
+        const QString outside = m_app->home.path() + QStringLiteral("/elsewhere.csv");
+        if (downloads == QStringLiteral("dangling"))
+            QCOMPARE(::symlink(QFile::encodeName(outside).constData(), csvName.constData()), 0);
+        if (downloads == QStringLiteral("pipe"))
+            QCOMPARE(::mkfifo(csvName.constData(), 0644), 0);
         m_app->choose(paths);
         m_app->type(QStringLiteral("1001"));
         const QString names = m_app->fileNames();
@@ -501,6 +523,7 @@ private slots:
         QVERIFY(shownOnRed(m_app->noticeText()));
         QCOMPARE(m_app->noticeBar()->currentText(), notice);
         QVERIFY(entries(m_app->downloads()).isEmpty());
+        QVERIFY(!QFileInfo::exists(outside));
         QCOMPARE(m_app->fileNames(), names);
         QCOMPARE(m_app->field()->text(), QStringLiteral("1001"));
 
