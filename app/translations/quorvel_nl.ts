@@ -112,6 +112,14 @@
         <source>suggestion: %1</source>
         <translation>voorstel: %1</translation>
     </message>
+    <message>
+        <source>%1 %2 begins with %3: a spreadsheet that opens the CSV runs it as a formula</source>
+        <translation>%1 %2 begint met %3: een spreadsheet die de CSV opent, voert dit uit als formule</translation>
+    </message>
+    <message>
+        <source>%1 %2 holds the control character %3, which a spreadsheet can take for the start of a formula or a new row</source>
+        <translation>%1 %2 bevat het stuurteken %3, dat een spreadsheet kan lezen als het begin van een formule of van een nieuwe rij</translation>
+    </message>
 </context>
 <context>
     <name>MyApp</name>

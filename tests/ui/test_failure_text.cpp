@@ -339,6 +339,15 @@ private slots:
             << forFields([](LabelFields& f) { f.mobileNumber = QStringLiteral("+32470123"); })
             << QStringLiteral("Mobiel \"+32470123\" heeft minder dan 9 cijfers");
 
+        QTest::newRow("a formula for a spreadsheet")
+            << forFields([](LabelFields& f) { f.city = QStringLiteral("@SUM(A1)"); })
+            << QStringLiteral("Plaats \"@SUM(A1)\" begint met \"@\": een spreadsheet die de CSV opent, voert dit uit als"
+                              " formule");
+        QTest::newRow("a control character")
+            << forFields([](LabelFields& f) { f.street = QStringLiteral("Meir\t34"); })
+            << QStringLiteral("Straat \"Meir\\t34\" bevat het stuurteken U+0009, dat een spreadsheet kan lezen als het begin"
+                              " van een formule of van een nieuwe rij");
+
         LabelWarnings::Duplicates duplicates;
         QVERIFY(duplicates.add(checkOf(QStringLiteral("/orders/kv_8812.pdf"))).isEmpty());
         QTest::newRow("same file twice") << LabelWarnings::texts(
