@@ -487,7 +487,9 @@ private slots:
         QTest::newRow("a formula for a spreadsheet: a warning")
             << QStringList{QStringLiteral("formula.pdf")}
             << QByteArray("warning\tformula.pdf\tCity \"@SUM(A1)\" begins with \"@\": a spreadsheet that opens the CSV "
-                          "runs it as a formula; suggestion: City \"SUM(A1)\"\n")
+                          "runs it as a formula; suggestion: City \"SUM(A1)\"\n"
+                          "hint\tformula.pdf\tFirstName \"Jan de\" ends in the surname prefix \"de\"; suggestion: "
+                          "Surname \"de Vries\", FirstName \"Jan\"\n")
             << 0;
         QTest::newRow("with errors: failure")
             << QStringList{QStringLiteral("order.pdf"),    QStringLiteral("./kv_8812.pdf"),
