@@ -470,6 +470,11 @@ private slots:
             << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: dit bestand kan niet worden opgeslagen: de naam is"
                               " een snelkoppeling (symbolische link) die nergens heen leidt. Verwijder die, of geef een"
                               " andere referentie.");
+        QTest::newRow("CSV read-only: told, not asked about")
+            << QString() << QByteArray() << QStringLiteral("read-only")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: the file is read-only")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: dit bestand kan niet worden opgeslagen: het bestand"
+                              " is alleen-lezen. Maak het beschrijfbaar, of geef een andere referentie.");
         QTest::newRow("CSV's name a pipe")
             << QString() << QByteArray() << QStringLiteral("pipe")
             << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: something that is not"
@@ -507,6 +512,10 @@ private slots:
             QCOMPARE(::symlink(QFile::encodeName(outside).constData(), csvName.constData()), 0);
         if (downloads == QStringLiteral("pipe"))
             QCOMPARE(::mkfifo(csvName.constData(), 0644), 0);
+        if (downloads == QStringLiteral("read-only")) {
+            QVERIFY(!testsupport::writeFixture(QFile::decodeName(csvName), "earlier").isEmpty());
+            QCOMPARE(::chmod(csvName.constData(), 0444), 0);
+        }
         m_app->choose(paths);
         m_app->type(QStringLiteral("1001"));
         const QString names = m_app->fileNames();
@@ -522,7 +531,11 @@ private slots:
         QVERIFY(m_app->noticeBar()->isVisible());
         QVERIFY(shownOnRed(m_app->noticeText()));
         QCOMPARE(m_app->noticeBar()->currentText(), notice);
-        QVERIFY(entries(m_app->downloads()).isEmpty());
+        QVERIFY(!m_app->find<QMessageBox>("replaceQuestion"));
+        if (downloads == QStringLiteral("read-only"))
+            QCOMPARE(readText(QFile::decodeName(csvName)), QStringLiteral("earlier"));
+        else
+            QVERIFY(entries(m_app->downloads()).isEmpty());
         QVERIFY(!QFileInfo::exists(outside));
         QCOMPARE(m_app->fileNames(), names);
         QCOMPARE(m_app->field()->text(), QStringLiteral("1001"));

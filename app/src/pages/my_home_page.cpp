@@ -9,6 +9,7 @@
 #include "failure_text.h"
 #include "file_message.h"
 #include "file_open_dialog.h"
+#include "file_replacement.h"
 #include "label_preview.h"
 #include "navigation/navigator_key.h"
 #include "notice_bar.h"
@@ -424,9 +425,9 @@ void MyHomePage::ON_Process()
         return;
     doRun([this] {
         const FileRef outputFile = getOutputFile();
+        doStartCheck();  // its answers come from the event loop, after the run is set up
         m_run = Run{outputFile, m_orderReferentie};
         doShowRunning(true);
-        doStartCheck();
     });
 }
 
@@ -448,7 +449,9 @@ void MyHomePage::doFinishRun()
             doTellFailure(QString::fromUtf8(e.what()), text);
             return;
         }
-        if (QFileInfo(run.outputFile.path()).isFile())
+        // A read-only file is not asked about: it cannot be replaced, which the write tells.
+        const QString path = run.outputFile.path();
+        if (QFileInfo(path).isFile() && !FileReplacement::isReadOnly(path))
             doAskToReplace(run.outputFile, csvText);
         else
             doWriteCsv(run.outputFile, csvText);
