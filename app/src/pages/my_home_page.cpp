@@ -39,10 +39,6 @@
 #include <limits>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int kFieldInsetSides = 250;
@@ -127,15 +123,8 @@ QString describeEarlierCsv(const QString& path)
     const QDateTime written = info.lastModified();
     const QString day = written.toString(QStringLiteral("dd-MM-yyyy"));
     const QString time = written.toString(QStringLiteral("HH:mm"));
-    // Opened without waiting: a pipe put in the file's place since it was looked at
-    // would keep the window waiting for a writer.
-    QFile file;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat opened {};
-    const bool isFile = fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-    if (fd >= 0 && !(isFile && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)))
-        ::close(fd);
-    if (info.size() <= kCountedCsvSize && file.isOpen()) {
+    QFile file(path);
+    if (info.size() <= kCountedCsvSize && file.open(QIODevice::ReadOnly)) {
         const int rows = int(CsvText::rowCount(file.readAll()));
         return MyHomePage::tr("with %n row(s), written on %1 at %2", nullptr, rows).arg(day, time);
     }
