@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -77,18 +78,28 @@ bool shownOnRed(QWidget* notice)
 // A file read that the test holds, as a slow or hostile PDF would: it waits until
 // the test releases it, 30 s at most, so that a run that holds up the event loop
 // ends (and fails its test) rather than hangs. It counts the event loop's turns
-// (ticks) that passed while it was held.
+// (ticks) that passed while it was held, and names the files read.
 struct HeldReads {
     QSemaphore release;
-    std::atomic<int> started{0};
     std::atomic<int> ticks{0};
     std::atomic<int> ticksWhileHeld{-1};
+    QMutex lock;
+    QStringList read;  // under lock
+
+    QStringList readFiles()
+    {
+        const QMutexLocker locked(&lock);
+        return read;
+    }
 };
 HeldReads* heldReads = nullptr;
 
 LabelLayouts::LabelFields heldRead(const FileRef& file, const QString& fileName)
 {
-    ++heldReads->started;
+    {
+        const QMutexLocker locked(&heldReads->lock);
+        heldReads->read << fileName;
+    }
     const int ticksBefore = heldReads->ticks;
     heldReads->release.tryAcquire(1, 30000);
     heldReads->ticksWhileHeld = heldReads->ticks - ticksBefore;
@@ -855,14 +866,21 @@ private slots:
         QCOMPARE(m_app->statuses(), QStringList{QStringLiteral("ok")});
     }
 
-    // A run reads as the check after a choice does, off the UI thread: while a file
-    // is slow to read the window keeps turning, and neither a second press nor a
-    // new choice starts anything. A correction typed meanwhile goes into its CSV;
-    // files opened from the desktop meanwhile are chosen once it ends.
+    // A run checks the files as a choice does, off the UI thread, and reads again
+    // only a file whose bytes changed: while that one is slow to read the window
+    // keeps turning, and neither a second press nor a new choice starts anything.
+    // A correction typed meanwhile goes into its CSV; files opened from the desktop
+    // meanwhile are chosen once it ends.
     void runLetsTheWindowTurnWhileItReads()
     {
-        prepareRun(QStringLiteral("1001"));
-        QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("1 PDF: 1 goed, 0 met waarschuwing, 0 fout"));
+        const QString changed = m_app->writeLabel(
+            QStringLiteral("1002.pdf"),
+            LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 7")));
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf")), changed});
+        m_app->type(QStringLiteral("1001"));
+        QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("2 PDF's: 2 goed, 0 met waarschuwing, 0 fout"));
+        m_app->writeLabel(QStringLiteral("1002.pdf"),
+                          LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 9")));
         HeldReads held;
         heldReads = &held;
         BatchCheck::setReadForTesting(&heldRead);
@@ -878,9 +896,9 @@ private slots:
         const QString path = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
 
         QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
-        QTRY_VERIFY(held.started == 1 && held.ticks > 5);
+        QTRY_VERIFY(!held.readFiles().isEmpty() && held.ticks > 5);
         QVERIFY(!QFileInfo::exists(path));
-        QCOMPARE(m_app->checkSummary()->text(), QStringLiteral("Controleren… 0 van 1"));
+        QCOMPARE(m_app->checkSummary()->text(), QStringLiteral("Controleren\u2026 1 van 2"));
         QVERIFY(!m_app->processButton()->isEnabled());
         QVERIFY(!m_app->pickButton()->isEnabled());
         QVERIFY(m_app->clearButton()->isEnabled());
@@ -889,28 +907,33 @@ private slots:
         m_app->openDialog();
         QVERIFY(!m_app->dialogIsOpen());
         QMimeData dragged;
-        dragged.setUrls({QUrl::fromLocalFile(m_app->writeLabel(QStringLiteral("1003.pdf")))});
+        dragged.setUrls({QUrl::fromLocalFile(m_app->writeLabel(QStringLiteral("1004.pdf")))});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(m_app->root.child(), &enter);
         QVERIFY(!enter.isAccepted());
         QVERIFY(m_app->review()->setData(m_app->review()->index(0, m_app->columnOf(QStringLiteral("City"))),
                                          QStringLiteral("Delft"), Qt::EditRole));
-        QFileOpenEvent opened(m_app->writeLabel(QStringLiteral("1002.pdf")));
+        QFileOpenEvent opened(m_app->writeLabel(QStringLiteral("1003.pdf")));
         QCoreApplication::sendEvent(QCoreApplication::instance(), &opened);
         QCoreApplication::processEvents();
-        QCOMPARE(m_app->fileNames(), QStringLiteral("1001.pdf"));
+        QCOMPARE(m_app->fileNames(), QStringLiteral("1001.pdf\n1002.pdf"));
 
         held.release.release();
         QVERIFY(m_app->runEnds());
         QVERIFY2(held.ticksWhileHeld > 0, "the event loop stood still while the file was read");
+        QCOMPARE(held.readFiles().first(), QStringLiteral("1002.pdf"));
+        QVERIFY(!held.readFiles().contains(QStringLiteral("1001.pdf")));  // its bytes are as checked
         QCOMPARE(readText(path),
                  LabelFixtures::csvHeader + u'\n'
-                     + QString(LabelFixtures::standardRow).replace(QStringLiteral(";Utrecht;"), QStringLiteral(";Delft;")));
+                     + QString(LabelFixtures::standardRow).replace(QStringLiteral(";Utrecht;"), QStringLiteral(";Delft;"))
+                     + u'\n'
+                     + QString(LabelFixtures::standardRow)
+                           .replace(QStringLiteral(";Dorpsstraat;12;"), QStringLiteral(";Kerkstraat;9;")));
         QCOMPARE(m_app->noticeBar()->currentText(), u"Generated: " + path);
         QCOMPARE(m_app->noticeBar()->waitingCount(), 0);
-        QCOMPARE(m_app->fileNames(), QStringLiteral("1002.pdf"));
+        QCOMPARE(m_app->fileNames(), QStringLiteral("1003.pdf"));
         QVERIFY(m_app->pickButton()->isEnabled());
-        QTRY_COMPARE(held.started, 2);  // the run's file and the desktop's choice, no second run
+        QTRY_COMPARE(held.readFiles(), QStringList({QStringLiteral("1002.pdf"), QStringLiteral("1003.pdf")}));
     }
 
     // "Clear de app!" during a run drops it: its late result is heard by nobody.
@@ -918,6 +941,8 @@ private slots:
     {
         prepareRun(QStringLiteral("1001"));
         QTRY_VERIFY(!m_app->checkSummary()->text().startsWith(QStringLiteral("Controleren")));
+        m_app->writeLabel(QStringLiteral("1001.pdf"),
+                          LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 9")));
         HeldReads held;
         heldReads = &held;
         BatchCheck::setReadForTesting(&heldRead);
@@ -926,7 +951,7 @@ private slots:
             heldReads = nullptr;
         });
         QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
-        QTRY_COMPARE(held.started, 1);
+        QTRY_COMPARE(held.readFiles().size(), 1);
         QPointer<QWidget> oldFrame = m_app->root.child();
         QTest::mouseClick(m_app->clearButton(), Qt::LeftButton);
         QTRY_VERIFY(oldFrame.isNull());

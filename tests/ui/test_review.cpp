@@ -116,7 +116,7 @@ private slots:
                                       "06-12345678;3085;;;;\n")
                      + QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Kerkstraat;7;;1234 AB;Utrecht;jan@example.nl;"
                                       "0612345678;3085;;;;"));
-        // The run read the files again: the corrections stay while their bytes do.
+        // The run checked the files again: the corrections stay while their bytes do.
         QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Den Haag"));
         QCOMPARE(m_app->statuses().at(3), QStringLiteral("leftout"));
     }

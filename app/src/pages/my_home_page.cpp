@@ -315,14 +315,15 @@ void MyHomePage::doCheckPdfFiles()
     doCancelCheck();
     m_review->setFiles(m_pdfFiles);
     m_table->goToRow(0);
-    doStartCheck();
+    doStartCheck({});
 }
 
-// Reads every chosen file off the UI thread, in place of any check still going.
-void MyHomePage::doStartCheck()
+// Checks every chosen file off the UI thread, in place of any check still going;
+// a file as in its earlier check is not read again.
+void MyHomePage::doStartCheck(const QList<std::optional<FileCheck>>& earlier)
 {
     doCancelCheck();
-    m_check = new BatchCheck(m_pdfFiles, this);
+    m_check = new BatchCheck(m_pdfFiles, earlier, this);
     connect(m_check, &BatchCheck::fileChecked, this, &MyHomePage::ON_FileChecked);
     connect(m_check, &BatchCheck::finished, this, &MyHomePage::ON_CheckFinished);
     doShowSummary();
@@ -402,8 +403,9 @@ void MyHomePage::dropEvent(QDropEvent* event)
     chooseFiles(paths);
 }
 
-// One run, from the press to the notice. It reads the files afresh, as the check
-// after a choice does (BatchCheck, off the UI thread), and shows what they give,
+// One run, from the press to the notice. It checks the files again, as a choice
+// does (BatchCheck, off the UI thread): a file whose bytes are those its row was
+// read from keeps that read, any other is read afresh; it shows what they give,
 // keeping the corrections of every file whose bytes are unchanged. The output file
 // and the reference are those of the press. The CSV carries the corrections and is
 // written only when every file not left out gives a row, read or typed; warnings do
@@ -414,7 +416,10 @@ void MyHomePage::ON_Process()
         return;
     doRun([this] {
         const FileRef outputFile = getOutputFile();
-        doStartCheck();  // its answers come from the event loop, after the run is set up
+        QList<std::optional<FileCheck>> earlier;
+        for (qsizetype row = 0; row < m_review->batch().size(); ++row)
+            earlier << m_review->batch().check(row);
+        doStartCheck(earlier);  // its answers come from the event loop, after the run is set up
         m_run = Run{outputFile, m_orderReferentie};
         doShowRunning(true);
     });

@@ -33,8 +33,8 @@ struct FileCheck;
 // current row's PDF beside it. A new choice, a run or a restart cancels a check
 // that is still going; a restart also drops every correction.
 //
-// A run ("Maak de CSV file") reads the files again the same way, off the UI thread,
-// so the window keeps repainting; meanwhile the run's own button and the choice of
+// A run ("Maak de CSV file") checks the files again the same way, off the UI
+// thread, so the window keeps repainting (only files whose bytes changed are read); meanwhile the run's own button and the choice of
 // files are disabled and a drop is refused. Files opened from the desktop during a
 // run are chosen once it ends. Corrections typed meanwhile go into its CSV.
 //
@@ -74,7 +74,7 @@ private:
     void doPickPdfFiles();
     void doReplacePdfFiles(const QStringList& paths);
     void doCheckPdfFiles();
-    void doStartCheck();
+    void doStartCheck(const QList<std::optional<FileCheck>>& earlier);
     void doCancelCheck();
     void ON_FileChecked(qsizetype index, const FileCheck& check);
     void ON_CheckFinished();
