@@ -180,7 +180,7 @@ int main(int argc, char* argv[])
                     qPrintable(summary->text()));
     }
 
-    // A run reads every file again; while it does, the window must keep painting.
+    // A run checks every file again; while it does, the window must keep painting.
     {
         auto* process = root.findChild<QPushButton*>(QStringLiteral("process"));
         paintClock.paints.clear();
@@ -191,7 +191,7 @@ int main(int argc, char* argv[])
         const qint64 done = paintClock.clock.elapsed();
         QCoreApplication::processEvents();
         const qint64 longestPause = longestPauseOf(paintClock.paints, done);
-        std::printf("run: every file read again after %lld ms wall; longest pause between repaints %lld ms\n",
+        std::printf("run: every file checked again after %lld ms wall; longest pause between repaints %lld ms\n",
                     static_cast<long long>(done), static_cast<long long>(longestPause));
     }
 
