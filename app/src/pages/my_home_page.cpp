@@ -425,7 +425,7 @@ void MyHomePage::ON_Process()
     });
 }
 
-// Every file of the run is read: the CSV from the rows as they are now.
+// Every file of the run is checked: the CSV from the rows as they are now.
 void MyHomePage::doFinishRun()
 {
     const Run run = *std::exchange(m_run, std::nullopt);

@@ -34,9 +34,10 @@ struct FileCheck;
 // that is still going; a restart also drops every correction.
 //
 // A run ("Maak de CSV file") checks the files again the same way, off the UI
-// thread, so the window keeps repainting (only files whose bytes changed are read); meanwhile the run's own button and the choice of
-// files are disabled and a drop is refused. Files opened from the desktop during a
-// run are chosen once it ends. Corrections typed meanwhile go into its CSV.
+// thread, so the window keeps repainting; only files whose bytes changed are read
+// again. Meanwhile the run's own button and the choice of files are disabled and a
+// drop is refused; files opened from the desktop are chosen once it ends, and
+// corrections typed meanwhile go into its CSV.
 //
 // Every action catches failures at its edge: the English error goes to the console,
 // the operator reads it in Dutch in a red notice; the screen's state stays as it was.
@@ -99,7 +100,7 @@ private:
         QString orderReferentie;
     };
     std::optional<Run> m_run;
-    std::optional<QStringList> m_choiceAfterRun;  // files opened from the desktop during the run
+    std::optional<QStringList> m_choiceAfterRun;  // a choice made during the run (from the desktop)
     // Qt moves the focus off a button it disables: where it was, and where Qt put it.
     QPointer<QWidget> m_focusBeforeRun;
     QPointer<QWidget> m_focusDuringRun;
