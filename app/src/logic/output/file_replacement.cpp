@@ -79,11 +79,11 @@ QString linkTarget(const QString& path)
     return info.isSymLink() ? path : info.filePath();
 }
 
-// What the name holds must be a file, a folder or nothing, and a link must lead to
-// one of those. A link that leads nowhere would put the file wherever it points,
-// perhaps outside the folder the name is in, and a pipe or a device would be
-// replaced by a file (or, opened, keep the writer waiting): both are refused,
-// without opening anything. Returns the file to replace, or the errno that refuses.
+// The name must hold nothing yet, a file, or a link that leads to a file. A link
+// that leads nowhere would put the new file wherever it points, perhaps outside
+// the folder the name is in, and a pipe or a device would be replaced by a file
+// (or, opened, keep the writer waiting): these are refused, as a folder is, without
+// opening anything. Returns the file to replace, or the errno that refuses.
 std::variant<QString, int> whereToWrite(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
