@@ -61,21 +61,44 @@ bool isFormulaStart(QChar c)
     return c == u'=' || c == u'+' || c == u'-' || c == u'@';
 }
 
+qsizetype firstNonSpace(const QString& value)
+{
+    qsizetype start = 0;
+    while (start < value.size() && value.at(start) == u' ')
+        ++start;
+    return start;
+}
+
+// "+31 (0)6-12345678": digits among spaces, brackets, dots and dashes, a "+" first.
+// One pass: a line of a label's whole length costs no more than reading it.
+bool isPhoneNumber(const QString& value)
+{
+    qsizetype i = firstNonSpace(value);
+    if (i < value.size() && value.at(i) == u'+')
+        ++i;
+    bool digit = false;
+    for (; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (!QStringView(u" ()./-").contains(c))
+            return false;
+    }
+    return digit;
+}
+
 // What a spreadsheet opening the CSV takes for a formula, which may fetch from the
 // internet or start a program: a value that begins with =, +, - or @ (spaces
 // before it count for nothing). A phone number as MobileNumber and a plain number
 // where a number belongs ("+12" as a house number) are read as what they are.
 bool readAsFormula(const QString& field, const QString& value)
 {
-    qsizetype start = 0;
-    while (start < value.size() && value.at(start) == u' ')
-        ++start;
+    const qsizetype start = firstNonSpace(value);
     if (start == value.size() || !isFormulaStart(value.at(start)))
         return false;
-    static const QRegularExpression rePhone(QStringLiteral("^ *\\+?[0-9 ()./-]*[0-9][0-9 ()./-]*$"));
     static const QRegularExpression reNumber(QStringLiteral("^ *[+-]?[0-9]+([.,][0-9]+)? *$"));
     if (field == u"MobileNumber")
-        return !rePhone.match(value).hasMatch();
+        return !isPhoneNumber(value);
     if (field == u"HouseNo" || field == u"Postcode" || field == u"ProductCode")
         return !reNumber.match(value).hasMatch();
     return true;
@@ -126,7 +149,7 @@ std::optional<Finding> spreadsheetRisk(const QString& field, const QString& valu
     const QString text = formula
         ? translated(QT_TRANSLATE_NOOP("LabelWarnings",
                                        "%1 %2 begins with %3: a spreadsheet that opens the CSV runs it as a formula"))
-              .arg(fieldLabel(field), shown, quoted(QString(value.trimmed().at(0))))
+              .arg(fieldLabel(field), shown, quoted(QString(value.at(firstNonSpace(value)))))
         : translated(QT_TRANSLATE_NOOP("LabelWarnings",
                                        "%1 %2 holds the control character %3, which a spreadsheet can take for the "
                                        "start of a formula or a new row"))
