@@ -178,7 +178,7 @@ void useLayouts(const std::optional<QString>& extraFolder)
         all.layouts << extra.layouts;
         all.problems << extra.problems;
     }
-    for (const QString& problem : all.problems)
-        Console::writeError(problem + u" (this layout file is left out)");
+    for (const ZQFailure& problem : all.problems)
+        Console::writeError(QString::fromUtf8(problem.what()) + u" (this layout file is left out)");
     Layouts::use(all.layouts);
 }

@@ -74,18 +74,21 @@ QString builtIn(const QString& fileName, const QStringList& lines)
 QString of(const QString& fileName, const QStringList& lines)
 {
     QString text;
+    const MatchBudget page;
     for (const Layout& layout : inUse()) {
         text += u"layout " + layout.fileName + u": ";
-        if (const std::optional<QString> refusal = LayoutMatch::refusal(layout, fileName, lines)) {
-            text += *refusal + u'\n';
-            continue;
-        }
-        text += QStringLiteral("takes it\n");
         try {
+            if (const std::optional<QString> refusal = LayoutMatch::refusal(layout, fileName, lines)) {
+                text += *refusal + u'\n';
+                continue;
+            }
+            text += QStringLiteral("takes it\n");
             for (const FieldSource& source : LayoutMatch::extract(layout, fileName, lines).sources)
                 text += fieldLine(source);
         } catch (const ExtractionError& error) {
             text += u"  fails: " + QString::fromUtf8(error.what()) + u'\n';
+        } catch (const MatchBudget::Spent& spent) {
+            text += u"stopped: " + QString::fromUtf8(spent.during(layout.fileName).what()) + u'\n';
         }
         return text;
     }

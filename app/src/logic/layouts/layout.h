@@ -1,8 +1,9 @@
 #pragma once
 
+#include "layout_pattern.h"
+
 #include <QList>
 #include <QMap>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -22,15 +23,15 @@ struct FilePosition {
 enum class Take { Line, FirstWord, LastWord, Word, AllButLast, AllButFirst };
 
 struct FieldRule {
-    QString field;                             // a CSV column: "Surname", "City", ...
-    std::optional<QString> value;              // a fixed value: no line is read
-    std::optional<int> line;                   // 1 is the first line, -1 the last
-    std::optional<QRegularExpression> anchor;  // the first line it matches ...
-    int offset = 0;                            // ... and this many lines further (or back)
+    QString field;                  // a CSV column: "Surname", "City", ...
+    std::optional<QString> value;   // a fixed value: no line is read
+    std::optional<int> line;        // 1 is the first line, -1 the last
+    std::optional<Pattern> anchor;  // the first line it matches ...
+    int offset = 0;                 // ... and this many lines further (or back)
     Take take = Take::Line;
-    int word = 1;                               // for Take::Word: 1 the first, -1 the last
-    std::optional<QRegularExpression> pattern;  // then: the group "value", else the whole match
-    bool required = false;                      // an empty value fails the file
+    int word = 1;                    // for Take::Word: 1 the first, -1 the last
+    std::optional<Pattern> pattern;  // then: the group "value", else the whole match
+    bool required = false;           // an empty value fails the file
     FilePosition position;
 };
 
@@ -46,7 +47,7 @@ struct Layout {
     QString name;      // as the layout calls itself; else the file's base name
     QString fileName;  // the layout file's name, for messages and --explain
     int priority = 0;  // the higher is tried first
-    std::optional<QRegularExpression> fileNamePattern;
+    std::optional<Pattern> fileNamePattern;
     QStringList keywords;  // each must occur in some line
     QStringList excluded;  // none may occur in any line
     std::optional<int> exactLines;

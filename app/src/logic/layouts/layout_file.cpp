@@ -1,6 +1,8 @@
 #include "layout_file.h"
 
+#include "file_message.h"
 #include "layout_fields.h"
+#include "layout_nesting.h"
 
 #include <toml++/toml.h>
 
@@ -10,11 +12,6 @@
 namespace Layouts {
 
 namespace {
-
-// Each match of a layout's pattern may take this many steps of PCRE2's matcher, so
-// that a pattern that backtracks without end costs a bounded time on any line;
-// a pattern can lower it, not raise it.
-const QString kMatchLimit = QStringLiteral("(*LIMIT_MATCH=1000000)");
 
 bool isCountryCode(const QString& code)
 {
@@ -33,13 +30,21 @@ public:
     Layout read(const QByteArray& text) const
     {
         if (text.size() > LayoutFile::maxSize)
-            fail(1, 1,
-                 QStringLiteral("the file is larger than %1 kB; a layout is a page of text").arg(LayoutFile::maxSize / 1024));
+            fail(1, 1, {QT_TRANSLATE_NOOP("ZQFailure", "the file is larger than %1 kB; a layout is a page of text")},
+                 {QString::number(LayoutFile::maxSize / 1024)});
+        if (const std::optional<FilePosition> deep = LayoutNesting::tooDeep(text))
+            fail(deep->line, deep->column,
+                 {QT_TRANSLATE_NOOP("ZQFailure",
+                                    "the tables nest deeper than %1 levels here (the dotted parts of a key or header "
+                                    "each count one); a layout needs a few")},
+                 {QString::number(LayoutNesting::maxDepth)});
         toml::table root;
         try {
             root = toml::parse(std::string_view(text.constData(), size_t(text.size())));
         } catch (const toml::parse_error& error) {
-            fail(error.source(), QString::fromUtf8(error.description().data(), qsizetype(error.description().size())));
+            // The parser's own words: English only.
+            fail(error.source(), QT_TRANSLATE_NOOP3("ZQFailure", "%1", "a TOML syntax error"),
+                 {QString::fromUtf8(error.description().data(), qsizetype(error.description().size()))});
         }
         allowOnly(root, {"name", "priority", "match", "fields", "country"});
         Layout layout;
@@ -53,7 +58,8 @@ public:
             readMatch(table(*match, "match"), layout);
         const toml::node* fields = root.get("fields");
         if (!fields)
-            fail(1, 1, QStringLiteral("no [fields] table: a layout says where the fields of the row are"));
+            fail(1, 1,
+                 {QT_TRANSLATE_NOOP("ZQFailure", "no [fields] table: a layout says where the fields of the row are")});
         for (auto&& [key, node] : table(*fields, "fields"))
             layout.fields << readField(key, node);
         if (const toml::node* country = root.get("country"))
@@ -62,14 +68,17 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(int line, int column, const QString& reason) const
+    [[noreturn]] void fail(int line, int column, ZQFailureText reason, QStringList arguments = {}) const
     {
-        const QString message = m_fileName + u':' + QString::number(line) + u':' + QString::number(column) + u": " + reason;
-        throw LayoutFileError(message.toStdString());
+        throw LayoutFileError(m_fileName, line, column, ZQFailure(reason, std::move(arguments)));
     }
-    [[noreturn]] void fail(const toml::source_region& where, const QString& reason) const
+    [[noreturn]] void fail(const toml::source_region& where, ZQFailureText reason, QStringList arguments = {}) const
     {
-        fail(int(where.begin.line), int(where.begin.column), reason);
+        fail(int(where.begin.line), int(where.begin.column), reason, std::move(arguments));
+    }
+    [[noreturn]] void fail(const toml::source_region& where, const ZQFailure& reason) const
+    {
+        throw LayoutFileError(m_fileName, int(where.begin.line), int(where.begin.column), reason);
     }
 
     void allowOnly(const toml::table& table, std::initializer_list<std::string_view> keys) const
@@ -79,7 +88,8 @@ private:
                 QStringList known;
                 for (const std::string_view k : keys)
                     known << QString::fromUtf8(k.data(), qsizetype(k.size()));
-                fail(key.source(), u"unknown key " + quoted(key.str()) + u"; the keys here are " + known.join(u", "));
+                fail(key.source(), {QT_TRANSLATE_NOOP("ZQFailure", "unknown key %1; the keys here are %2")},
+                     {quoted(key.str()), known.join(u", ")});
             }
         }
     }
@@ -88,23 +98,23 @@ private:
     {
         if (const toml::table* t = node.as_table())
             return *t;
-        fail(node.source(), quoted(what) + u" must be a table");
+        fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must be a table")}, {quoted(what)});
     }
 
     QString string(const toml::node& node, std::string_view what) const
     {
         if (const auto* text = node.as_string())
             return QString::fromStdString(text->get());
-        fail(node.source(), quoted(what) + u" must be a text in quotes");
+        fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must be a text in quotes")}, {quoted(what)});
     }
 
     int integer(const toml::node& node, std::string_view what) const
     {
         const auto* number = node.as_integer();
         if (!number)
-            fail(node.source(), quoted(what) + u" must be a whole number");
+            fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must be a whole number")}, {quoted(what)});
         if (number->get() < -10000 || number->get() > 10000)
-            fail(node.source(), quoted(what) + u" must lie between -10000 and 10000");
+            fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must lie between -10000 and 10000")}, {quoted(what)});
         return int(number->get());
     }
 
@@ -112,35 +122,38 @@ private:
     {
         if (const auto* flag = node.as_boolean())
             return flag->get();
-        fail(node.source(), quoted(what) + u" must be true or false");
+        fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must be true or false")}, {quoted(what)});
     }
 
     QStringList strings(const toml::node& node, std::string_view what) const
     {
         const toml::array* list = node.as_array();
         if (!list)
-            fail(node.source(), quoted(what) + u" must be a list of texts, e.g. [\"a\", \"b\"]");
+            fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must be a list of texts, e.g. [\"a\", \"b\"]")},
+                 {quoted(what)});
         QStringList texts;
         for (const toml::node& item : *list)
             texts << string(item, what);
         return texts;
     }
 
-    QRegularExpression pattern(const toml::node& node, std::string_view what) const
+    Pattern pattern(const toml::node& node, std::string_view what) const
     {
-        QRegularExpression expression(kMatchLimit + string(node, what));
-        if (!expression.isValid())
-            fail(node.source(),
-                 u"the regular expression of " + quoted(what) + u" is not valid: " + expression.errorString() + u" (at character "
-                     + QString::number(expression.patternErrorOffset() - kMatchLimit.size() + 1) + u')');
-        return expression;
+        try {
+            return Pattern::compile(string(node, what), quoted(what));
+        } catch (const LayoutFileError&) {
+            throw;
+        } catch (const ZQFailure& reason) {
+            fail(node.source(), reason);
+        }
     }
 
     QString countryCode(const toml::node& node, std::string_view what) const
     {
         const QString code = string(node, what);
         if (!isCountryCode(code))
-            fail(node.source(), quoted(what) + u" must be a country code of two capitals, e.g. \"NL\"");
+            fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must be a country code of two capitals, e.g. \"NL\"")},
+                 {quoted(what)});
         return code;
     }
 
@@ -165,7 +178,8 @@ private:
         rule.field = QString::fromUtf8(key.str().data(), qsizetype(key.str().size()));
         rule.position = {int(key.source().begin.line), int(key.source().begin.column)};
         if (!fieldNames().contains(rule.field))
-            fail(key.source(), u"unknown field " + quoted(key.str()) + u"; the fields are " + fieldNames().join(u", "));
+            fail(key.source(), {QT_TRANSLATE_NOOP("ZQFailure", "unknown field %1; the fields are %2")},
+                 {quoted(key.str()), fieldNames().join(u", ")});
         if (node.is_string()) {  // Field = "text": a fixed value
             rule.value = string(node, key.str());
             return rule;
@@ -177,29 +191,37 @@ private:
         if (const toml::node* line = field.get("line")) {
             rule.line = integer(*line, "line");
             if (*rule.line == 0)
-                fail(line->source(), QStringLiteral("\"line\" counts from 1 (or back from -1, the last line)"));
+                fail(line->source(),
+                     {QT_TRANSLATE_NOOP("ZQFailure", "\"line\" counts from 1 (or back from -1, the last line)")});
         }
         if (const toml::node* anchor = field.get("anchor"))
             rule.anchor = pattern(*anchor, "anchor");
         if (const toml::node* offset = field.get("offset")) {
             if (!rule.anchor)
-                fail(offset->source(), QStringLiteral("\"offset\" counts from an \"anchor\", which this field lacks"));
+                fail(offset->source(),
+                     {QT_TRANSLATE_NOOP("ZQFailure", "\"offset\" counts from an \"anchor\", which this field lacks")});
             rule.offset = integer(*offset, "offset");
         }
         if (rule.value && (rule.line || rule.anchor))
-            fail(key.source(), u"field " + quoted(key.str()) + u" has a fixed value and a place; give one of them");
+            fail(key.source(),
+                 {QT_TRANSLATE_NOOP("ZQFailure", "field %1 has a fixed value and a place; give one of them")},
+                 {quoted(key.str())});
         if (rule.line && rule.anchor)
-            fail(key.source(), u"field " + quoted(key.str()) + u" has a line and an anchor; give one of them");
+            fail(key.source(), {QT_TRANSLATE_NOOP("ZQFailure", "field %1 has a line and an anchor; give one of them")},
+                 {quoted(key.str())});
         if (!rule.value && !rule.line && !rule.anchor)
-            fail(key.source(), u"field " + quoted(key.str()) + u" says neither where it is (line or anchor) nor its value");
+            fail(key.source(),
+                 {QT_TRANSLATE_NOOP("ZQFailure", "field %1 says neither where it is (line or anchor) nor its value")},
+                 {quoted(key.str())});
         if (const toml::node* take = field.get("take"))
             rule.take = readTake(*take);
         if (const toml::node* word = field.get("word")) {
             if (rule.take != Take::Word)
-                fail(word->source(), QStringLiteral("\"word\" goes with take = \"word\""));
+                fail(word->source(), {QT_TRANSLATE_NOOP("ZQFailure", "\"word\" goes with take = \"word\"")});
             rule.word = integer(*word, "word");
             if (rule.word == 0)
-                fail(word->source(), QStringLiteral("\"word\" counts from 1 (or back from -1, the last word)"));
+                fail(word->source(),
+                     {QT_TRANSLATE_NOOP("ZQFailure", "\"word\" counts from 1 (or back from -1, the last word)")});
         }
         if (const toml::node* expression = field.get("pattern"))
             rule.pattern = pattern(*expression, "pattern");
@@ -225,7 +247,8 @@ private:
                 return take;
             known << text;
         }
-        fail(node.source(), u"unknown take \"" + name + u"\"; one of " + known.join(u", "));
+        fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "unknown take %1; one of %2")},
+             {u'"' + name + u'"', known.join(u", ")});
     }
 
     CountryRule readCountry(const toml::table& country) const
@@ -254,7 +277,9 @@ private:
     {
         const QString code = QString::fromUtf8(key.str().data(), qsizetype(key.str().size()));
         if (!isCountryCode(code))
-            fail(key.source(), u"the key " + quoted(key.str()) + u" must be a country code of two capitals, e.g. NL");
+            fail(key.source(),
+                 {QT_TRANSLATE_NOOP("ZQFailure", "the key %1 must be a country code of two capitals, e.g. NL")},
+                 {quoted(key.str())});
         return code;
     }
 
@@ -262,6 +287,11 @@ private:
 };
 
 }  // namespace
+
+LayoutFileError::LayoutFileError(const QString& fileName, int line, int column, const ZQFailure& reason)
+    : ZQFailure(FileMessage::failureAbout(fileName + u':' + QString::number(line) + u':' + QString::number(column), reason))
+{
+}
 
 Layout LayoutFile::read(const QString& fileName, const QByteArray& text)
 {
