@@ -480,5 +480,154 @@ Vervangen door de nieuwe CSV file?</translation>
         <source>the first page of this PDF has no area to show.</source>
         <translation>de eerste pagina van deze PDF heeft geen oppervlak om te tonen: vraag de afzender om een nieuw bestand.</translation>
     </message>
+    <message>
+        <source>the file is larger than %1 kB; a layout is a page of text</source>
+        <translation>het bestand is groter dan %1 kB; een layout is één pagina tekst</translation>
+    </message>
+    <message>
+        <source>the tables nest deeper than %1 levels here (the dotted parts of a key or header each count one); a layout needs a few</source>
+        <translation>de tabellen zijn hier dieper dan %1 niveaus genest (elk deel met een punt van een sleutel of kop telt mee); een layout heeft er maar een paar nodig</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <comment>a TOML syntax error</comment>
+        <translation>hier staat geen geldige TOML-tekst (de uitleg in het Engels staat op de console)</translation>
+    </message>
+    <message>
+        <source>no [fields] table: a layout says where the fields of the row are</source>
+        <translation>geen tabel [fields]: een layout zegt waar de velden van de rij staan</translation>
+    </message>
+    <message>
+        <source>unknown key %1; the keys here are %2</source>
+        <translation>onbekende sleutel %1; de sleutels hier zijn %2</translation>
+    </message>
+    <message>
+        <source>%1 must be a table</source>
+        <translation>%1 moet een tabel zijn</translation>
+    </message>
+    <message>
+        <source>%1 must be a text in quotes</source>
+        <translation>%1 moet een tekst tussen aanhalingstekens zijn</translation>
+    </message>
+    <message>
+        <source>%1 must be a whole number</source>
+        <translation>%1 moet een geheel getal zijn</translation>
+    </message>
+    <message>
+        <source>%1 must lie between -10000 and 10000</source>
+        <translation>%1 moet tussen -10000 en 10000 liggen</translation>
+    </message>
+    <message>
+        <source>%1 must be true or false</source>
+        <translation>%1 moet true of false zijn</translation>
+    </message>
+    <message>
+        <source>%1 must be a list of texts, e.g. [&quot;a&quot;, &quot;b&quot;]</source>
+        <translation>%1 moet een lijst van teksten zijn, bijvoorbeeld [&quot;a&quot;, &quot;b&quot;]</translation>
+    </message>
+    <message>
+        <source>%1 must be a country code of two capitals, e.g. &quot;NL&quot;</source>
+        <translation>%1 moet een landcode van twee hoofdletters zijn, bijvoorbeeld &quot;NL&quot;</translation>
+    </message>
+    <message>
+        <source>unknown field %1; the fields are %2</source>
+        <translation>onbekend veld %1; de velden zijn %2</translation>
+    </message>
+    <message>
+        <source>&quot;line&quot; counts from 1 (or back from -1, the last line)</source>
+        <translation>&quot;line&quot; telt vanaf 1 (of terug vanaf -1, de laatste regel)</translation>
+    </message>
+    <message>
+        <source>&quot;offset&quot; counts from an &quot;anchor&quot;, which this field lacks</source>
+        <translation>&quot;offset&quot; telt vanaf een &quot;anchor&quot;, en dit veld heeft er geen</translation>
+    </message>
+    <message>
+        <source>field %1 has a fixed value and a place; give one of them</source>
+        <translation>veld %1 heeft een vaste waarde en een plaats; geef er één van</translation>
+    </message>
+    <message>
+        <source>field %1 has a line and an anchor; give one of them</source>
+        <translation>veld %1 heeft een regel en een anchor; geef er één van</translation>
+    </message>
+    <message>
+        <source>field %1 says neither where it is (line or anchor) nor its value</source>
+        <translation>veld %1 zegt niet waar het staat (line of anchor) en ook niet wat zijn waarde is</translation>
+    </message>
+    <message>
+        <source>&quot;word&quot; goes with take = &quot;word&quot;</source>
+        <translation>&quot;word&quot; hoort bij take = &quot;word&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;word&quot; counts from 1 (or back from -1, the last word)</source>
+        <translation>&quot;word&quot; telt vanaf 1 (of terug vanaf -1, het laatste woord)</translation>
+    </message>
+    <message>
+        <source>unknown take %1; one of %2</source>
+        <translation>onbekende take %1; kies uit %2</translation>
+    </message>
+    <message>
+        <source>the key %1 must be a country code of two capitals, e.g. NL</source>
+        <translation>de sleutel %1 moet een landcode van twee hoofdletters zijn, bijvoorbeeld NL</translation>
+    </message>
+    <message>
+        <source>cannot be read: it is a symbolic link to a file that does not exist, or it is gone</source>
+        <translation>kan niet worden gelezen: het is een symbolische koppeling naar een bestand dat niet bestaat, of het is verdwenen</translation>
+    </message>
+    <message>
+        <source>cannot be read: it is a symbolic link that leads round in a loop</source>
+        <translation>kan niet worden gelezen: het is een symbolische koppeling die in een kring naar zichzelf terugleidt</translation>
+    </message>
+    <message>
+        <source>cannot be read: permission denied</source>
+        <translation>kan niet worden gelezen: u mag dit bestand niet lezen</translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>kan niet worden gelezen: het systeem geeft een fout (de uitleg in het Engels staat op de console)</translation>
+    </message>
+    <message>
+        <source>its name is not valid UTF-8; rename it to use it</source>
+        <translation>de naam is geen geldige UTF-8; geef het bestand een andere naam om het te gebruiken</translation>
+    </message>
+    <message>
+        <source>left out: a folder&apos;s first %1 layout files in name order are used, no more</source>
+        <translation>overgeslagen: van een map worden de eerste %1 layout-bestanden op naamvolgorde gebruikt, niet meer</translation>
+    </message>
+    <message>
+        <source>cannot be read: it is a folder</source>
+        <translation>kan niet worden gelezen: het is een map</translation>
+    </message>
+    <message>
+        <source>cannot be read: it is a pipe (FIFO), not a file</source>
+        <translation>kan niet worden gelezen: het is een pipe (FIFO), geen bestand</translation>
+    </message>
+    <message>
+        <source>cannot be read: it is not a regular file</source>
+        <translation>kan niet worden gelezen: het is geen gewoon bestand</translation>
+    </message>
+    <message>
+        <source>left out: a folder&apos;s layout files may hold %1 MB together, and this one would pass that</source>
+        <translation>overgeslagen: de layout-bestanden van een map mogen samen %1 MB groot zijn, en met dit bestand erbij wordt dat meer</translation>
+    </message>
+    <message>
+        <source>the regular expression of %1 may not begin with (*NO_JIT), which makes matching many times slower</source>
+        <translation>de reguliere expressie van %1 mag niet met (*NO_JIT) beginnen: dat maakt het zoeken vele malen trager</translation>
+    </message>
+    <message>
+        <source>the regular expression of %1 may not raise the matcher&apos;s limit: %2 is more than %3</source>
+        <translation>de reguliere expressie van %1 mag de grens van het zoeken niet verhogen: %2 is meer dan %3</translation>
+    </message>
+    <message>
+        <source>the regular expression of %1 is not valid: %2 (at character %3)</source>
+        <translation>de reguliere expressie van %1 is niet geldig (bij teken %3)</translation>
+    </message>
+    <message>
+        <source>trying the layout files on this page took longer than %1 seconds</source>
+        <translation>het proberen van de layout-bestanden op deze pagina duurde langer dan %1 seconden</translation>
+    </message>
+    <message>
+        <source>trying the layout files on this page took longer than %1 seconds; the layout %2 was being tried</source>
+        <translation>het proberen van de layout-bestanden op deze pagina duurde langer dan %1 seconden, bij de layout %2: laat die layout aanpassen</translation>
+    </message>
 </context>
 </TS>

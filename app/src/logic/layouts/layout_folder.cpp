@@ -50,7 +50,8 @@ ZQFailure openFailure(int error)
                                             "cannot be read: it is a symbolic link to a file that does not exist, or it "
                                             "is gone")});
     if (error == ELOOP)
-        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "cannot be read: it is a symbolic link that leads round in a loop")});
+        return ZQFailure(
+            {QT_TRANSLATE_NOOP("ZQFailure", "cannot be read: it is a symbolic link that leads round in a loop")});
     if (error == EACCES || error == EPERM)
         return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "cannot be read: permission denied")});
     return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "cannot be read: %1")}, {qt_error_string(error)});
@@ -83,35 +84,38 @@ public:
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString name = utf8(rawName);
         if (utf8.hasError())
-            return leaveOut(loaded, name,
-                            ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "its name is not valid UTF-8; rename it to use it")}));
+            return leaveOut(
+                loaded, name,
+                ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "its name is not valid UTF-8; rename it to use it")}));
         if (++m_files > LayoutFolder::maxFiles)
             return leaveOut(loaded, name,
                             ZQFailure({QT_TRANSLATE_NOOP("ZQFailure",
-                                                "left out: a folder's first %1 layout files in name order are used, no "
-                                                "more")},
-                             {QString::number(LayoutFolder::maxFiles)}));
+                                                         "left out: a folder's first %1 layout files in name order are used, no "
+                                                         "more")},
+                                      {QString::number(LayoutFolder::maxFiles)}));
         // Opened before its kind is known, without blocking, so that a pipe cannot
         // stall the open and nothing can swap the file between the check and the read.
-        const OpenFile file(
-            ::open(QFile::encodeName(m_folder + u'/' + name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        const OpenFile file(::open(QFile::encodeName(m_folder + u'/' + name).constData(),
+                                   O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         struct stat status {};
         if (file.fd() < 0 || ::fstat(file.fd(), &status) != 0)
             return leaveOut(loaded, name, openFailure(errno));
         if (S_ISDIR(status.st_mode))
             return leaveOut(loaded, name, ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "cannot be read: it is a folder")}));
         if (S_ISFIFO(status.st_mode))
-            return leaveOut(loaded, name, ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "cannot be read: it is a pipe (FIFO), not a file")}));
+            return leaveOut(loaded, name,
+                            ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "cannot be read: it is a pipe (FIFO), not a file")}));
         if (!S_ISREG(status.st_mode))
-            return leaveOut(loaded, name, ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "cannot be read: it is not a regular file")}));
+            return leaveOut(loaded, name,
+                            ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "cannot be read: it is not a regular file")}));
         // More than maxSize is refused by the reader; that much is enough to know.
         const qint64 size = std::min<qint64>(status.st_size, LayoutFile::maxSize + 1);
         if (m_total + size > LayoutFolder::maxTotalSize)
             return leaveOut(loaded, name,
                             ZQFailure({QT_TRANSLATE_NOOP("ZQFailure",
-                                                "left out: a folder's layout files may hold %1 MB together, and this one "
-                                                "would pass that")},
-                             {QString::number(LayoutFolder::maxTotalSize / (1024 * 1024))}));
+                                                         "left out: a folder's layout files may hold %1 MB together, and this one "
+                                                         "would pass that")},
+                                      {QString::number(LayoutFolder::maxTotalSize / (1024 * 1024))}));
         QByteArray text(size, Qt::Uninitialized);
         qsizetype done = 0;
         while (done < text.size()) {

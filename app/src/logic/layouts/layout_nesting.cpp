@@ -151,8 +151,7 @@ private:
                 return true;
             }
             return open(false);
-        case '{':
-            return open(true);
+        case '{': return open(true);
         case ']':
             if (m_inHeader) {
                 if (m_at < m_text.size() && m_text.at(m_at) == ']')
@@ -176,8 +175,7 @@ private:
                 m_lastKeyParts = 0;
             }
             return true;
-        default:
-            return true;
+        default: return true;
         }
     }
 

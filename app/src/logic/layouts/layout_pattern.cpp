@@ -32,8 +32,8 @@ void checkStartOptions(const QString& source, const QString& what)
 {
     static const QRegularExpression reOption(QStringLiteral("\\(\\*([A-Z_]+)(?:=([0-9]*))?\\)"));
     for (qsizetype at = 0;;) {
-        const QRegularExpressionMatch option =
-            reOption.match(source, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch option = reOption.match(source, at, QRegularExpression::NormalMatch,
+                                                              QRegularExpression::AnchorAtOffsetMatchOption);
         if (!option.hasMatch())
             return;
         at = option.capturedEnd();
@@ -63,9 +63,9 @@ Pattern Pattern::compile(const QString& source, const QString& what)
     checkStartOptions(source, what);
     QRegularExpression expression(kLimits + source);
     if (!expression.isValid())
-        throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "the regular expression of %1 is not valid: %2 (at character %3)")},
-                        {what, expression.errorString(),
-                         QString::number(expression.patternErrorOffset() - kLimits.size() + 1)});
+        throw ZQFailure(
+            {QT_TRANSLATE_NOOP("ZQFailure", "the regular expression of %1 is not valid: %2 (at character %3)")},
+            {what, expression.errorString(), QString::number(expression.patternErrorOffset() - kLimits.size() + 1)});
     return Pattern(std::move(expression));
 }
 
