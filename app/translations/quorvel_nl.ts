@@ -538,20 +538,12 @@ Vervangen door de nieuwe CSV file?</translation>
         <translation>&quot;line&quot; telt vanaf 1 (of terug vanaf -1, de laatste regel)</translation>
     </message>
     <message>
-        <source>&quot;offset&quot; counts from an &quot;anchor&quot;, which this field lacks</source>
-        <translation>&quot;offset&quot; telt vanaf een &quot;anchor&quot;, en dit veld heeft er geen</translation>
-    </message>
-    <message>
         <source>field %1 has a fixed value and a place; give one of them</source>
         <translation>veld %1 heeft een vaste waarde en een plaats; geef er één van</translation>
     </message>
     <message>
         <source>field %1 has a line and an anchor; give one of them</source>
         <translation>veld %1 heeft een regel en een anchor; geef er één van</translation>
-    </message>
-    <message>
-        <source>field %1 says neither where it is (line or anchor) nor its value</source>
-        <translation>veld %1 zegt niet waar het staat (line of anchor) en ook niet wat zijn waarde is</translation>
     </message>
     <message>
         <source>&quot;word&quot; goes with take = &quot;word&quot;</source>
@@ -628,6 +620,75 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>trying the layout files on this page took longer than %1 seconds; the layout %2 was being tried</source>
         <translation>het proberen van de layout-bestanden op deze pagina duurde langer dan %1 seconden, bij de layout %2: laat die layout aanpassen</translation>
+    </message>
+    <message>
+        <source>%1; write a regular expression between single quotes (&apos;^\d{4}&apos;), where a backslash stays as it is</source>
+        <comment>a TOML escape error</comment>
+        <translation>hier staat een backslash die TOML niet kent; zet een reguliere expressie tussen enkele aanhalingstekens (&apos;^\d{4}&apos;), daar blijft een backslash zoals hij is</translation>
+    </message>
+    <message>
+        <source>&quot;anchor&quot; must be a regular expression or a list of them, e.g. [&apos;^t\\.a\\.v\\.&apos;, &apos;^Afleveradres$&apos;]</source>
+        <translation>&quot;anchor&quot; moet een reguliere expressie zijn of een lijst ervan, bijvoorbeeld [&apos;^t\\.a\\.v\\.&apos;, &apos;^Afleveradres$&apos;]</translation>
+    </message>
+    <message>
+        <source>&quot;anchor&quot; lists at most %1 regular expressions</source>
+        <translation>&quot;anchor&quot; noemt ten hoogste %1 reguliere expressies</translation>
+    </message>
+    <message>
+        <source>%1 names the anchor %2, which [anchors] does not define</source>
+        <translation>%1 noemt de anchor %2, maar [anchors] kent die niet</translation>
+    </message>
+    <message>
+        <source>&quot;below&quot; and &quot;above&quot; cannot both be given</source>
+        <translation>&quot;below&quot; en &quot;above&quot; kunnen niet allebei gegeven worden</translation>
+    </message>
+    <message>
+        <source>%1 says where an &quot;anchor&quot; is searched, which is missing here</source>
+        <translation>%1 zegt waar een &quot;anchor&quot; gezocht wordt, maar die ontbreekt hier</translation>
+    </message>
+    <message>
+        <source>[anchors] names at most %1 anchors</source>
+        <translation>[anchors] noemt ten hoogste %1 anchors</translation>
+    </message>
+    <message>
+        <source>the anchor %1 has no &quot;anchor&quot; regular expression</source>
+        <translation>de anchor %1 heeft geen reguliere expressie &quot;anchor&quot;</translation>
+    </message>
+    <message>
+        <source>the anchor %1 is searched below or above itself (%2)</source>
+        <translation>de anchor %1 wordt onder of boven zichzelf gezocht (%2)</translation>
+    </message>
+    <message>
+        <source>&quot;offset&quot; counts from an &quot;anchor&quot; or &quot;at&quot;, which this field lacks</source>
+        <translation>&quot;offset&quot; telt vanaf een &quot;anchor&quot; of &quot;at&quot;, en dit veld heeft die niet</translation>
+    </message>
+    <message>
+        <source>field %1 has &quot;at&quot; and a line or an anchor; give one of them</source>
+        <translation>veld %1 heeft &quot;at&quot; en ook een regel of een anchor; geef er één van</translation>
+    </message>
+    <message>
+        <source>field %1 says neither where it is (line, anchor or at) nor its value</source>
+        <translation>veld %1 zegt niet waar het staat (line, anchor of at) en ook niet wat zijn waarde is</translation>
+    </message>
+    <message>
+        <source>unknown split %1; the one split is house_number</source>
+        <translation>onbekende split %1; de enige split is house_number</translation>
+    </message>
+    <message>
+        <source>split = &quot;house_number&quot; goes with HouseNo, whose addition it puts in HouseNoSuffix</source>
+        <translation>split = &quot;house_number&quot; hoort bij HouseNo, en zet de toevoeging daarvan in HouseNoSuffix</translation>
+    </message>
+    <message>
+        <source>&quot;map&quot; must be a table of texts, e.g. { &quot;Nederland&quot; = &quot;NL&quot; }</source>
+        <translation>&quot;map&quot; moet een tabel van teksten zijn, bijvoorbeeld { &quot;Nederland&quot; = &quot;NL&quot; }</translation>
+    </message>
+    <message>
+        <source>&quot;map&quot; names %1 twice (case and surrounding spaces do not count)</source>
+        <translation>&quot;map&quot; noemt %1 twee keer (hoofdletters en spaties eromheen tellen niet)</translation>
+    </message>
+    <message>
+        <source>HouseNoSuffix is a field and also comes from split = &quot;house_number&quot; on HouseNo; give one of them</source>
+        <translation>HouseNoSuffix is een veld en komt ook uit split = &quot;house_number&quot; bij HouseNo; geef er één van</translation>
     </message>
 </context>
 </TS>

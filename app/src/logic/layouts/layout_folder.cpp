@@ -132,6 +132,7 @@ public:
         m_total += done;
         try {
             loaded.layouts << LayoutFile::read(name, text);
+            loaded.warnings << loaded.layouts.last().warnings;
         } catch (const LayoutFileError& error) {
             loaded.problems << error;
         }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The discovery and reading of a folder's layout files. Reading is bounded however
 // the folder was filled: only regular files are opened, never blocking (a pipe or a
@@ -17,6 +18,7 @@ struct Loaded {
     // One per file left out, about "name.toml" (or "name.toml:3:1"), e.g.
     // "name.toml:3:1: reason": a file that cannot be read or used never goes unsaid.
     QList<ZQFailure> problems;
+    QStringList warnings;  // the layouts' warnings (Layout::warnings), file by file
 };
 
 namespace LayoutFolder {
