@@ -216,22 +216,27 @@ private slots:
         QVERIFY2(!deep, qPrintable(QStringLiteral("%1:%2").arg(deep ? deep->line : 0).arg(deep ? deep->column : 0)));
     }
 
-    // A pattern may lower the matcher's limits: it then gives up sooner.
-    void patternMayLowerItsLimits_data()
+    // Each match has the matcher's limit of a million steps, which a pattern may
+    // lower: it then gives up sooner.
+    void patternLimits_data()
     {
         QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<int>("alternatives");  // of (?:a|a){n}b, on 20 or 25 a's and a b
         QTest::addColumn<QString>("city");
-        QTest::newRow("its own limits") << QByteArray() << QStringLiteral("aaaaaaaaaaaab");
-        QTest::newRow("lower limits") << QByteArray("(*LIMIT_HEAP=1000)(*LIMIT_MATCH=100)") << QString();
+        QTest::newRow("within the limit") << QByteArray() << 12 << u"aaaaaaaaaaaab"_qs;
+        QTest::newRow("a lower limit") << QByteArray("(*LIMIT_HEAP=1000)(*LIMIT_MATCH=100)") << 12 << QString();
+        QTest::newRow("beyond a million steps") << QByteArray() << 19 << QString();
     }
-    void patternMayLowerItsLimits()
+    void patternLimits()
     {
         QFETCH(QByteArray, options);
+        QFETCH(int, alternatives);
         QFETCH(QString, city);
-        Layouts::use(
-            {read(QStringLiteral("t.toml"), "[fields]\nCity = { line = 1, pattern = '" + options + "(?:a|a){12}b' }\n")});
+        Layouts::use({read(QStringLiteral("t.toml"),
+                           "[fields]\nCity = { line = 1, pattern = '" + options + "(?:a|a){"
+                               + QByteArray::number(alternatives) + "}b' }\n")});
         QStringList lines = supplierLines;
-        lines[0] = QString(20, u'a') + u'b';
+        lines[0] = QString(alternatives == 19 ? 25 : 20, u'a') + u'b';
         QCOMPARE(outcome(QStringLiteral("slip.pdf"), lines), u"t.toml;;;;;;;;"_qs + city + u";;;");
     }
 
