@@ -582,8 +582,8 @@ Vervangen door de nieuwe CSV file?</translation>
         <translation>de naam is geen geldige UTF-8; geef het bestand een andere naam om het te gebruiken</translation>
     </message>
     <message>
-        <source>left out: a folder&apos;s first %1 layout files in name order are used, no more</source>
-        <translation>overgeslagen: van een map worden de eerste %1 layout-bestanden op naamvolgorde gebruikt, niet meer</translation>
+        <source>a folder&apos;s first %1 layout files in name order are used, no more</source>
+        <translation>van een map worden de eerste %1 layout-bestanden op naamvolgorde gebruikt, niet meer</translation>
     </message>
     <message>
         <source>cannot be read: it is a folder</source>
@@ -598,8 +598,8 @@ Vervangen door de nieuwe CSV file?</translation>
         <translation>kan niet worden gelezen: het is geen gewoon bestand</translation>
     </message>
     <message>
-        <source>left out: a folder&apos;s layout files may hold %1 MB together, and this one would pass that</source>
-        <translation>overgeslagen: de layout-bestanden van een map mogen samen %1 MB groot zijn, en met dit bestand erbij wordt dat meer</translation>
+        <source>a folder&apos;s layout files may hold %1 MB together, and this one would pass that</source>
+        <translation>de layout-bestanden van een map mogen samen %1 MB groot zijn, en met dit bestand erbij wordt dat meer</translation>
     </message>
     <message>
         <source>the regular expression of %1 may not begin with (*NO_JIT), which makes matching many times slower</source>

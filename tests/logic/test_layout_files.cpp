@@ -323,8 +323,7 @@ private slots:
         Layouts::Loaded loaded = Layouts::loadFolder(dir.path());
         QCOMPARE(loaded.layouts.size(), Layouts::LayoutFolder::maxFiles);
         QCOMPARE(loaded.layouts.last().fileName, QStringLiteral("l199.toml"));
-        const QString beyond = QStringLiteral(
-            ": left out: a folder's first 200 layout files in name order are used, no more");
+        const QString beyond = QStringLiteral(": a folder's first 200 layout files in name order are used, no more");
         QCOMPARE(messagesOf(loaded.problems), (QStringList{u"l200.toml"_qs + beyond, u"l201.toml"_qs + beyond}));
 
         QTemporaryDir big;
@@ -335,7 +334,7 @@ private slots:
         write(big.filePath(QStringLiteral("c.toml")), "[fields]\nCity = 'x'\n");  // a small one still fits
         loaded = Layouts::loadFolder(big.path());
         QCOMPARE(loaded.layouts.size(), 17);
-        const QString tooMuch = QStringLiteral(": left out: a folder's layout files may hold 4 MB together, and this one "
+        const QString tooMuch = QStringLiteral(": a folder's layout files may hold 4 MB together, and this one "
                                                "would pass that");
         QCOMPARE(messagesOf(loaded.problems), (QStringList{u"b16.toml"_qs + tooMuch, u"b17.toml"_qs + tooMuch}));
     }

@@ -175,10 +175,9 @@ private slots:
                     QStringLiteral("x.toml"))
             << QStringLiteral("x.toml: kan niet worden gelezen: het is een pipe (FIFO), geen bestand");
         QTest::newRow("layout files beyond the folder's count")
-            << made({QT_TRANSLATE_NOOP("ZQFailure",
-                                       "left out: a folder's first %1 layout files in name order are used, no more")},
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "a folder's first %1 layout files in name order are used, no more")},
                     {QStringLiteral("200")}, QStringLiteral("x.toml"))
-            << QStringLiteral("x.toml: overgeslagen: van een map worden de eerste 200 layout-bestanden op naamvolgorde"
+            << QStringLiteral("x.toml: van een map worden de eerste 200 layout-bestanden op naamvolgorde"
                               " gebruikt, niet meer");
         QTest::newRow("layout files beyond their time on a page")
             << made({QT_TRANSLATE_NOOP("ZQFailure",

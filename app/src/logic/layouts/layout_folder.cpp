@@ -90,7 +90,7 @@ public:
         if (++m_files > LayoutFolder::maxFiles)
             return leaveOut(loaded, name,
                             ZQFailure({QT_TRANSLATE_NOOP("ZQFailure",
-                                                         "left out: a folder's first %1 layout files in name order are used, no "
+                                                         "a folder's first %1 layout files in name order are used, no "
                                                          "more")},
                                       {QString::number(LayoutFolder::maxFiles)}));
         // Opened before its kind is known, without blocking, so that a pipe cannot
@@ -113,7 +113,7 @@ public:
         if (m_total + size > LayoutFolder::maxTotalSize)
             return leaveOut(loaded, name,
                             ZQFailure({QT_TRANSLATE_NOOP("ZQFailure",
-                                                         "left out: a folder's layout files may hold %1 MB together, and this one "
+                                                         "a folder's layout files may hold %1 MB together, and this one "
                                                          "would pass that")},
                                       {QString::number(LayoutFolder::maxTotalSize / (1024 * 1024))}));
         QByteArray text(size, Qt::Uninitialized);
