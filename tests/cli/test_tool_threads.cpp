@@ -47,7 +47,8 @@ private slots:
         const QDir producers(QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/producers"));
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QStringList csv{QStringLiteral("-r"), QStringLiteral("1001"), QStringLiteral("-o"), QStringLiteral("-"),
+        const QStringList csv{QStringLiteral("-r"),        QStringLiteral("1001"),
+                              QStringLiteral("-o"),        QStringLiteral("-"),
                               QStringLiteral("--layouts"), QStringLiteral(QUORVEL_TEST_DATA_DIR "/layouts")};
         // Each label that gives a row alone (named for its layout), and that row.
         QStringList names;

@@ -50,12 +50,14 @@ private slots:
         QTest::newRow("good row's mark") << 0 << status << QStringLiteral("goed") << QString();
         QTest::newRow("warned row's mark") << 1 << status << QStringLiteral("met waarschuwing") << QString();
         QTest::newRow("failing row's mark") << 2 << status << QStringLiteral("fout") << QString();
-        QTest::newRow("value without a finding") << 0 << QStringLiteral("Postcode") << QStringLiteral("1234 AB") << QString();
+        QTest::newRow("value without a finding")
+            << 0 << QStringLiteral("Postcode") << QStringLiteral("1234 AB") << QString();
         QTest::newRow("value with a finding and its suggestion")
             << 1 << QStringLiteral("Postcode") << QStringLiteral("2517 AK Den")
             << QStringLiteral("Postcode \"2517 AK Den\" past niet bij Land NL; voorstel: Postcode \"2517 AK\", "
                               "Plaats \"Den Haag\"");
-        QTest::newRow("file read by its layout") << 0 << file << QStringLiteral("1001.pdf") << QStringLiteral("Layout: standard");
+        QTest::newRow("file read by its layout")
+            << 0 << file << QStringLiteral("1001.pdf") << QStringLiteral("Layout: standard");
         QTest::newRow("file that gives no row")
             << 2 << file << QStringLiteral("scan.pdf")
             << QStringLiteral("scan.pdf: dit is geen leesbare PDF: kies het juiste bestand.");
@@ -67,7 +69,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, description);
         const int column = field == u"status" ? ReviewTableModel::StatusColumn
-                           : field == u"file" ? ReviewTableModel::FileColumn
+            : field == u"file"                ? ReviewTableModel::FileColumn
                                               : m_app->columnOf(field);
         QAccessibleInterface* const told = cell(row, column);
         QVERIFY(told);
