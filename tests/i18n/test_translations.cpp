@@ -18,7 +18,7 @@ struct Message {
     QString context;
     QString source;
     QString comment;
-    QString type;  // "unfinished", "vanished", "obsolete", or empty when finished
+    QString type;              // "unfinished", "vanished", "obsolete", or empty when finished
     QStringList translations;  // one, or one per plural form
 
     QString where() const
@@ -167,9 +167,10 @@ private slots:
             if (!known.contains(message.where()))
                 missing << message.where();
         }
-        QVERIFY2(missing.isEmpty(), qPrintable(u"texts of the sources that quorvel_nl.ts lacks (build update_translations, "
-                                               u"then write their Dutch):\n"
-                                               + missing.join(u'\n')));
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(u"texts of the sources that quorvel_nl.ts lacks (build update_translations, "
+                            u"then write their Dutch):\n"
+                            + missing.join(u'\n')));
         QVERIFY2(gone.isEmpty(),
                  qPrintable(u"entries of quorvel_nl.ts that no source holds any more (build update_translations):\n"
                             + gone.join(u'\n')));
