@@ -124,7 +124,7 @@ private slots:
             if (message.context == u"ZQFailure")
                 continue;
             for (const QString& translation : message.translations) {
-                if (placeholders(translation) != placeholders(message.source))
+                if (!translation.isEmpty() && placeholders(translation) != placeholders(message.source))
                     differ << message.where() + u" -> \"" + translation + u'"';
             }
         }
