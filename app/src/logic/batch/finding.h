@@ -32,7 +32,7 @@ public:
         SurnamePrefix,    // FirstName ends in a surname prefix ("Jan de" / "Vries"); a hint
         HouseNoAddition,  // HouseNo holds an addition that has a column of its own ("12a"); a hint
     };
-    // Each kind by name, for the test that docs/review.md tells every one.
+    // Each kind by name: docs/review.md lists every one (tests/logic/test_kept_lists).
     Q_ENUM(Kind)
 
     QString field;  // a CSV column name ("Postcode"); empty for one about the whole file (a duplicate)

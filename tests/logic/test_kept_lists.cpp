@@ -1,0 +1,104 @@
+// Lists that are written out in two places, held to agree: a change to one that
+// forgets the other fails here.
+#include "csv_text.h"
+#include "finding.h"
+#include "layout_fields.h"
+#include "row_fields.h"
+
+#include <QFile>
+#include <QMetaEnum>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+// The text of docs/NAME from its heading on to the next one of its level; empty
+// with *error set when there is none.
+QString section(const QString& name, const QString& heading, QString* error)
+{
+    QFile file(QStringLiteral(QUORVEL_DOCS_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.fileName() + u": " + file.errorString();
+        return {};
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype start = text.indexOf(u'\n' + heading + u'\n');
+    if (start < 0) {
+        *error = u"docs/" + name + u" has no heading \"" + heading + u'"';
+        return {};
+    }
+    const QString level = heading.first(heading.indexOf(u' ') + 1);
+    const qsizetype end = text.indexOf(u'\n' + level, start + 1);
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+QStringList sorted(QSet<QString> names)
+{
+    QStringList list = names.values();
+    list.sort();
+    return list;
+}
+
+}  // namespace
+
+class TestKeptLists : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The operator's list of warnings names every kind of finding the code makes,
+    // and no kind it no longer has.
+    void reviewGuideNamesEveryKindOfFinding()
+    {
+        QString error;
+        const QString warnings = section(QStringLiteral("review.md"), QStringLiteral("## What the warnings say"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // A table row's last cell: | ... | `Kind` |
+        static const QRegularExpression kindCell(QStringLiteral("\\| `([A-Za-z]+)` \\|\\s*$"),
+                                                 QRegularExpression::MultilineOption);
+        QSet<QString> listed;
+        for (const QRegularExpressionMatch& match : kindCell.globalMatch(warnings))
+            listed << match.captured(1);
+        QSet<QString> kinds;
+        const QMetaEnum meta = QMetaEnum::fromType<Finding::Kind>();
+        for (int i = 0; i < meta.keyCount(); ++i)
+            kinds << QString::fromLatin1(meta.key(i));
+
+        QVERIFY2(
+            (kinds - listed).isEmpty(),
+            qPrintable(u"kinds of finding without their row in docs/review.md: " + sorted(kinds - listed).join(u", ")));
+        QVERIFY2((listed - kinds).isEmpty(),
+                 qPrintable(u"rows of docs/review.md for no kind of finding: " + sorted(listed - kinds).join(u", ")));
+    }
+
+    // The CSV's header names the row's values in their order: a field added to
+    // the row but not to the header (or in another place) moves every column after
+    // it in the carrier's import.
+    void csvHeaderNamesTheRowsValuesInOrder()
+    {
+        const QStringList header = CsvText::headerLine().split(u';');
+        QCOMPARE(header.first(), QStringLiteral("YourReference"));
+        QCOMPARE(header.mid(1, RowFields::names().size()), RowFields::names());
+    }
+
+    // The layout files' guide names every field a layout can fill, and only those.
+    void layoutGuideNamesEveryField()
+    {
+        QString error;
+        const QString format = section(QStringLiteral("layouts.md"), QStringLiteral("## The format"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const qsizetype start = format.indexOf(QStringLiteral("`[fields]` — one entry per CSV column:"));
+        QVERIFY2(start >= 0, "docs/layouts.md tells no list of the fields under [fields]");
+        const QString sentence = format.mid(start, format.indexOf(u'.', start) - start);
+        static const QRegularExpression name(QStringLiteral("`([A-Za-z]+)`"));
+        QSet<QString> listed;
+        for (const QRegularExpressionMatch& match : name.globalMatch(sentence))
+            listed << match.captured(1);
+        const QStringList& fields = Layouts::fieldNames();
+        const QSet<QString> known(fields.cbegin(), fields.cend());
+        QCOMPARE(sorted(listed), sorted(known));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeptLists)
+#include "test_kept_lists.moc"
