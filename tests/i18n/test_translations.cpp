@@ -89,6 +89,44 @@ QString tsFile()
     return QStringLiteral(QUORVEL_TS_FILE);
 }
 
+// The messages of a copy of the .ts after lupdate read the build's sources (with
+// their include paths) and the folders given.
+QList<Message> updatedFrom(const QStringList& folders, QString* error)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("quorvel_nl.ts"));
+    if (!dir.isValid() || !QFile::copy(tsFile(), copy)) {
+        *error = u"no copy of " + tsFile() + u" in a temporary folder";
+        return {};
+    }
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);  // the clone's may be read-only
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(QUORVEL_LUPDATE),
+                  QStringList{QStringLiteral("-locations"), QStringLiteral("none"),
+                              u'@' + QStringLiteral(QUORVEL_TRANSLATED_LIST)}
+                      + folders + QStringList{QStringLiteral("-ts"), copy});
+    if (!lupdate.waitForFinished(-1) || lupdate.exitStatus() != QProcess::NormalExit || lupdate.exitCode() != 0) {
+        *error = u"lupdate failed: " + lupdate.errorString() + u'\n' + QString::fromLocal8Bit(lupdate.readAll());
+        return {};
+    }
+    return readTs(copy, error);
+}
+
+// Where each of messages is told, for those that the .ts at path lacks.
+QStringList notIn(const QString& path, const QList<Message>& messages, QString* error)
+{
+    QSet<QString> known;
+    for (const Message& message : readTs(path, error))
+        known << message.where();
+    QStringList missing;
+    for (const Message& message : messages) {
+        if (!known.contains(message.where()))
+            missing << message.where();
+    }
+    return missing;
+}
+
 }  // namespace
 
 class TestTranslations : public QObject {
@@ -136,37 +174,16 @@ private slots:
     // no source holds any more: the file is what update_translations makes of it.
     void fileHoldsEverySourceText()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString copy = dir.filePath(QStringLiteral("quorvel_nl.ts"));
-        QVERIFY(QFile::copy(tsFile(), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        QProcess lupdate;
-        lupdate.setProcessChannelMode(QProcess::MergedChannels);
-        lupdate.start(QStringLiteral(QUORVEL_LUPDATE),
-                      {QStringLiteral("-locations"), QStringLiteral("none"),
-                       u'@' + QStringLiteral(QUORVEL_TRANSLATED_LIST), QStringLiteral("-ts"), copy});
-        QVERIFY2(lupdate.waitForFinished(-1), qPrintable(lupdate.errorString()));
-        const QString said = QString::fromLocal8Bit(lupdate.readAll());
-        QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0, qPrintable(said));
-
         QString error;
-        const QList<Message> updated = readTs(copy, &error);
+        const QList<Message> updated = updatedFrom({}, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QStringList missing;
         QStringList gone;
         for (const Message& message : updated) {
             if (message.type == u"vanished" || message.type == u"obsolete")
                 gone << message.where();
         }
-        const QList<Message> committed = readTs(tsFile(), &error);
-        QSet<QString> known;
-        for (const Message& message : committed)
-            known << message.where();
-        for (const Message& message : updated) {
-            if (!known.contains(message.where()))
-                missing << message.where();
-        }
+        const QStringList missing = notIn(tsFile(), updated, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(missing.isEmpty(),
                  qPrintable(u"texts of the sources that quorvel_nl.ts lacks (build update_translations, "
                             u"then write their Dutch):\n"
@@ -174,6 +191,31 @@ private slots:
         QVERIFY2(gone.isEmpty(),
                  qPrintable(u"entries of quorvel_nl.ts that no source holds any more (build update_translations):\n"
                             + gone.join(u'\n')));
+    }
+
+    // A text for translation anywhere in the window's code (its headers, the widgets
+    // of platform/ui and packages/) is among the sources the build translates: one
+    // outside them would never reach the .ts, nor fail the test above.
+    void everyWindowTextIsReadByTheBuild()
+    {
+        QString error;
+        const QList<Message> build = updatedFrom({}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QStringList folders{QStringLiteral(QUORVEL_SOURCE_DIR "/app"),
+                                  QStringLiteral(QUORVEL_SOURCE_DIR "/packages"),
+                                  QStringLiteral(QUORVEL_SOURCE_DIR "/platform")};
+        const QList<Message> everywhere = updatedFrom(folders, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QStringList missingFromBuild = notIn(tsFile(), build, &error);
+        QStringList outside;
+        for (const QString& text : notIn(tsFile(), everywhere, &error)) {
+            if (!missingFromBuild.contains(text))
+                outside << text;
+        }
+        QVERIFY2(outside.isEmpty(),
+                 qPrintable(u"texts in files the build does not translate (QUORVEL_TRANSLATED_SOURCES in "
+                            u"app/CMakeLists.txt):\n"
+                            + outside.join(u'\n')));
     }
 };
 
