@@ -4,6 +4,8 @@
 // lupdate reads the very sources and include paths the build's update_translations
 // reads (the build writes them to a list file), into a copy of the .ts in a
 // temporary folder; the file in the clone is never written.
+#include "row_fields.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -168,6 +170,28 @@ private slots:
         }
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(differ.isEmpty(), qPrintable(u"other placeholders than the English:\n" + differ.join(u'\n')));
+    }
+
+    // Every column's name as the window shows it (LabelWarnings::fieldLabel, in a
+    // warning, a suggestion, a header) has its entry: a name lupdate never saw, one
+    // no warning text holds, stays English.
+    void everyColumnNameHasItsEntry()
+    {
+        QString error;
+        QSet<QString> names;
+        for (const Message& message : readTs(tsFile(), &error)) {
+            if (message.context == u"LabelWarnings")
+                names << message.source;
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList unmarked;
+        for (const QString& column : RowFields::names()) {
+            if (!names.contains(column))
+                unmarked << column;
+        }
+        QVERIFY2(unmarked.isEmpty(), qPrintable(u"columns without their name in context LabelWarnings (mark it "
+                                                u"in LabelWarnings::fieldLabel): "
+                                                + unmarked.join(u", ")));
     }
 
     // lupdate over the sources finds no text that the file lacks and no entry that
