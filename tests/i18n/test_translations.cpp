@@ -189,9 +189,10 @@ private slots:
             if (!names.contains(column))
                 unmarked << column;
         }
-        QVERIFY2(unmarked.isEmpty(), qPrintable(u"columns without their name in context LabelWarnings (mark it "
-                                                u"in LabelWarnings::fieldLabel): "
-                                                + unmarked.join(u", ")));
+        QVERIFY2(unmarked.isEmpty(),
+                 qPrintable(u"columns without their name in context LabelWarnings (mark it "
+                            u"in LabelWarnings::fieldLabel): "
+                            + unmarked.join(u", ")));
     }
 
     // lupdate over the sources finds no text that the file lacks and no entry that

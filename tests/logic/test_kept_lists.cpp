@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // The text of docs/NAME from its heading on to the next one of its level; empty
@@ -81,22 +83,39 @@ private slots:
         QCOMPARE(header.mid(1, RowFields::names().size()), RowFields::names());
     }
 
-    // The layout files' guide names every field a layout can fill, and only those.
+    // The layout files' guide names every field a layout can fill, and only those:
+    // in a table's first column, or in the sentence after "[fields]".
     void layoutGuideNamesEveryField()
     {
         QString error;
         const QString format = section(QStringLiteral("layouts.md"), QStringLiteral("## The format"), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        const qsizetype start = format.indexOf(QStringLiteral("`[fields]` — one entry per CSV column:"));
+        const qsizetype start = format.indexOf(QStringLiteral("`[fields]` — one entry per CSV column"));
         QVERIFY2(start >= 0, "docs/layouts.md tells no list of the fields under [fields]");
-        const QString sentence = format.mid(start, format.indexOf(u'.', start) - start);
-        static const QRegularExpression name(QStringLiteral("`([A-Za-z]+)`"));
+        QStringList lines = format.mid(start).split(u'\n');
+        const qsizetype table = std::find_if(lines.cbegin() + 1, lines.cend(),
+                                             [](const QString& line) { return !line.trimmed().isEmpty(); })
+            - lines.cbegin();
+        QString listing;
+        if (table < lines.size() && lines.at(table).startsWith(u'|')) {
+            for (qsizetype i = table; i < lines.size() && lines.at(i).startsWith(u'|'); ++i)
+                listing += lines.at(i).section(u'|', 1, 1);
+        } else {
+            const QString rest = format.mid(start);
+            listing = rest.first(rest.indexOf(QStringLiteral(". ")));
+        }
+        static const QRegularExpression name(QStringLiteral("`([A-Z][A-Za-z]+)`"));
         QSet<QString> listed;
-        for (const QRegularExpressionMatch& match : name.globalMatch(sentence))
+        for (const QRegularExpressionMatch& match : name.globalMatch(listing))
             listed << match.captured(1);
         const QStringList& fields = Layouts::fieldNames();
         const QSet<QString> known(fields.cbegin(), fields.cend());
-        QCOMPARE(sorted(listed), sorted(known));
+        QVERIFY2((known - listed).isEmpty(),
+                 qPrintable(u"fields a layout can fill that docs/layouts.md does not list: "
+                            + sorted(known - listed).join(u", ")));
+        QVERIFY2(
+            (listed - known).isEmpty(),
+            qPrintable(u"fields docs/layouts.md lists that no layout can fill: " + sorted(listed - known).join(u", ")));
     }
 };
 
