@@ -81,7 +81,10 @@ private slots:
     // An edited value is told with the PDF's own value beneath it.
     void editedCellTellsThePdfsValue()
     {
-        m_app->review()->applySuggestions(1);
+        m_app->fileList()->setFocus();
+        m_app->fileList()->setCurrentIndex(m_app->review()->index(0, ReviewTableModel::FileColumn));
+        QTest::keyClick(m_app->fileList(), Qt::Key_Down);
+        QTest::mouseClick(m_app->find<QPushButton>("useSuggestion"), Qt::LeftButton);
         QAccessibleInterface* const city = cell(1, m_app->columnOf(QStringLiteral("City")));
         QVERIFY(city);
         QCOMPARE(city->text(QAccessible::Name), QStringLiteral("Den Haag"));
