@@ -3,6 +3,7 @@
 #include "csv_text.h"
 #include "finding.h"
 #include "layout_fields.h"
+#include "layout_file.h"
 #include "row_fields.h"
 
 #include <QFile>
@@ -33,6 +34,26 @@ QString section(const QString& name, const QString& heading, QString* error)
     const QString level = heading.first(heading.indexOf(u' ') + 1);
     const qsizetype end = text.indexOf(u'\n' + level, start + 1);
     return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+// The keys a table of a layout file allows, as the refusal of an unknown key "zz"
+// in it names them ("...; the keys here are name, priority, ...").
+QSet<QString> keysAllowed(const QByteArray& layoutWithUnknownKey, QString* error)
+{
+    try {
+        Layouts::LayoutFile::read(QStringLiteral("probe.toml"), layoutWithUnknownKey);
+    } catch (const Layouts::LayoutFileError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        const qsizetype at = message.indexOf(QStringLiteral("the keys here are "));
+        if (at >= 0) {
+            const QStringList keys = message.mid(at + 18).split(QStringLiteral(", "));
+            return QSet<QString>(keys.cbegin(), keys.cend());
+        }
+        *error = message;
+        return {};
+    }
+    *error = u"a layout file with an unknown key was taken: " + QString::fromUtf8(layoutWithUnknownKey);
+    return {};
 }
 
 QStringList sorted(QSet<QString> names)
@@ -116,6 +137,53 @@ private slots:
         QVERIFY2(
             (listed - known).isEmpty(),
             qPrintable(u"fields docs/layouts.md lists that no layout can fill: " + sorted(listed - known).join(u", ")));
+    }
+
+    // The format's key tables in the layout files' guide tell every key the reader
+    // allows, and only those.
+    void layoutGuideTellsEveryKey()
+    {
+        QString error;
+        const QByteArray field = "[fields]\nSurname = \"x\"\n";
+        QSet<QString> allowed = keysAllowed(QByteArray("zz = 1\n") + field, &error);
+        const QList<QByteArray> probes{QByteArray("[match]\nzz = 1\n") + field,
+                                       QByteArray("[fields]\nSurname = { zz = 1 }\n"),
+                                       field + QByteArray("[country]\nzz = 1\n")};
+        for (const QByteArray& probe : probes)
+            allowed += keysAllowed(probe, &error);
+        if (allowed.contains(QStringLiteral("anchors")))
+            allowed += keysAllowed(QByteArray("[anchors]\nplace = { zz = 1 }\n") + field, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+
+        const QString format = section(QStringLiteral("layouts.md"), QStringLiteral("## The format"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // The first cells of the tables headed "| key |", without a table's brackets.
+        QSet<QString> told;
+        bool keyTable = false;
+        static const QRegularExpression key(QStringLiteral("`\\[?([a-z_]+)\\]?`"));
+        static const QRegularExpression withKey(QStringLiteral("`([a-z_]+) = "));
+        for (const QString& line : format.split(u'\n')) {
+            if (!line.startsWith(u'|')) {
+                keyTable = false;
+                continue;
+            }
+            if (line.startsWith(QStringLiteral("| key |"))) {
+                keyTable = true;
+                continue;
+            }
+            if (keyTable) {
+                for (const QRegularExpressionMatch& match : key.globalMatch(line.section(u'|', 1, 1)))
+                    told << match.captured(1);
+                // A key that goes with another is told in its row: "(with `word = N`)".
+                for (const QRegularExpressionMatch& match : withKey.globalMatch(line))
+                    told << match.captured(1);
+            }
+        }
+        QVERIFY2((allowed - told).isEmpty(),
+                 qPrintable(u"keys of layout files that docs/layouts.md does not tell: "
+                            + sorted(allowed - told).join(u", ")));
+        QVERIFY2((told - allowed).isEmpty(),
+                 qPrintable(u"keys docs/layouts.md tells that layout files refuse: " + sorted(told - allowed).join(u", ")));
     }
 };
 
