@@ -196,6 +196,30 @@ private slots:
         QVERIFY(m_app->review()->batch().isEdited(0, QStringLiteral("Street")));
     }
 
+    // A formula typed into a cell is a warning like one read from a PDF; the CSV
+    // gets it as typed unless the operator takes the proposal.
+    void typedFormulaIsToldAndProposedWithout()
+    {
+        m_app->type(QStringLiteral("5"));
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        QTRY_VERIFY(m_app->checkSummary()->text().startsWith(QStringLiteral("1 PDF: 1 goed")));
+        m_app->fileList()->setFocus();
+        goToColumn(QStringLiteral("City"));
+        typeKeys(QStringLiteral("@SUM(A1)"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(m_app->statuses().at(0), QStringLiteral("warning"));
+        QTRY_VERIFY2(rowFindings().contains(QStringLiteral(
+                         "Plaats \"@SUM(A1)\" begint met \"@\": een spreadsheet die de CSV opent, voert dit uit als "
+                         "formule; voorstel: Plaats \"SUM(A1)\"")),
+                     qPrintable(rowFindings()));
+        QVERIFY(m_app->makeCsv());
+        QVERIFY(readCsv(QStringLiteral("5")).contains(u";@SUM(A1);"));
+        QTRY_VERIFY(m_app->find<QPushButton>("useSuggestion")->isEnabled());
+        m_app->find<QPushButton>("useSuggestion")->click();
+        QCOMPARE(m_app->cell(0, QStringLiteral("City")), QStringLiteral("SUM(A1)"));
+        QCOMPARE(m_app->statuses().at(0), QStringLiteral("ok"));
+    }
+
     // A file that gives no row is typed in by hand: once every needed field is
     // there, the run writes it like any other row.
     void failingFileCompletedByHand()
