@@ -192,7 +192,7 @@ private:
         if (!list || list->empty())
             fail(node.source(),
                  QStringLiteral("\"anchor\" must be a regular expression or a list of them, e.g. "
-                                "['^t\\\\.a\\\\.v\\\\.', '^Afleveradres$']"));
+                                "['^t\\.a\\.v\\.', '^Afleveradres$']"));
         if (list->size() > maxAnchorPatterns)
             fail(node.source(), QStringLiteral("\"anchor\" lists at most %1 regular expressions").arg(maxAnchorPatterns));
         QList<QRegularExpression> patterns;
