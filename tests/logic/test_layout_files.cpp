@@ -266,6 +266,53 @@ private slots:
         QCOMPARE(without, QStringLiteral("no \"m \" or \"M \" before the mobile number on line 1 (\"FERNHOUT TEXTIEL\")"));
     }
 
+    // Lindeboom Wonen's slips, six kinds each from three real producers, read whole
+    // by one layout file: the addition split off, the name line found under a
+    // company line and "t.a.v.", the country from its written name, the mobile
+    // number before the telephone, the items after the address ignored.
+    void slipFamilyReadsExactly_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("row");
+        const QList<std::pair<QString, QString>> slips{
+            {QStringLiteral("plain"),
+             QStringLiteral("Smit;Sara;NL;Dorpsstraat;7;;1234 AB;Utrecht;sara.smit@example.nl;"
+                            "+31 6 12345678;3085")},
+            {QStringLiteral("twowords"),
+             QStringLiteral("de Vries;Jan;NL;Lindelaan;42;b;2517 AK;Den Haag;"
+                            "jan.devries@example.nl;+31 6 87654321;3085")},
+            {QStringLiteral("dash"),
+             QStringLiteral("Bakker;Pieter;NL;Dorpsstraat;7;3;3511 LX;Utrecht;pieter@example.nl;06 11223344;3085")},
+            {QStringLiteral("bus"),
+             QStringLiteral("Dubois;Marie;BE;Veldstraat;45;bus 2;9000;Gent;marie.dubois@example.be;"
+                            "+32 470 12 34 56;6350")},
+            {QStringLiteral("company"),
+             QStringLiteral("Smit;Sara;NL;Industrieweg;12;A;3542 AD;Utrecht;"
+                            "inkoop@smit-interieur.example;+31 6 24681357;3085")},
+            {QStringLiteral("company_be"),
+             QStringLiteral("Peeters;Lotte;BE;Grote Markt;3;2;1000;BRUSSEL;"
+                            "lotte@peeters.example;+32 478 98 76 54;6350")},
+        };
+        for (const QString& producer : {QStringLiteral("gropdf"), QStringLiteral("ps2pdf"), QStringLiteral("qpdfwriter")}) {
+            for (const auto& [slip, row] : slips) {
+                const QString name = producer + u'_' + slip;
+                QTest::newRow(qPrintable(name)) << name << u"1001;Lindeboom;" + row + u";;;;";
+            }
+        }
+    }
+    void slipFamilyReadsExactly()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, row);
+        const Layouts::Layout layout = read(QStringLiteral("lindeboom.toml"),
+                                            contentOf(QStringLiteral(QUORVEL_TEST_DATA_DIR "/layouts/lindeboom.toml")));
+        QVERIFY(layout.warnings.isEmpty());
+        Layouts::use({layout, supplierLayout()});
+        const QString path = QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/slips/") + fixture + u".pdf";
+        const QString csv = TextExtractor({FileRef(path)}, QStringLiteral("1001")).doProcess();
+        QCOMPARE(csv.section(u'\n', 1, 1), row);
+    }
+
     // Layouts that both fit: the higher priority wins; an excluded keyword stops a
     // match, and the next layout (here the built-in one) is tried.
     void priorityAndExclusion_data()
