@@ -471,6 +471,19 @@ private slots:
         QCOMPARE(given(names, QStringLiteral("slip.pdf"), lines), result);
     }
 
+    // Both columns of a split come from the house number's line, for the window's
+    // provenance as for --explain.
+    void splitColumnsNameTheirLine()
+    {
+        Layouts::use({read(QStringLiteral("t.toml"),
+                           "[anchors]\nplace = '^1234 AB'\n"
+                           "[fields]\nHouseNo = { at = 'place', offset = -1, take = 'last_word', "
+                           "split = 'house_number' }\n")});
+        const LabelLayouts::LabelFields f = TextExtractor::getFields(QStringLiteral("slip.pdf"), movingSlip);
+        QCOMPARE(f.sourceLines.value(QStringLiteral("HouseNo"), -1), 6);
+        QCOMPARE(f.sourceLines.value(QStringLiteral("HouseNoSuffix"), -1), 6);
+    }
+
     // Keywords and exclude match in any case only when the layout says so.
     void keywordsIgnoreCaseOnlyWhenAsked_data()
     {

@@ -216,6 +216,8 @@ Extraction LayoutMatch::read(const Layout& layout, const QStringList& lines)
             if (parts)
                 source.value = parts->number;
             result.fields.houseNoSuffix = suffix.value;
+            if (suffix.line > 0)
+                result.fields.sourceLines.insert(suffix.field, suffix.line - 1);
             result.sources << suffix;
         }
         if (const std::optional<QString> to = mapped(rule, source.value)) {
