@@ -420,6 +420,9 @@ private slots:
         QTest::newRow("map, spaces around") << map << 0 << QString() << QStringLiteral("CountryCode=BE|ProductCode=6350");
         QTest::newRow("map, other case") << map << 9 << QStringLiteral("NEDERLAND")
                                          << QStringLiteral("CountryCode=NL|ProductCode=3085");
+        QTest::newRow("map, spaces around its key")
+            << QByteArray("[fields]\nCountryCode = { line = 9, map = { ' belgi\xc3\xab ' = 'BE' } }\n") << 0
+            << QString() << QStringLiteral("CountryCode=BE");
         QTest::newRow("map, not named: as read")
             << map << 9 << QStringLiteral("Duitsland") << QStringLiteral("CountryCode=Duitsland|ProductCode=");
         QTest::newRow("map on any field") << QByteArray("[fields]\nCity = { line = 8, take = 'last_word', "
