@@ -73,14 +73,13 @@ private:
                 to = std::min(to, *base);
             }
             const bool upwards = !anchor.above.isEmpty();  // the nearest line above first
-            for (const QRegularExpression& pattern : anchor.patterns) {
+            // The patterns in turn, each over all the searched lines: the first that matches wins.
+            for (qsizetype p = 0; p < anchor.patterns.size() && !found; ++p) {
                 for (qsizetype n = 0; n < to - from && !found; ++n) {
                     const qsizetype i = upwards ? to - 1 - n : from + n;
-                    if (pattern.match(m_lines.at(i)).hasMatch())
+                    if (anchor.patterns.at(p).match(m_lines.at(i)).hasMatch())
                         found = i;
                 }
-                if (found)
-                    break;
             }
         }
         if (!found)
