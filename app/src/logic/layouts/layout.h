@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QRegularExpression>
@@ -7,7 +8,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 
 // A label layout read from a layout file: which files it takes and where each field
 // of the CSV row is on page 1. Made by LayoutFile::read, used by LayoutMatch.
@@ -45,10 +45,17 @@ struct FieldRule {
     int word = 1;                               // for Take::Word: 1 the first, -1 the last
     std::optional<QRegularExpression> pattern;  // then: the group "value", else the whole match
     bool splitHouseNumber = false;              // then (HouseNo only): HouseNoSuffix gets the addition
-    QList<std::pair<QString, QString>> map;     // last: a value named here (any case, trimmed) -> this
+    QHash<QString, QString> map;                // last: mapKey(value) -> the value given instead
     bool required = false;                      // an empty value fails the file
     FilePosition position;
 };
+
+// A value as a map's key: trimmed and case-folded, so that "Nederland",
+// " NEDERLAND " and "nederland" name the same entry.
+inline QString mapKey(const QString& text)
+{
+    return text.trimmed().toCaseFolded();
+}
 
 struct CountryRule {
     QString fixed;                        // "NL", "BE", ...

@@ -2,6 +2,8 @@
 
 #include "layout_fields.h"
 
+#include <QHash>
+
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -364,20 +366,18 @@ private:
         return true;
     }
 
-    QList<std::pair<QString, QString>> readMap(const toml::node& node) const
+    QHash<QString, QString> readMap(const toml::node& node) const
     {
         const toml::table* entries = node.as_table();
         if (!entries)
             fail(node.source(), QStringLiteral("\"map\" must be a table of texts, e.g. { \"Nederland\" = \"NL\" }"));
-        QList<std::pair<QString, QString>> map;
+        QHash<QString, QString> map;
         for (auto&& [key, value] : *entries) {
-            const QString from = QString::fromUtf8(key.str().data(), qsizetype(key.str().size())).trimmed();
-            for (const auto& [earlier, to] : map) {
-                if (earlier.compare(from, Qt::CaseInsensitive) == 0)
-                    fail(key.source(),
-                         u"\"map\" names " + quoted(key.str()) + u" twice (case and surrounding spaces do not count)");
-            }
-            map << std::pair{from, string(value, key.str())};
+            const QString from = mapKey(QString::fromUtf8(key.str().data(), qsizetype(key.str().size())));
+            if (map.contains(from))
+                fail(key.source(),
+                     u"\"map\" names " + quoted(key.str()) + u" twice (case and surrounding spaces do not count)");
+            map.insert(from, string(value, key.str()));
         }
         return map;
     }

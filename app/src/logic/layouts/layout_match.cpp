@@ -131,12 +131,10 @@ QString patterned(const FieldRule& rule, const QString& text)
 // spaces around it; nothing when the map does not name it.
 std::optional<QString> mapped(const FieldRule& rule, const QString& text)
 {
-    const QString key = text.trimmed();
-    for (const auto& [from, to] : rule.map) {
-        if (from.compare(key, Qt::CaseInsensitive) == 0)
-            return to;
-    }
-    return std::nullopt;
+    const auto to = rule.map.constFind(mapKey(text));
+    if (to == rule.map.cend())
+        return std::nullopt;
+    return *to;
 }
 
 QString countryOf(const CountryRule& rule, const LabelLayouts::LabelFields& fields)
