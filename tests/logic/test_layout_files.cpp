@@ -415,6 +415,10 @@ private slots:
             << split << 7 << QStringLiteral("Molenweg 5") << QStringLiteral("HouseNo=5|HouseNoSuffix=");
         QTest::newRow("split, no number: as read")
             << split << 7 << QStringLiteral("Molenweg 12 bus") << QStringLiteral("HouseNo=12 bus|HouseNoSuffix=");
+        QTest::newRow("HouseNoSuffix as a field of its own")
+            << QByteArray("[fields]\nHouseNo = { line = 7, pattern = '(?<value>\\d+)' }\n"
+                          "HouseNoSuffix = { line = 7, pattern = '\\d+-(?<value>\\d+)$' }\n")
+            << 0 << QString() << QStringLiteral("HouseNo=7|HouseNoSuffix=3");
         const QByteArray map = "[fields]\nCountryCode = { line = 9, map = { 'Nederland' = 'NL', 'Belgi\xc3\xab' = 'BE', "
                                "'Belgie' = 'BE' } }\n[country]\nproduct_codes = { NL = '3085', BE = '6350' }\n";
         QTest::newRow("map, spaces around") << map << 0 << QString() << QStringLiteral("CountryCode=BE|ProductCode=6350");
