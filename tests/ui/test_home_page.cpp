@@ -117,6 +117,8 @@ private slots:
     void startState()
     {
         QCOMPARE(m_app->root.windowTitle(), QStringLiteral("QUORVEL - maak CSV file"));
+        m_app->root.resize(m_app->root.sizeHint());  // a desktop's screen; below 660 pixels the bar is lower
+        QCoreApplication::processEvents();
         auto* logo = m_app->find<QLabel>("logo");
         QVERIFY(logo && !logo->pixmap().isNull());
         QCOMPARE(logo->height(), 50);
@@ -280,7 +282,7 @@ private slots:
     }
 
     // Without a program for CSV files the notice does not just vanish: the operator
-    // reads where the file is, to open it by hand.
+    // reads where the file is, to open it by hand; not in red, as the CSV was written.
     void failedOpenIsTold()
     {
         ZQFileOpen::setOpenerForTesting([](const QUrl&) { return false; });
@@ -289,9 +291,11 @@ private slots:
         const QString path = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
         QTest::ignoreMessage(QtWarningMsg, qPrintable(path + u": the desktop has no program that opens this file"));
         QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
-        QTRY_VERIFY(shownOnRed(m_app->noticeText()));
-        QCOMPARE(m_app->noticeBar()->currentText(),
-                 u"De CSV file kon niet geopend worden: geen programma op deze computer opent hem. Open hem zelf: " + path);
+        QTRY_COMPARE(m_app->noticeBar()->currentText(),
+                     u"De CSV file kon niet geopend worden: geen programma op deze computer opent hem. Open hem zelf: "
+                         + path);
+        QVERIFY(!shownOnRed(m_app->noticeText()));
+        QVERIFY(QFileInfo::exists(path));
     }
 
     // An earlier CSV of the same name is the operator's: it is replaced only when

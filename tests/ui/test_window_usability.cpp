@@ -142,7 +142,8 @@ private slots:
         }
         // The field keeps its insets, every button its whole label, and the column
         // fits below the top bar.
-        QCOMPARE(field->width(), m_app->root.width() - 500);
+        if (!static_cast<MyApp*>(frame())->isCompact())  // a short window puts the field in one row
+            QCOMPARE(field->width(), m_app->root.width() - 500);
         for (QPushButton* button : {m_app->pickButton(), m_app->processButton(), m_app->clearButton()})
             QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(button->text()));
         const QPoint bottom = m_app->clearButton()->mapTo(&m_app->root, QPoint(0, m_app->clearButton()->height()));
@@ -231,11 +232,9 @@ private slots:
 
         pressKey(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), m_app->fileList());
-        // The row's buttons that can act (nothing to suggest or reset here), then the run.
-        for (const char* next : {"leaveOut", "nextToLook", "process"}) {
-            pressKey(Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
-        }
+        // The run, whatever the row's buttons can do.
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_app->processButton());
         pressKey(Qt::Key_Space);
         const QString csv = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
         QFile written(csv);
@@ -244,9 +243,12 @@ private slots:
                  LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow + u'\n' + LabelFixtures::kvRow);
         QCOMPARE(m_app->noticeBar()->currentText(), u"Generated: " + csv);
 
-        // Enter presses too: the last stop restarts the application.
-        pressKey(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), m_app->clearButton());
+        // The row's buttons that can act (nothing to suggest or reset here), then the
+        // restart; Enter presses too, and with nothing to lose it asks nothing.
+        for (const char* next : {"leaveOut", "nextToLook", "clearApp"}) {
+            pressKey(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+        }
         QPointer<QWidget> oldFrame = frame();
         pressKey(Qt::Key_Return);
         QTRY_VERIFY(oldFrame.isNull());

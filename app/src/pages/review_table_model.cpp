@@ -34,6 +34,8 @@ QString header(const QString& field)
         return ReviewTableModel::tr("House no.");
     if (field == u"ProductCode")
         return ReviewTableModel::tr("Product");
+    if (field == u"HouseNoSuffix")
+        return ReviewTableModel::tr("Suffix");
     return LabelWarnings::fieldLabel(field);
 }
 
