@@ -151,7 +151,7 @@ void MyApp::setCompact(bool compact)
 
 QSize MyApp::sizeHint() const
 {
-    return QSize(1200, 720).expandedTo(minimumSizeHint());
+    return QSize(1200, 800).expandedTo(minimumSizeHint());
 }
 
 // The page decides what a drop means; the frame only widens the area and shows

@@ -26,8 +26,8 @@ public:
     MyHomePage* homePage() const { return m_homePage; }
 
     // Below this height the top bar and the page's top row are made low, so that
-    // a small screen still shows the table's rows.
-    static constexpr int compactBelowHeight = 660;
+    // a laptop's or a small screen still shows many of the table's rows.
+    static constexpr int compactBelowHeight = 800;
     bool isCompact() const { return m_compact; }
 
 protected:

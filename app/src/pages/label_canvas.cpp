@@ -99,8 +99,7 @@ void LabelCanvas::paintEvent(QPaintEvent*)
     const QRectF shown = pictureRect();
     const QSize pixels = (shown.size() * devicePixelRatioF()).toSize();
     if (m_scaled.size() != pixels) {
-        m_scaled = QPixmap::fromImage(
-            m_picture.image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_scaled = QPixmap::fromImage(m_picture.image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         m_scaled.setDevicePixelRatio(devicePixelRatioF());
     }
     painter.drawPixmap(shown.topLeft(), m_scaled);

@@ -25,6 +25,8 @@ public:
     // The line to mark: its box in page 1's points and the page's size in points
     // (FileCheck::lineBoxes, pageSize); nothing marks no line.
     void setMark(const std::optional<QRectF>& box, const QSizeF& pageSize = {});
+    const std::optional<QRectF>& mark() const { return m_mark; }
+    QSizeF markPageSize() const { return m_pageSize; }
     // Where the mark is drawn, in this widget; empty when none is.
     QRect markRect() const;
 

@@ -79,6 +79,7 @@ void LabelPreview::showLarge()
     if (fresh)
         m_large = new LabelZoomView(window());
     m_large->showPicture(picture(), text());
+    m_large->canvas()->setMark(mark(), markPageSize());
     m_large->openBeside(window());
     if (fresh && m_file)
         draw();  // at the larger window's pixels

@@ -152,6 +152,29 @@ void afterOpen(const QString& path, ZQFileOpenResult result)
                              NoticeBar::standardDisplayTime, NoticeKind::Info, [bar] { bar->hideCurrent(); }});
 }
 
+// A window-modal question before something is lost, so that nothing else on the
+// screen moves meanwhile; "Annuleren" is what Enter and Escape choose.
+struct Question {
+    QMessageBox* box;
+    QPushButton* go;  // the answer that goes on
+};
+Question cautiousQuestion(QWidget* parent, QMessageBox::Icon icon, const QString& text, const char* name,
+                          const QString& goText, const char* goName, QMessageBox::ButtonRole goRole)
+{
+    auto* question = new QMessageBox(icon, parent->window()->windowTitle(), text, QMessageBox::NoButton, parent);
+    question->setObjectName(QString::fromLatin1(name));
+    question->setTextFormat(Qt::PlainText);
+    QPushButton* go = question->addButton(goText, goRole);
+    go->setObjectName(QString::fromLatin1(goName));
+    QPushButton* cancel = question->addButton(MyHomePage::tr("Cancel"), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    question->setDefaultButton(cancel);
+    question->setEscapeButton(cancel);
+    question->setWindowModality(Qt::WindowModal);
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    return {question, go};
+}
+
 // "with 60 rows, written on 17-12-2026 at 14:05": what the file holds, as far as
 // the question needs it. The rows are counted only in a file of a size a run writes.
 QString describeEarlierCsv(const QString& path)
@@ -252,8 +275,8 @@ void MyHomePage::buildColumn()
     auto* reviewRow = new QHBoxLayout;
     reviewRow->setContentsMargins(16, 0, 16, 0);
     reviewRow->setSpacing(12);
-    reviewRow->addLayout(tableColumn, 3);
-    reviewRow->addWidget(m_preview, 1);
+    reviewRow->addLayout(tableColumn, 7);
+    reviewRow->addWidget(m_preview, 2);
 
     m_processButton = filledButton(tr("Make the CSV file"), QStringLiteral("process"), kGreen, column);
     connect(m_processButton, &QPushButton::clicked, this, &MyHomePage::ON_Process);
@@ -505,20 +528,10 @@ void MyHomePage::ON_Clear()
     if (counts.leftOut > 0)
         lost << tr("%n left-out file(s)", nullptr, counts.leftOut);
     const QString what = lost.size() == 2 ? tr("%1 and %2").arg(lost.at(0), lost.at(1)) : lost.first();
-    auto* question = new QMessageBox(QMessageBox::Warning, window()->windowTitle(),
-                                     tr("%1 will be lost.", nullptr, counts.edited + counts.leftOut).arg(what),
-                                     QMessageBox::NoButton, this);
-    question->setObjectName(QStringLiteral("clearQuestion"));
-    question->setTextFormat(Qt::PlainText);
+    const auto [question, clear] = cautiousQuestion(
+        this, QMessageBox::Warning, tr("%1 will be lost.", nullptr, counts.edited + counts.leftOut).arg(what),
+        "clearQuestion", tr("Clear the app!"), "clear", QMessageBox::DestructiveRole);
     question->setInformativeText(tr("\"Clear de app!\" starts again with an empty screen."));
-    QPushButton* clear = question->addButton(tr("Clear the app!"), QMessageBox::DestructiveRole);
-    clear->setObjectName(QStringLiteral("clear"));
-    QPushButton* cancel = question->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    question->setDefaultButton(cancel);
-    question->setEscapeButton(cancel);
-    question->setWindowModality(Qt::WindowModal);
-    question->setAttribute(Qt::WA_DeleteOnClose);
     connect(question, &QMessageBox::finished, this, [this, question, clear] {
         if (question->clickedButton() == clear)
             ZQRestartWidget::restartApp(this);
@@ -585,20 +598,11 @@ void MyHomePage::ON_Process()
 void MyHomePage::doAskToReplace(const FileRef& outputFile, const QString& csvText)
 {
     const QString path = outputFile.path();
-    auto* question = new QMessageBox(QMessageBox::Question, window()->windowTitle(),
-                                     tr("%1 already exists, %2.\nReplace it with the new CSV file?")
-                                         .arg(FileMessage::escaped(path), describeEarlierCsv(path)),
-                                     QMessageBox::NoButton, this);
-    question->setObjectName(QStringLiteral("replaceQuestion"));
-    question->setTextFormat(Qt::PlainText);
-    QPushButton* replace = question->addButton(tr("Replace"), QMessageBox::AcceptRole);
-    replace->setObjectName(QStringLiteral("replace"));
-    QPushButton* cancel = question->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    question->setDefaultButton(cancel);
-    question->setEscapeButton(cancel);
-    question->setWindowModality(Qt::WindowModal);
-    question->setAttribute(Qt::WA_DeleteOnClose);
+    const auto [question, replace] = cautiousQuestion(this, QMessageBox::Question,
+                                                      tr("%1 already exists, %2.\nReplace it with the new CSV file?")
+                                                          .arg(FileMessage::escaped(path), describeEarlierCsv(path)),
+                                                      "replaceQuestion", tr("Replace"), "replace",
+                                                      QMessageBox::AcceptRole);
     connect(question, &QMessageBox::finished, this, [this, question, replace, outputFile, csvText] {
         if (question->clickedButton() == replace) {
             doRun([&] { doWriteCsv(outputFile, csvText); });

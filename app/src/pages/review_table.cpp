@@ -23,7 +23,7 @@ int widthInCharacters(int column)
         {QStringLiteral("MobileNumber"), 11}, {QStringLiteral("ProductCode"), 6},
     };
     if (column == ReviewTableModel::FileColumn)
-        return 11;
+        return 10;
     return widths.value(ReviewTableModel::fieldOf(column), 10);
 }
 
@@ -59,7 +59,7 @@ ReviewTable::ReviewTable(ReviewTableModel* model, QWidget* parent) : QTableView(
     // Thousands of rows: one height for all, none measured.
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 5);
     horizontalHeader()->setHighlightSections(false);
     const int character = fontMetrics().horizontalAdvance(u'n');
     for (int column = 0; column < model->columnCount(); ++column)
