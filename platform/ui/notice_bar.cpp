@@ -40,28 +40,29 @@ protected:
 constexpr int kPaddingAbove = 14;
 constexpr int kPaddingSides = 16;
 
-// The text in at most `lines` lines of `width` pixels, its end cut with "…"
-// where it needs more.
+// The text in at most `lines` lines of `width` pixels, broken where the label
+// would break it (or inside a word too long for a line, a path say), its end cut
+// with "…" where it needs more.
 QString fitted(const QString& text, const QFont& font, int width, int lines)
 {
     if (width <= 0)
         return text;
     QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     layout.beginLayout();
-    QList<QTextLine> made;
+    QStringList shown;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        made << line;
-        if (made.size() > lines)
+        if (shown.size() == lines - 1) {  // the last line takes the rest, cut to fit
+            shown << QFontMetrics(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
             break;
+        }
+        shown << text.mid(line.textStart(), line.textLength()).trimmed();
     }
     layout.endLayout();
-    if (made.size() <= lines)
-        return text;
-    const QTextLine last = made.at(lines - 1);
-    const QString kept = text.left(last.textStart());
-    const QString rest = text.mid(last.textStart()).simplified() + u'\u2026';
-    return kept + QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+    return shown.join(u'\n');
 }
 
 QString styleFor(NoticeKind kind)

@@ -891,6 +891,24 @@ private slots:
         QVERIFY(entries(m_app->downloads()).isEmpty());  // told, not run: the operator presses again
     }
 
+    // An empty reference is said beside the summary before the run, which still
+    // writes, the file's name beginning with "_quorvel_".
+    void emptyReferenceIsSaidBeforeTheRun()
+    {
+        auto* note = m_app->find<QLabel>("referenceNote");
+        QVERIFY(!note->isVisible());  // no files yet
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("geen referentie ingevuld"));
+        m_app->type(QStringLiteral("7"));
+        QVERIFY(!note->isVisible());
+        QTest::keyClick(m_app->field(), Qt::Key_Backspace);
+        QVERIFY(note->isVisible());
+        QTRY_VERIFY(m_app->checkSummary()->text().startsWith(QStringLiteral("1 PDF:")));
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QCOMPARE(entries(m_app->downloads()), QStringList{QStringLiteral("_quorvel_5-3-2024.csv")});
+    }
+
     // The dialog opens in the folder the last choice came from; the first time in
     // Downloads. The window reopens at the size it was closed at, inside the screen.
     void dialogAndWindowRemember()

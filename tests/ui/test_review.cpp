@@ -1,6 +1,7 @@
 // The review of a batch in the window, driven as an operator does: the table, the
 // row's buttons, the keys, and the CSV the run then writes.
 #include "app_harness.h"
+#include "test_fonts.h"
 #include "layout_choice.h"
 #include "layout_file.h"
 #include "pages/label_preview.h"
@@ -39,6 +40,8 @@ class TestReview : public QObject {
     }
 
 private slots:
+    // Sizes are measured with a font the test sets, not the machine's.
+    void initTestCase() { QVERIFY2(TestFonts::use(QStringLiteral("DejaVu Sans")).isEmpty(), "the test fonts"); }
     void init()
     {
         m_app = std::make_unique<AppHarness>();
@@ -251,6 +254,13 @@ private slots:
         QCOMPARE(readCsv(QStringLiteral("77")),
                  LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow.mid(4).prepend(QStringLiteral("77"))
                      + u'\n' + row);
+    }
+
+    // A row nothing is said about says so, not that nothing was found in the file.
+    void goodRowHasNoRemarks()
+    {
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("kv_1.pdf"), LabelFixtures::kvLabel)});
+        QTRY_COMPARE(rowFindings(), QStringLiteral("kv_1.pdf: geen opmerkingen."));
     }
 
     // The current row's label beside the table: a real producer's page drawn, a

@@ -8,6 +8,7 @@
 #include "pages/label_picture.h"
 #include "pages/label_preview.h"
 #include "pages/label_zoom_view.h"
+#include "pages/status_mark.h"
 #include "test_fonts.h"
 
 #include <QFontInfo>
@@ -94,8 +95,9 @@ private slots:
                                 2, QStringLiteral("jan.de.vries.at.example.nl.with.a.very.long.local.part.indeed")),
             0, QStringLiteral("Order 8812 M 06-123"));
         m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf")),
-                                  m_app->writeFile(QStringLiteral("scan.pdf"), QByteArray("no PDF, and a long text "
-                                                                                         "to wrap in the preview")),
+                                  m_app->writeFile(QStringLiteral("scan.pdf"),
+                                                   QByteArray("no PDF, and a long text "
+                                                              "to wrap in the preview")),
                                   m_app->writeLabel(QStringLiteral("1003.pdf"), findings)});
         waitForCheck();
         QTRY_VERIFY(preview()->isShowingLatest());
@@ -114,12 +116,15 @@ private slots:
         QVERIFY(m_app->noticeBar()->isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(placeOfTheControls(), before);
-        for (QWidget* control : {static_cast<QWidget*>(m_app->processButton()), static_cast<QWidget*>(m_app->clearButton())})
+        for (QWidget* control :
+             {static_cast<QWidget*>(m_app->processButton()), static_cast<QWidget*>(m_app->clearButton())})
             QVERIFY(!rectIn(m_app->noticeBar(), &m_app->root).intersects(rectIn(control, &m_app->root)));
         // A notice longer than its lines is cut, and still moves nothing.
         m_app->noticeBar()->replaceCurrent({QString(2000, u'x'), std::chrono::seconds(5), NoticeKind::Info, {}});
         QCoreApplication::processEvents();
         QCOMPARE(placeOfTheControls(), before);
+        QVERIFY(m_app->noticeText()->text().endsWith(u'\u2026'));
+        QCOMPARE(m_app->noticeText()->toolTip(), QString(2000, u'x'));
         m_app->noticeBar()->hideCurrent();
         QCoreApplication::processEvents();
         QCOMPARE(placeOfTheControls(), before);
@@ -241,6 +246,24 @@ private slots:
         QVERIFY(darkIn(zoomed, canvas->markRect()) > canvas->markRect().width());
     }
 
+    // A row's buttons that cannot act look so; the marks keep their colours on the
+    // selected row.
+    void disabledAndSelectedLookTheirPart()
+    {
+        open(QRect(0, 0, 1280, 800));
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        waitForCheck();
+        auto* reset = m_app->find<QPushButton>("resetRow");
+        QVERIFY(!reset->isEnabled());
+        const QImage disabled = reset->grab().toImage();
+        reset->setEnabled(true);
+        QVERIFY(reset->grab().toImage() != disabled);
+        for (const char* status : {"ok", "warning", "error", "leftout"}) {
+            const QIcon& icon = StatusMark::icon(QString::fromLatin1(status));
+            QCOMPARE(icon.pixmap(QSize(16, 16), QIcon::Selected).toImage(), icon.pixmap(QSize(16, 16)).toImage());
+        }
+    }
+
     // The printed part of a page: what is not paper, with a frame printed around
     // the label counted as margin, so that the label itself is what is enlarged.
     void printedPartLeavesTheFrameOut_data()
@@ -276,7 +299,9 @@ private slots:
         painter.end();
         const QRect part = LabelPictures::printedPart(page);
         const QRect ink = headerRule ? text.united(QRect(300, 250, 400, 3)) : text;
-        QVERIFY2(part.contains(ink), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())));
+        QVERIFY2(
+            part.contains(ink),
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())));
         QVERIFY2(part.width() < ink.width() * 6 / 5 && part.height() < ink.height() * 6 / 5,
                  qPrintable(QStringLiteral("%1 x %2").arg(part.width()).arg(part.height())));
     }

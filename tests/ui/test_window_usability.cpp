@@ -2,6 +2,7 @@
 // size, buttons that keep their fill, a flow that needs no mouse, and the sign
 // that a drag of PDF files would be taken.
 #include "app_harness.h"
+#include "test_fonts.h"
 #include "common/zq_filled_button.h"
 #include "common/zq_focus_ring.h"
 #include "pages/status_mark.h"
@@ -108,6 +109,8 @@ private:
     void pressKey(Qt::Key key) const { QTest::keyClick(QApplication::focusWidget(), key); }
 
 private slots:
+    // Sizes are measured with a font the test sets, not the machine's.
+    void initTestCase() { QVERIFY2(TestFonts::use(QStringLiteral("DejaVu Sans")).isEmpty(), "the test fonts"); }
     void init()
     {
         m_app = std::make_unique<AppHarness>();
