@@ -253,11 +253,22 @@ private slots:
         open(QRect(0, 0, 1280, 800));
         m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
         waitForCheck();
+        // The label's darkest pixel: black text when it can act, grey when not.
+        const auto darkest = [](QWidget* button) {
+            const QImage image = button->grab().toImage();
+            int least = 255;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    least = std::min(least, qGray(image.pixel(x, y)));
+            }
+            return least;
+        };
         auto* reset = m_app->find<QPushButton>("resetRow");
         QVERIFY(!reset->isEnabled());
-        const QImage disabled = reset->grab().toImage();
+        const int disabled = darkest(reset);
         reset->setEnabled(true);
-        QVERIFY(reset->grab().toImage() != disabled);
+        const int enabled = darkest(reset);
+        QVERIFY2(disabled > enabled + 60, qPrintable(QStringLiteral("%1 and %2").arg(disabled).arg(enabled)));
         for (const char* status : {"ok", "warning", "error", "leftout"}) {
             const QIcon& icon = StatusMark::icon(QString::fromLatin1(status));
             QCOMPARE(icon.pixmap(QSize(16, 16), QIcon::Selected).toImage(), icon.pixmap(QSize(16, 16)).toImage());
