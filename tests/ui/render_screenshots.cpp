@@ -4,8 +4,10 @@
 // 60 files with every kind of status, the question before an earlier CSV is
 // replaced, the notice reached with Tab, the window opened on a 1024 x 600
 // screen, and the review of a batch (corrections, a suggestion, the label's
-// preview) at the window's own size and on a 1280 x 800 screen. Run by
-// scripts/screenshots.
+// preview) at the window's own size and on a 1280 x 800 screen, each test font
+// on a 1280 x 800 and a 1024 x 600 screen with a notice, the enlarged label with
+// a field's line marked, and the question before "Clear de app!" loses
+// corrections. Run by scripts/screenshots.
 #include "app_harness.h"
 #include "application/window_fit.h"
 #include "pages/label_canvas.h"

@@ -84,7 +84,8 @@ ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent),
 void ReviewPanel::setCompact(bool compact)
 {
     const int lines = compact ? 2 : 3;
-    m_textArea->setFixedHeight(lines * m_text->fontMetrics().lineSpacing() + 2);
+    const QFontMetrics metrics = m_text->fontMetrics();
+    m_textArea->setFixedHeight(lines * std::max(metrics.lineSpacing(), metrics.height()) + 4);
 }
 
 void ReviewPanel::refresh()

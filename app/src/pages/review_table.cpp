@@ -19,11 +19,11 @@ int widthInCharacters(int column)
     static const QHash<QString, int> widths{
         {QStringLiteral("Surname"), 11},      {QStringLiteral("FirstName"), 9},   {QStringLiteral("CountryCode"), 4},
         {QStringLiteral("Street"), 14},       {QStringLiteral("HouseNo"), 6},     {QStringLiteral("HouseNoSuffix"), 5},
-        {QStringLiteral("Postcode"), 8},      {QStringLiteral("City"), 11},       {QStringLiteral("Email"), 18},
+        {QStringLiteral("Postcode"), 8},      {QStringLiteral("City"), 10},       {QStringLiteral("Email"), 18},
         {QStringLiteral("MobileNumber"), 11}, {QStringLiteral("ProductCode"), 6},
     };
     if (column == ReviewTableModel::FileColumn)
-        return 10;
+        return 11;
     return widths.value(ReviewTableModel::fieldOf(column), 10);
 }
 
