@@ -370,6 +370,10 @@ Vervangen door de nieuwe CSV file?</translation>
         <source>Suffix</source>
         <translation>Toev.</translation>
     </message>
+    <message>
+        <source>Company: %1</source>
+        <translation>Bedrijf: %1</translation>
+    </message>
 </context>
 <context>
     <name>ZQFailure</name>

@@ -199,6 +199,9 @@ int main(int argc, char** argv)
         }
     }
     ok = ok && TestFonts::use(QStringLiteral("DejaVu Sans")).isEmpty();
+    QPointer<QWidget> nimbusFrame = app.root.child();
+    ZQRestartWidget::restartApp(app.field());
+    ok = ok && QTest::qWaitFor([&nimbusFrame] { return nimbusFrame.isNull(); });
 
     // The label enlarged (F4), the current cell's line marked: the Den Haag row's city.
     WindowFit::fitInto(&app.root, QRect(0, 0, 1280, 800));

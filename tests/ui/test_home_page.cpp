@@ -774,6 +774,7 @@ private slots:
         QCOMPARE(m_app->cell(0, QStringLiteral("City")), QStringLiteral("Den Haag"));
         QCOMPARE(m_app->fileTip(0).section(u'\n', -1), QStringLiteral("Layout: fernhout.toml"));
         QCOMPARE(m_app->fileTip(1).section(u'\n', -1), QStringLiteral("Layout: standard"));
+        QCOMPARE(m_app->fileTip(1).section(u'\n', -2, -2), QStringLiteral("Bedrijf: Quorvel"));
     }
 
     void clearDuringARunningCheck()

@@ -256,7 +256,8 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const
             if (check && check->failure && rowState != ReviewBatch::RowState::LeftOut)
                 tip += u'\n' + FailureText::forOperator(*check->failure);
             if (check && check->fields)
-                tip += u'\n' + tr("Layout: %1").arg(check->fields->layout);
+                tip += u'\n' + tr("Company: %1").arg(check->fields->companyName) + u'\n'
+                    + tr("Layout: %1").arg(check->fields->layout);
             return tip;
         }
         return {};
