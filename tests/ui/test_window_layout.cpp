@@ -201,7 +201,8 @@ private slots:
         open(QRect(0, 0, 1280, 800));
         QFile real(QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/producers/qpdfwriter_standard.pdf"));
         QVERIFY(real.open(QIODevice::ReadOnly));
-        m_app->choose(QStringList{m_app->writeFile(QStringLiteral("8812.pdf"), real.readAll())});
+        m_app->choose(QStringList{m_app->writeFile(QStringLiteral("8812.pdf"), real.readAll()),
+                                  m_app->writeLabel(QStringLiteral("1001.pdf"))});
         waitForCheck();
         QTRY_VERIFY(preview()->isShowingLatest());
         QVERIFY(!preview()->picture().isNull());
@@ -244,6 +245,12 @@ private slots:
         QCOMPARE(canvas->width(), fitted);
         const QImage zoomed = canvas->grab().toImage();
         QVERIFY(darkIn(zoomed, canvas->markRect()) > canvas->markRect().width());
+        // It follows the current row while it stays open.
+        const QImage first = canvas->picture().image;
+        m_app->fileList()->goToRow(1);
+        QTRY_VERIFY(preview()->isShowingLatest());
+        QVERIFY(!canvas->picture().isNull() && canvas->picture().image != first);
+        QCOMPARE(canvas->mark(), preview()->mark());
     }
 
     // A row's buttons that cannot act look so; the marks keep their colours on the
