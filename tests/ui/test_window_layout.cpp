@@ -282,6 +282,33 @@ private slots:
         }
     }
 
+    // A file name too long for its cell is cut in the middle: the ends that tell a
+    // supplier's files apart ("…_0012.pdf") stay, the whole name is in the tooltip.
+    void longFileNamesKeepTheirEnds()
+    {
+        open(QRect(0, 0, 1280, 800));
+        const QString name = QStringLiteral("kv_chrome_leveringen_week_12_0012.pdf");
+        m_app->choose(QStringList{m_app->writeLabel(name, LabelFixtures::kvLabel)});
+        waitForCheck();
+        ReviewTable* table = m_app->fileList();
+        table->clearSelection();
+        table->setCurrentIndex(m_app->review()->index(0, m_app->columnOf(QStringLiteral("City"))));
+        QVERIFY(m_app->fileTip(0).startsWith(name));
+        const QRect cell = table->visualRect(m_app->review()->index(0, ReviewTableModel::FileColumn));
+        QVERIFY(table->fontMetrics().horizontalAdvance(name) > cell.width());  // it is cut
+        const QImage shown = table->viewport()->grab(cell).toImage();
+        // The cell's last characters: "pdf" reaches above the middle of the line,
+        // where an ellipsis at the end would leave the paper white.
+        int text = 0;
+        for (int x = shown.width() - 1; x > 0 && text == 0; --x) {
+            for (int y = 0; y < shown.height(); ++y)
+                text = qGray(shown.pixel(x, y)) < 128 ? x : text;
+        }
+        const int character = table->fontMetrics().horizontalAdvance(u'd');
+        const QRect end(text - character, 0, character, shown.height() / 2);
+        QVERIFY2(darkIn(shown, end) > 3, qPrintable(QString::number(darkIn(shown, end))));
+    }
+
     // The printed part of a page: what is not paper, with a frame printed around
     // the label counted as margin, so that the label itself is what is enlarged.
     void printedPartLeavesTheFrameOut_data()
