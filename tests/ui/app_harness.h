@@ -31,7 +31,8 @@ public:
     {
         MyHomePage::setTodayForTesting([] { return QDate(2024, 3, 5); });
         FileOpenDialog::setOpenerForTesting(
-            [this](QWidget*, const FileOpenDialog::TypeGroup&, FileOpenDialog::Answer answer) {
+            [this](QWidget*, const FileOpenDialog::TypeGroup&, const QString& folder, FileOpenDialog::Answer answer) {
+                m_dialogFolder = folder;
                 m_pendingAnswer = std::move(answer);
             });
     }
@@ -123,6 +124,8 @@ public:
         answer(std::move(paths));
     }
     bool dialogIsOpen() const { return bool(m_pendingAnswer); }
+    // The folder the last dialog opened in.
+    QString dialogFolder() const { return m_dialogFolder; }
 
     // A one-page label of the standard layout under HOME/Orders.
     QString writeLabel(const QString& name, const QStringList& lines = LabelFixtures::standardLabel) const
@@ -157,4 +160,5 @@ public:
 
 private:
     FileOpenDialog::Answer m_pendingAnswer;
+    QString m_dialogFolder;
 };

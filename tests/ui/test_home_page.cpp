@@ -1,6 +1,8 @@
 #include "app_harness.h"
 #include "application/window_fit.h"
 #include "batch_check.h"
+#include "pages/window_settings.h"
+#include "test_fonts.h"
 #include "text_extractor.h"
 #include "utils/zq_file_open.h"
 
@@ -139,7 +141,12 @@ private:
     }
 
 private slots:
-    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpen"); }
+    void initTestCase()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpen");
+        // Sizes are measured with a font the test sets, not the machine's.
+        QVERIFY2(TestFonts::use(QStringLiteral("DejaVu Sans")).isEmpty(), "the test fonts");
+    }
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
     void init()
     {
@@ -157,6 +164,8 @@ private slots:
     void startState()
     {
         QCOMPARE(m_app->root.windowTitle(), QStringLiteral("QUORVEL - maak CSV file"));
+        m_app->root.resize(m_app->root.sizeHint());  // a desktop's screen; below 660 pixels the bar is lower
+        QCoreApplication::processEvents();
         auto* logo = m_app->find<QLabel>("logo");
         QVERIFY(logo && !logo->pixmap().isNull());
         QCOMPARE(logo->height(), 50);
@@ -320,7 +329,7 @@ private slots:
     }
 
     // Without a program for CSV files the notice does not just vanish: the operator
-    // reads where the file is, to open it by hand.
+    // reads where the file is, to open it by hand; not in red, as the CSV was written.
     void failedOpenIsTold()
     {
         ZQFileOpen::setOpenerForTesting([](const QUrl&) { return false; });
@@ -329,9 +338,11 @@ private slots:
         const QString path = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
         QTest::ignoreMessage(QtWarningMsg, qPrintable(path + u": the desktop has no program that opens this file"));
         QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
-        QTRY_VERIFY(shownOnRed(m_app->noticeText()));
-        QCOMPARE(m_app->noticeBar()->currentText(),
-                 u"De CSV file kon niet geopend worden: geen programma op deze computer opent hem. Open hem zelf: " + path);
+        QTRY_COMPARE(m_app->noticeBar()->currentText(),
+                     u"De CSV file kon niet geopend worden: geen programma op deze computer opent hem. Open hem zelf: "
+                         + path);
+        QVERIFY(!shownOnRed(m_app->noticeText()));
+        QVERIFY(QFileInfo::exists(path));
     }
 
     // An earlier CSV of the same name is the operator's: it is replaced only when
@@ -787,7 +798,7 @@ private slots:
         QTest::addColumn<bool>("ownSize");
         QTest::newRow("1024 x 600 with a panel") << QRect(0, 0, 1024, 600 - 32) << false;
         QTest::newRow("1024 x 768, panel on top") << QRect(0, 27, 1024, 768 - 27) << false;
-        QTest::newRow("1280 x 800") << QRect(0, 0, 1280, 800) << true;
+        QTest::newRow("1280 x 800") << QRect(0, 0, 1280, 800) << false;
         QTest::newRow("second screen, 1920 x 1080") << QRect(1920, 0, 1920, 1080) << true;
     }
     void opensInsideTheScreen()
@@ -839,6 +850,7 @@ private slots:
         QCOMPARE(m_app->cell(0, QStringLiteral("City")), QStringLiteral("Den Haag"));
         QCOMPARE(m_app->fileTip(0).section(u'\n', -1), QStringLiteral("Layout: fernhout.toml"));
         QCOMPARE(m_app->fileTip(1).section(u'\n', -1), QStringLiteral("Layout: standard"));
+        QCOMPARE(m_app->fileTip(1).section(u'\n', -2, -2), QStringLiteral("Bedrijf: Quorvel"));
     }
 
     void clearDuringARunningCheck()
@@ -961,6 +973,134 @@ private slots:
         QCoreApplication::processEvents();
         verifyStartState();
         QVERIFY(entries(m_app->downloads()).isEmpty());
+    }
+
+    // "Clear de app!" throws corrections away only after asking, naming what would
+    // be lost; "Annuleren" is what Enter chooses. With nothing to lose it restarts
+    // at once. By the mouse and by the keyboard.
+    void clearAsksWhenSomethingWouldBeLost_data()
+    {
+        QTest::addColumn<int>("edited");
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<bool>("keyboard");
+        QTest::addColumn<QString>("question");  // empty: none
+        QTest::newRow("nothing to lose, mouse") << 0 << 0 << false << QString();
+        QTest::newRow("nothing to lose, keyboard") << 0 << 0 << true << QString();
+        QTest::newRow("corrections and a file left out, mouse")
+            << 3 << 1 << false << QStringLiteral("3 aanpassingen en 1 weggelaten bestand gaan verloren.");
+        QTest::newRow("one correction, keyboard") << 1 << 0 << true << QStringLiteral("1 aanpassing gaat verloren.");
+        QTest::newRow("files left out, keyboard")
+            << 0 << 2 << true << QStringLiteral("2 weggelaten bestanden gaan verloren.");
+    }
+    void clearAsksWhenSomethingWouldBeLost()
+    {
+        QFETCH(int, edited);
+        QFETCH(int, leftOut);
+        QFETCH(bool, keyboard);
+        QFETCH(QString, question);
+        m_app->choose(m_app->writeBatch(5));
+        QTRY_VERIFY(m_app->checkSummary()->text().startsWith(QStringLiteral("5 PDF's:")));
+        ReviewTableModel* review = m_app->review();
+        for (int row = 0; row < edited; ++row)
+            QVERIFY(review->setData(review->index(row, m_app->columnOf(QStringLiteral("City"))),
+                                    QStringLiteral("Delft"), Qt::EditRole));
+        for (int row = 0; row < leftOut; ++row)
+            review->setLeftOut(4 - row, true);
+        const auto pressClear = [&] {
+            if (keyboard) {
+                m_app->clearButton()->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(m_app->clearButton(), Qt::Key_Return);
+            } else {
+                QTest::mouseClick(m_app->clearButton(), Qt::LeftButton);
+            }
+        };
+        QPointer<QWidget> oldFrame = m_app->root.child();
+        pressClear();
+        if (question.isEmpty()) {
+            QTRY_VERIFY(oldFrame.isNull());
+            verifyStartState();
+            return;
+        }
+        auto* asked = m_app->find<QMessageBox>("clearQuestion");
+        QVERIFY(asked && asked->isVisible());
+        QCOMPARE(asked->text(), question);
+        QCOMPARE(asked->defaultButton()->text(), QStringLiteral("Annuleren"));
+        // Enter keeps everything.
+        QTest::keyClick(asked, Qt::Key_Return);
+        QTRY_VERIFY(!m_app->find<QMessageBox>("clearQuestion"));
+        QCoreApplication::processEvents();
+        QVERIFY(!oldFrame.isNull());
+        QCOMPARE(review->counts().edited, edited);
+        QCOMPARE(review->counts().leftOut, leftOut);
+        // Asked again and answered "Clear de app!": the start state.
+        pressClear();
+        asked = m_app->find<QMessageBox>("clearQuestion");
+        QVERIFY(asked);
+        QTest::mouseClick(asked->findChild<QPushButton*>(QStringLiteral("clear")), Qt::LeftButton);
+        QTRY_VERIFY(oldFrame.isNull());
+        verifyStartState();
+    }
+
+    // A failed run's red notice tells the batch as it is: leaving out one of its
+    // two failing files leaves one named, leaving out both takes the notice away.
+    void failureNoticeGoesWithItsCause()
+    {
+        m_app->type(QStringLiteral("1001"));
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf")),
+                                  m_app->writeFile(QStringLiteral("scan.pdf"), QByteArray("not a PDF")),
+                                  m_app->writeFile(QStringLiteral("leeg.pdf"), QByteArray("neither"))});
+        QTRY_VERIFY(m_app->checkSummary()->text().endsWith(QStringLiteral("2 fout")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
+        QVERIFY(m_app->makeCsv());
+        QVERIFY(m_app->noticeBar()->currentText().endsWith(QStringLiteral("(en nog 1 PDF met een fout)")));
+        QVERIFY(shownOnRed(m_app->noticeText()));
+
+        m_app->review()->setLeftOut(1, true);
+        QTRY_VERIFY2(m_app->noticeBar()->currentText().startsWith(QStringLiteral("leeg.pdf: ")),
+                     qPrintable(m_app->noticeBar()->currentText()));
+        QVERIFY(!m_app->noticeBar()->currentText().contains(QStringLiteral("en nog")));
+        m_app->review()->setLeftOut(2, true);
+        QTRY_VERIFY(!m_app->noticeBar()->isVisible());
+        QVERIFY(entries(m_app->downloads()).isEmpty());  // told, not run: the operator presses again
+    }
+
+    // An empty reference is said beside the summary before the run, which still
+    // writes, the file's name beginning with "_quorvel_".
+    void emptyReferenceIsSaidBeforeTheRun()
+    {
+        auto* note = m_app->find<QLabel>("referenceNote");
+        QVERIFY(!note->isVisible());  // no files yet
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("geen referentie ingevuld"));
+        m_app->type(QStringLiteral("7"));
+        QVERIFY(!note->isVisible());
+        QTest::keyClick(m_app->field(), Qt::Key_Backspace);
+        QVERIFY(note->isVisible());
+        QTRY_VERIFY(m_app->checkSummary()->text().startsWith(QStringLiteral("1 PDF:")));
+        QVERIFY(m_app->makeCsv());
+        QCOMPARE(entries(m_app->downloads()), QStringList{QStringLiteral("_quorvel_5-3-2024.csv")});
+    }
+
+    // The dialog opens in the folder the last choice came from; the first time in
+    // Downloads. The window reopens at the size it was closed at, inside the screen.
+    void dialogAndWindowRemember()
+    {
+        m_app->openDialog();
+        QCOMPARE(m_app->dialogFolder(), m_app->downloads());
+        m_app->answer(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        m_app->openDialog();
+        QCOMPARE(m_app->dialogFolder(), m_app->home.path() + QStringLiteral("/Orders"));
+        m_app->answer(std::nullopt);
+
+        QVERIFY(!WindowSettings::windowSize());
+        WindowSettings::setWindowSize(QSize(1100, 700));
+        WindowFit::fitInto(&m_app->root, QRect(0, 0, 1920, 1080), WindowSettings::windowSize());
+        QCOMPARE(m_app->root.size(), QSize(1100, 700));
+        WindowSettings::setWindowSize(QSize(3000, 2000));  // closed on a larger screen
+        const QRect small(0, 0, 1280, 800);
+        WindowFit::fitInto(&m_app->root, small, WindowSettings::windowSize());
+        QVERIFY(small.contains(m_app->root.geometry()));
     }
 
     // "quorvel FILE...": what main() hands the screen.

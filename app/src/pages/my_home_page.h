@@ -13,11 +13,14 @@
 #include <optional>
 
 class BatchCheck;
+class BatchError;
 class LabelPreview;
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMimeData;
 class QPushButton;
+class QVBoxLayout;
 class ReviewPanel;
 class ReviewTable;
 class ReviewTableModel;
@@ -42,7 +45,13 @@ struct FileCheck;
 // Every action catches failures at its edge: the English error goes to the console,
 // the operator reads it in Dutch in a red notice; the screen's state stays as it was.
 // A run's notice, success or failure, takes the place of whatever notice shows, and
-// an existing CSV of the same name is replaced only after the operator says so.
+// an existing CSV of the same name is replaced only after the operator says so. A
+// failed run's notice follows the batch: it goes once no file fails any more.
+//
+// Nothing moves under the hand: the table takes the height the window has to
+// spare, whatever the current row, its findings or its label; the buttons below
+// it stay where they are when a notice comes or goes (the frame keeps its room).
+// "Clear de app!" asks first when corrections or files left out would be lost.
 class MyHomePage : public QWidget {
     Q_OBJECT
 
@@ -66,8 +75,14 @@ public:
     // The paths a drop of `data` would choose, in the dropped order.
     static QStringList droppedPdfPaths(const QMimeData* data);
 
+    // A low top row (the reference, its label and "Kies de PDFjes" side by side)
+    // and the two buttons below the table side by side: for a short window.
+    void setCompact(bool compact);
+
 private:
     void buildColumn();
+    void arrangeTop();
+    void arrangeActions();
     void rebuild();
     bool buttonsAreVisible() const { return !m_pdfFiles.isEmpty(); }
 
@@ -80,7 +95,9 @@ private:
     void ON_FileChecked(qsizetype index, const FileCheck& check);
     void ON_CheckFinished();
     void ON_CurrentRowChanged(int row);
+    void doShowMark();
     void doShowSummary();
+    void ON_Clear();
     void ON_Process();
     void doFinishRun();
     void doShowRunning(bool running);
@@ -89,6 +106,8 @@ private:
     void doWriteCsv(const FileRef& outputFile, const QString& csvText);
     void doRun(const std::function<void()>& action);
     void doTellFailure(const QString& english, const QString& forOperator);
+    void doTellBatchFailure(const BatchError& error);
+    void doRefreshFailureNotice();
 
     QList<FileRef> m_pdfFiles;
     QString m_orderReferentie;
@@ -106,13 +125,20 @@ private:
     QPointer<QWidget> m_focusDuringRun;
 
     BatchCheck* m_check = nullptr;  // the running check, a child of the page
+    QLabel* m_referenceLabel = nullptr;
     QLineEdit* m_referenceField = nullptr;
+    QPushButton* m_pickButton = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QVBoxLayout* m_top = nullptr;      // the reference and the pick button
+    QVBoxLayout* m_actions = nullptr;  // the run and the restart
+    bool m_compact = false;
+    QString m_failureNotice;  // the text of a failed run's notice while it may show
     QLabel* m_checkSummary = nullptr;
+    QLabel* m_referenceNote = nullptr;  // beside the summary while the reference is empty
     ReviewTableModel* m_review = nullptr;
     ReviewTable* m_table = nullptr;
     ReviewPanel* m_rowPanel = nullptr;
     LabelPreview* m_preview = nullptr;
-    QPushButton* m_pickButton = nullptr;
     QPushButton* m_processButton = nullptr;
     QPushButton* m_clearButton = nullptr;
 };

@@ -34,6 +34,8 @@ QString header(const QString& field)
         return ReviewTableModel::tr("House no.");
     if (field == u"ProductCode")
         return ReviewTableModel::tr("Product");
+    if (field == u"HouseNoSuffix")
+        return ReviewTableModel::tr("Suffix");
     return LabelWarnings::fieldLabel(field);
 }
 
@@ -257,7 +259,7 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const
             if (check && check->failure && rowState != ReviewBatch::RowState::LeftOut)
                 lines << FailureText::forOperator(*check->failure);
             if (check && check->fields)
-                lines << tr("Layout: %1").arg(check->fields->layout);
+                lines << tr("Company: %1").arg(check->fields->companyName) << tr("Layout: %1").arg(check->fields->layout);
             return lines.join(u'\n');
         }
         return {};
