@@ -2,7 +2,6 @@
 
 #include "abort_report.h"
 #include "batch_check.h"
-#include "extensions/string_extension.h"
 #include "label_layouts.h"
 #include "layout_choice.h"
 #include "page_lines.h"
@@ -37,9 +36,14 @@ LabelLayouts::LabelFields TextExtractor::doExtractFieldsFromPdf(const FileRef& f
 
 QStringList TextExtractor::readLines(const FileRef& file, const QString& fileName)
 {
+    return readPage(file, fileName).texts;
+}
+
+LinesOfPage TextExtractor::readPage(const FileRef& file, const QString& fileName)
+{
     try {
         if (ReaderProcess::inUse())
-            return ReaderProcess::readLineTexts(file.path());
+            return ReaderProcess::readLines(file.path());
         const AbortReport::Reading reading(file.path());  // the path as the tool was given it
         return PageLines::read(file);
     } catch (const ZQFailure& e) {
@@ -69,7 +73,7 @@ LabelLayouts::LabelFields TextExtractor::getBuiltInFields(const QString& fileNam
                               ZQFailure(text, {QString::number(lines.size()), QString::number(minimumLineCount)}));
     }
 
-    if (StringExtension::getRange(fileName, 0, 3) == u"kv_")
+    if (&builtInFor(fileName) == &kvLayout())
         return kvFields(fileName, lines);
     // The surname begins at the capital that the scan from position 1 found, so
     // "Sara Smit" splits before "Smit"; a name without one is all surname.

@@ -34,6 +34,8 @@ QString header(const QString& field)
         return ReviewTableModel::tr("House no.");
     if (field == u"ProductCode")
         return ReviewTableModel::tr("Product");
+    if (field == u"HouseNoSuffix")
+        return ReviewTableModel::tr("Suffix");
     return LabelWarnings::fieldLabel(field);
 }
 
@@ -114,11 +116,10 @@ void ReviewTableModel::setFiles(const QList<FileRef>& files)
 
 void ReviewTableModel::setCheck(qsizetype row, FileCheck check)
 {
-    const bool hadOverlay = m_batch.isEditedRow(row) || m_batch.isLeftOut(row);
-    m_batch.setCheck(row, std::move(check));
-    // The file changed under its edits, which went with it: the steps that made
-    // them no longer apply.
-    if (hadOverlay && !m_batch.isEditedRow(row) && !m_batch.isLeftOut(row))
+    // The file changed under the row: a step holds the row's values as they were
+    // before and after it, the old file's, so undoing or redoing one, also one
+    // already undone, would write them over the new file's.
+    if (m_batch.setCheck(row, std::move(check)))
         m_undo.clear();
     changed();
 }
@@ -249,13 +250,17 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const
     if (index.column() == FileColumn) {
         if (role == Qt::DisplayRole)
             return fileName;
-        if (role == Qt::ToolTipRole) {
-            QString tip = fileName;
+        // What the tooltip tells besides the name is the cell's description: a
+        // screen reader tells it after the value.
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+            QStringList lines;
+            if (role == Qt::ToolTipRole)
+                lines << fileName;
             if (check && check->failure && rowState != ReviewBatch::RowState::LeftOut)
-                tip += u'\n' + FailureText::forOperator(*check->failure);
+                lines << FailureText::forOperator(*check->failure);
             if (check && check->fields)
-                tip += u'\n' + tr("Layout: %1").arg(check->fields->layout);
-            return tip;
+                lines << tr("Company: %1").arg(check->fields->companyName) << tr("Layout: %1").arg(check->fields->layout);
+            return lines.join(u'\n');
         }
         return {};
     }
@@ -276,7 +281,8 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const
             return QBrush(kHint);
         return {};
     }
-    case Qt::ToolTipRole: {
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {  // what the eye sees as the cell's colour, in words
         QStringList lines;
         if (m_batch.isEdited(row, field))
             lines << tr("From the PDF: \"%1\"").arg(m_batch.pdfValue(row, field));

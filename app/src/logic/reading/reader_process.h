@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page_lines.h"
 #include "page_render.h"
 
 #include <QSize>
@@ -54,7 +55,7 @@ QString thisProgram();
 // longer than the timeout or cannot be started for want of memory or processes.
 // When the reader's program is missing or not a program, reads in this process
 // and says why on the console, once.
-QStringList readLineTexts(const QString& path);
+LinesOfPage readLines(const QString& path);
 
 // A drawing nobody waits for any more, given up from another thread: the reader
 // drawing it is killed at once (a fresh one takes the next request), and
@@ -80,7 +81,7 @@ struct Cancelled : std::exception {
 };
 
 // PagePreview::render of the file at path, fitted into maxSize, done by a reader
-// as readLineTexts reads: the same failures when the reader stops, is stopped
+// as readLines reads: the same failures when the reader stops, is stopped
 // or runs out of memory, pdf::drawingTookTooLong when it takes longer than the
 // drawing timeout, and drawn in this process when the reader's program cannot
 // start. Without readers in use, drawn in this process (where a cancellation
@@ -89,7 +90,7 @@ pdf::PageImage renderFirstPage(const QString& path, QSize maxSize, const Cancell
 
 // A reader's main loop: answers each request on the socket until the other end
 // closes it, and returns the exit code. A request is the path (QDataStream), for
-// the line texts; a drawing request adds what it asks for and the box. Its memory may grow by `headroom` at
+// the lines; a drawing request adds what it asks for and the box. Its memory may grow by `headroom` at
 // most (MemoryLimit::limitGrowth).
 int serve(int socket, qint64 headroom);
 
