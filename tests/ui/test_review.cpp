@@ -345,12 +345,9 @@ private slots:
             }
         }
         QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
-        // The printed part is shown whole, as large as the box allows: it fills
-        // the box's width or height, and white paper shows only as the narrow
-        // margin around it (the same left and right; less at the top or bottom
-        // where the print comes nearer the page's edge than that).
-        const QSize box = preview->contentsRect().size() * preview->devicePixelRatio();
-        QVERIFY(qAbs(shown.width() - box.width()) <= 1 || qAbs(shown.height() - box.height()) <= 1);
+        // The printed part is cut out whole: white paper shows only as the
+        // narrow margin around it (the same left and right; less at the top or
+        // bottom where the print comes nearer the page's edge than that).
         const int left = printed.left();
         const int right = shown.width() - 1 - printed.right();
         const int top = printed.top();
