@@ -55,6 +55,7 @@ private slots:
     {
         m_app.reset();
         Layouts::use({});
+        ReaderProcess::use({}, {});  // drawn in this process again, as the other tests expect
     }
 
     // Keyboard only: the Den Haag row takes its suggestion, another row gets a
@@ -376,7 +377,6 @@ private slots:
         QCOMPARE(currentRow(), 1);
         QTRY_VERIFY(preview->isShowingLatest());
         QVERIFY(!preview->picture().isNull());
-        ReaderProcess::use({}, {});
     }
 };
 
