@@ -4,7 +4,8 @@
 
 #include <poppler/Function.h>
 #include <poppler/GfxState.h>
-#include <poppler/JBIG2Stream.h>
+#include <poppler/Dict.h>
+#include <poppler/Object.h>
 #include <poppler/splash/SplashBitmap.h>
 
 #include <QByteArray>
@@ -36,8 +37,14 @@ std::int64_t pixels(int width, int height)
 }
 
 // What one evaluation of the function costs, by the length of the PostScript
-// code it runs; poppler bounds how deep functions nest.
-double evaluationCost(const Function* function, int depth = 0)
+// code it runs; poppler bounds how deep functions nest. poppler exports no type
+// information of its function classes, which the sanitizer's check of the
+// casts would need: the type is told by getType() instead.
+#if defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
+double
+evaluationCost(const Function* function, int depth = 0)
 {
     if (!function || depth > 8)
         return 1;
@@ -82,6 +89,23 @@ double dashPieces(GfxState* state)
     }
     const double pieces = length / period * double(dash.size());
     return std::isfinite(pieces) ? pieces : double(maxDrawOperations) + 1;
+}
+
+// The /JBIG2Globals of the image's decode parameters (one dictionary, or one
+// per filter), as poppler's decoder takes them.
+Object jbig2Globals(Dict* image)
+{
+    if (!image)
+        return {};
+    const Object parameters = image->lookup("DecodeParms");
+    if (parameters.isDict())
+        return parameters.dictLookup("JBIG2Globals");
+    for (int i = 0; parameters.isArray() && i < parameters.arrayGetLength(); ++i) {
+        const Object each = parameters.arrayGet(i);
+        if (each.isDict() && each.dictLookup("JBIG2Globals").isStream())
+            return each.dictLookup("JBIG2Globals");
+    }
+    return {};
 }
 
 // The bytes the stream gives, or nothing when they are more than `maxBytes`.
@@ -159,8 +183,8 @@ bool RenderGuard::chargeJbig2(Stream* image, bool inlineImage)
     // The segments are read as poppler reads them: the globals first. Reading
     // the data resets it, as poppler's decoder does again when it draws.
     QByteArray segments;
-    Object* const globals = static_cast<JBIG2Stream*>(filter)->getGlobalsStream();
-    for (Stream* part : {globals->isStream() ? globals->getStream() : nullptr, filter->getNextStream()}) {
+    const Object globals = jbig2Globals(filter->getDict());
+    for (Stream* part : {globals.isStream() ? globals.getStream() : nullptr, filter->getNextStream()}) {
         const std::optional<QByteArray> bytes = part ? readAll(part, maxJbig2Bytes - segments.size()) : QByteArray();
         if (!bytes) {
             refuse(Refusal::TooMuch);

@@ -445,6 +445,9 @@ private slots:
             << HostilePdfs::jbig2ImagePdf(HostilePdfs::jbig2BlankPage(130000)) << tooMuchToShow;
         QTest::newRow("JBIG2 image whose region is 80,000 pixels square")
             << HostilePdfs::jbig2ImagePdf(HostilePdfs::jbig2Region(100, 80000)) << tooMuchToShow;
+        QTest::newRow("JBIG2 globals of a billion patterns of 255 pixels square")
+            << HostilePdfs::jbig2ImagePdf(HostilePdfs::jbig2Region(100, 100), HostilePdfs::jbig2Patterns(1'000'000'000))
+            << tooMuchToShow;
         QTest::newRow("Gouraud mesh of 600,000 triangles") << gouraudMeshPdf(600000) << tooMuchToShow;
         QTest::newRow("dash of 0.0001 points along 1,000 points") << dashedLinePdf("[0.0001]") << tooMuchToShow;
     }

@@ -202,11 +202,19 @@ QByteArray imagePagePdf(const QByteArray& placement, const QByteArray& entries, 
 
 }  // namespace
 
-QByteArray jbig2ImagePdf(const QByteArray& segments)
+QByteArray jbig2ImagePdf(const QByteArray& segments, const QByteArray& globals)
 {
-    return imagePagePdf("100 0 0 100 72 400",
-                        "/Width 100 /Height 100 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode",
-                        segments);
+    const QByteArray entries = "/Width 100 /Height 100 /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /JBIG2Decode";
+    if (globals.isEmpty())
+        return imagePagePdf("100 0 0 100 72 400", entries, segments);
+    return imagePagePdf("100 0 0 100 72 400", entries + " /DecodeParms << /JBIG2Globals 7 0 R >>", segments,
+                        {"<< /Length " + number(globals.size()) + " >>\nstream\n" + globals + "\nendstream"});
+}
+
+QByteArray jbig2Patterns(quint32 patterns)
+{
+    // Flags (MMR), pattern width and height, the largest gray value.
+    return jbig2Segment(2, 16, QByteArray("\1\xff\xff", 3) + bigEndian(qint64(patterns) - 1, 4));
 }
 
 QByteArray classicPdf(const QList<QByteArray>& bodies)

@@ -22,8 +22,12 @@ QByteArray jbig2BlankPage(quint32 side);
 QByteArray jbig2Region(quint32 pageSide, quint32 regionSide);
 
 // A page that draws a JBIG2 image of these segments, 100 by 100 points and,
-// by its dictionary, pixels.
-QByteArray jbig2ImagePdf(const QByteArray& segments);
+// by its dictionary, pixels; with /JBIG2Globals of those segments when given.
+QByteArray jbig2ImagePdf(const QByteArray& segments, const QByteArray& globals = {});
+
+// A JBIG2 pattern dictionary segment of `patterns` patterns of 255 by 255
+// pixels: poppler allocates their collective bitmap whole.
+QByteArray jbig2Patterns(quint32 patterns);
 
 // A PDF of these objects, numbered from 1, with a classic cross-reference
 // table; object 1 must be the catalog.
