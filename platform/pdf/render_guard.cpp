@@ -6,7 +6,6 @@
 #include <poppler/GfxState.h>
 #include <poppler/Dict.h>
 #include <poppler/Object.h>
-#include <poppler/splash/SplashBitmap.h>
 
 #include <QByteArray>
 
@@ -34,29 +33,6 @@ double devicePixels(GfxState* state)
 std::int64_t pixels(int width, int height)
 {
     return std::int64_t(std::max(width, 0)) * std::max(height, 0);
-}
-
-// What one evaluation of the function costs, by the length of the PostScript
-// code it runs; poppler bounds how deep functions nest. poppler exports no type
-// information of its function classes, which the sanitizer's check of the
-// casts would need: the type is told by getType() instead.
-#if defined(__GNUC__)
-__attribute__((no_sanitize("vptr")))
-#endif
-double
-evaluationCost(const Function* function, int depth = 0)
-{
-    if (!function || depth > 8)
-        return 1;
-    if (function->getType() == 4)
-        return std::max(1, static_cast<const PostScriptFunction*>(function)->getCodeString()->getLength());
-    double cost = 1;
-    if (function->getType() == 3) {
-        const auto* stitching = static_cast<const StitchingFunction*>(function);
-        for (int i = 0; i < stitching->getNumFuncs(); ++i)
-            cost += evaluationCost(stitching->getFunc(i), depth + 1);
-    }
-    return cost;
 }
 
 template <typename Shading>
@@ -203,12 +179,11 @@ bool RenderGuard::chargeJbig2(Stream* image, bool inlineImage)
 
 bool RenderGuard::shadesCheaply(const std::vector<const Function*>& functions)
 {
-    double cost = 0;
-    for (const Function* function : functions)
-        cost += evaluationCost(function);
-    SplashBitmap* const bitmap = getBitmap();
-    const double area = bitmap ? double(bitmap->getWidth()) * bitmap->getHeight() : 0;
-    return area * cost <= maxShadingCost;
+    // A PostScript function may run any number of operators at each of the
+    // page's pixels. Stitched functions are taken as they come: poppler exports
+    // nothing that would tell what they stitch.
+    return std::none_of(functions.begin(), functions.end(),
+                        [](const Function* function) { return function && function->getType() == 4; });
 }
 
 void RenderGuard::beginForm(Ref)

@@ -18,11 +18,7 @@ inline constexpr std::int64_t maxImagePixels = 64'000'000;        // decoded, ea
 inline constexpr std::int64_t maxImageDevicePixels = 16'000'000;  // one image scaled onto the page, before clipping
 inline constexpr int maxGroupDepth = 8;                           // each a bitmap up to the page's size
 inline constexpr int maxSavedStates = 1024;                       // each a copy of the state and its clip
-// Function evaluations times the length of a PostScript function's code, for
-// one shading Splash would colour pixel by pixel (a few seconds' worth); past
-// it poppler's own subdivision colours the shading, with a few thousand.
-inline constexpr double maxShadingCost = 1e9;
-inline constexpr qsizetype maxJbig2Bytes = 16 * 1024 * 1024;  // an image's JBIG2 segments, read before it is drawn
+inline constexpr qsizetype maxJbig2Bytes = 16 * 1024 * 1024;      // an image's JBIG2 segments, read before it is drawn
 inline constexpr qint64 maxJbig2Symbols = 1'000'000;
 
 // poppler's Splash output with a watch on what the drawing costs. poppler's
@@ -36,7 +32,8 @@ inline constexpr qint64 maxJbig2Symbols = 1'000'000;
 // by then is thrown away by the caller, who tells why. Single operations that
 // poppler does not interrupt are bounded before they start: the triangles of a
 // mesh, the pieces of a dashed line, the bitmaps JBIG2 data declares; a
-// shading whose function is costly is coloured by poppler's subdivision.
+// shading through a PostScript function, which may cost any time at each pixel,
+// is coloured by poppler's own subdivision, with a few thousand evaluations.
 class RenderGuard final : public SplashOutputDev {
 public:
     enum class Refusal { None, TooMuch, TookTooLong };
