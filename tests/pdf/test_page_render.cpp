@@ -328,6 +328,18 @@ private slots:
         QVERIFY(qAbs(size.width() * 842.0 / 595 - size.height()) < 2);
     }
 
+    // A shading through a PostScript function is coloured by poppler's
+    // subdivision, a few thousand evaluations, not one for each pixel: its
+    // red, which follows x, takes a few dozen steps across the page, not hundreds.
+    void postScriptShading_isSubdivided()
+    {
+        const QImage image = pdf::toImage(renderFirstPage(functionShadingPdf(2), QSize(595, 842)));
+        QSet<int> reds;
+        for (int x = 0; x < image.width(); ++x)
+            reds.insert(qRed(image.pixel(x, 700)));
+        QVERIFY2(reds.size() > 8 && reds.size() <= 64, qPrintable(QString::number(reds.size())));
+    }
+
     // /Rotate turns what is drawn, not only the size: text at the top left of
     // the page shows at the top right once the page is turned a quarter clockwise.
     void turnedPage_turnsItsContent()
