@@ -178,6 +178,10 @@ private slots:
             << QByteArray("[fields]\nCity = { anchor = '(*NO_JIT)x' }\n")
             << QStringLiteral("bad.toml:2:19: the regular expression of \"anchor\" may not begin with (*NO_JIT), which "
                               "makes matching many times slower");
+        QTest::newRow("a map naming a value twice, in another case and with spaces")
+            << QByteArray("[fields]\nCountryCode = { line = 1, map = { ' belgië' = 'BE', 'BELGIË ' = 'BE' } }\n")
+            << QStringLiteral("bad.toml:2:53: \"map\" names \"BELGIË \" twice (case and surrounding spaces do not "
+                              "count)");
         QTest::newRow("larger than a layout") << QByteArray(300 * 1024, '#')
                                               << QStringLiteral("bad.toml:1:1: the file is larger than 256 kB; a layout "
                                                                 "is a page of text");
@@ -419,6 +423,12 @@ private slots:
             << QStringLiteral("t.toml;;;;NL;;;;Den Haag;;;");
         QTest::newRow("line beyond the page gives nothing")
             << QByteArray("[fields]\nCity = { line = 40 }\n") << QStringLiteral("t.toml;;;;;;;;;;;");
+        QTest::newRow("a value by map, in any case and without surrounding spaces")
+            << QByteArray("[fields]\nCity = { line = 6, take = 'last_word', map = { ' HAAG ' = 'Den Haag', Gent = 'BE' } }\n")
+            << QStringLiteral("t.toml;;;;;;;;Den Haag;;;");
+        QTest::newRow("a value the map does not name stays")
+            << QByteArray("[fields]\nCity = { line = 6, take = 'last_word', map = { 'Den Haag' = 'x' } }\n")
+            << QStringLiteral("t.toml;;;;;;;;Haag;;;");
         // Backtracks without end on a line of a's and a b: the match limit stops it.
         QTest::newRow("pattern that backtracks without end")
             << QByteArray("[fields]\nCity = { line = 1, pattern = '^(a+)+$' }\n") << QStringLiteral("t.toml;;;;;;;;;;;");
@@ -478,11 +488,22 @@ private slots:
     }
 
     // Trying the layouts on one page stops at its time budget, naming the layout
-    // being tried; a layout without patterns costs no budget.
+    // being tried, whether it spends it on a pattern or on searching the page for
+    // its keywords; a layout without patterns or keywords costs no budget.
+    void matchingStopsAtItsBudget_data()
+    {
+        QTest::addColumn<QByteArray>("match");
+        QTest::addColumn<QString>("taker");  // of the page, within the budget
+        QTest::newRow("a pattern") << QByteArray("file_name = '^(a|aa)+$'") << QStringLiteral("plain.toml");
+        QTest::newRow("keywords") << QByteArray("keywords = ['Afleveradres']") << QStringLiteral("slow.toml");
+        QTest::newRow("excluded keywords") << QByteArray("exclude = ['RETOUR']") << QStringLiteral("slow.toml");
+    }
     void matchingStopsAtItsBudget()
     {
+        QFETCH(QByteArray, match);
+        QFETCH(QString, taker);
         const Layouts::Layout slow = read(QStringLiteral("slow.toml"),
-                                          "priority = 1\n[match]\nfile_name = '^(a|aa)+$'\n[fields]\nCity = 'x'\n");
+                                          "priority = 1\n[match]\n" + match + "\n[fields]\nCity = 'x'\n");
         const Layouts::Layout plain = read(QStringLiteral("plain.toml"), "[fields]\nCity = 'x'\n");
         Layouts::use({plain});
         QVERIFY(Layouts::fromLayoutFiles(QStringLiteral("slip.pdf"), supplierLines, std::chrono::milliseconds(0)));
@@ -495,8 +516,7 @@ private slots:
                      QStringLiteral("slip.pdf: trying the layout files on this page took longer than 0 seconds; the "
                                     "layout slow.toml was being tried"));
         }
-        QCOMPARE(Layouts::fromLayoutFiles(QStringLiteral("slip.pdf"), supplierLines)->fields.layout,
-                 QStringLiteral("plain.toml"));
+        QCOMPARE(Layouts::fromLayoutFiles(QStringLiteral("slip.pdf"), supplierLines)->fields.layout, taker);
     }
 
     // --explain tells where each field of a layout came from; a field whose line is

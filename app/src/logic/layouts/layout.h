@@ -2,6 +2,7 @@
 
 #include "layout_pattern.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -37,19 +38,25 @@ struct Anchor {
 };
 
 struct FieldRule {
-    QString field;                           // a CSV column: "Surname", "City", ...
-    std::optional<QString> value;            // a fixed value: no line is read
-    std::optional<int> line;                 // 1 is the first line, -1 the last
-    std::optional<Anchor> anchor;            // or the line an anchor finds
-    std::optional<Pattern> strip;            // first: its first match is cut from the line
-    Take take = Take::Line;                  // then: the part of the line taken
-    int word = 1;                            // for Take::Word: 1 the first, -1 the last
-    std::optional<Pattern> pattern;          // then: the group "value", else the whole match
-    bool splitHouseNumber = false;           // then (HouseNo only): HouseNoSuffix gets the addition
-    QList<std::pair<QString, QString>> map;  // last: a value named here (any case, trimmed) -> this
-    bool required = false;                   // an empty value fails the file
+    QString field;                   // a CSV column: "Surname", "City", ...
+    std::optional<QString> value;    // a fixed value: no line is read
+    std::optional<int> line;         // 1 is the first line, -1 the last
+    std::optional<Anchor> anchor;    // or the line an anchor finds
+    std::optional<Pattern> strip;    // first: its first match is cut from the line
+    Take take = Take::Line;          // then: the part of the line taken
+    int word = 1;                    // for Take::Word: 1 the first, -1 the last
+    std::optional<Pattern> pattern;  // then: the group "value", else the whole match
+    bool splitHouseNumber = false;   // then (HouseNo only): HouseNoSuffix gets the addition
+    QHash<QString, QString> map;     // last: a value named here (by mapKey) -> this
+    bool required = false;           // an empty value fails the file
     FilePosition position;
 };
+
+// What a map compares of a value: any case and the spaces around it do not count.
+inline QString mapKey(const QString& value)
+{
+    return value.trimmed().toCaseFolded();
+}
 
 struct CountryRule {
     QString fixed;                        // "NL", "BE", ...

@@ -399,23 +399,22 @@ private:
         return true;
     }
 
-    QList<std::pair<QString, QString>> readMap(const toml::node& node) const
+    // Looked up by mapKey, so that a map of thousands of names costs a look-up a
+    // value, and its reading a look-up a name.
+    QHash<QString, QString> readMap(const toml::node& node) const
     {
         const toml::table* entries = node.as_table();
         if (!entries)
             fail(node.source(),
                  {QT_TRANSLATE_NOOP("ZQFailure", "\"map\" must be a table of texts, e.g. { \"Nederland\" = \"NL\" }")});
-        QList<std::pair<QString, QString>> map;
+        QHash<QString, QString> map;
         for (auto&& [key, value] : *entries) {
-            const QString from = QString::fromUtf8(key.str().data(), qsizetype(key.str().size())).trimmed();
-            for (const auto& [earlier, to] : map) {
-                if (earlier.compare(from, Qt::CaseInsensitive) == 0)
-                    fail(key.source(),
-                         {QT_TRANSLATE_NOOP("ZQFailure",
-                                            "\"map\" names %1 twice (case and surrounding spaces do not count)")},
-                         {quoted(key.str())});
-            }
-            map << std::pair{from, string(value, key.str())};
+            const QString from = mapKey(QString::fromUtf8(key.str().data(), qsizetype(key.str().size())));
+            if (map.contains(from))
+                fail(key.source(),
+                     {QT_TRANSLATE_NOOP("ZQFailure", "\"map\" names %1 twice (case and surrounding spaces do not count)")},
+                     {quoted(key.str())});
+            map.insert(from, string(value, key.str()));
         }
         return map;
     }

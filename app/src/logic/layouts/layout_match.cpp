@@ -128,15 +128,11 @@ QString patterned(const FieldRule& rule, const QString& text)
     return (named ? match.captured(u"value") : match.captured(0)).trimmed();
 }
 
-// The value the map gives for text, compared without regard to case and the
-// spaces around it; nothing when the map does not name it.
+// The value the map gives for text; nothing when the map does not name it.
 std::optional<QString> mapped(const FieldRule& rule, const QString& text)
 {
-    const QString key = text.trimmed();
-    for (const auto& [from, to] : rule.map) {
-        if (from.compare(key, Qt::CaseInsensitive) == 0)
-            return to;
-    }
+    if (const auto to = rule.map.constFind(mapKey(text)); to != rule.map.cend())
+        return *to;
     return std::nullopt;
 }
 
@@ -175,12 +171,16 @@ std::optional<QString> LayoutMatch::refusal(const Layout& layout, const QString&
         return QStringLiteral("the page has %1 lines, not %2").arg(lines.size()).arg(*layout.exactLines);
     if (layout.atLeastLines && lines.size() < *layout.atLeastLines)
         return QStringLiteral("the page has %1 lines, fewer than %2").arg(lines.size()).arg(*layout.atLeastLines);
+    // Keywords cost no pattern, but a file may list tens of thousands and a page have
+    // thousands of lines: they spend the page's budget too.
     const Qt::CaseSensitivity cs = layout.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (const QString& keyword : layout.keywords) {
+        MatchBudget::check();
         if (!std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.contains(keyword, cs); }))
             return u"keyword " + quoted(keyword) + u" not found";
     }
     for (const QString& keyword : layout.excluded) {
+        MatchBudget::check();
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines.at(i).contains(keyword, cs))
                 return u"excluded keyword " + quoted(keyword) + u" found on line " + QString::number(i + 1);
@@ -216,6 +216,8 @@ Extraction LayoutMatch::read(const Layout& layout, const QStringList& lines)
             if (parts)
                 source.value = parts->number;
             result.fields.houseNoSuffix = suffix.value;
+            if (suffix.line > 0)
+                result.fields.sourceLines.insert(suffix.field, suffix.line - 1);
             result.sources << suffix;
         }
         if (const std::optional<QString> to = mapped(rule, source.value)) {
