@@ -690,5 +690,9 @@ Vervangen door de nieuwe CSV file?</translation>
         <source>HouseNoSuffix is a field and also comes from split = &quot;house_number&quot; on HouseNo; give one of them</source>
         <translation>HouseNoSuffix is een veld en komt ook uit split = &quot;house_number&quot; bij HouseNo; geef er één van</translation>
     </message>
+    <message>
+        <source>a folder&apos;s layout files may hold %1 regular expressions together, and this one would pass that</source>
+        <translation>de layout-bestanden van een map mogen samen %1 reguliere expressies bevatten, en met dit bestand erbij worden het er meer</translation>
+    </message>
 </context>
 </TS>

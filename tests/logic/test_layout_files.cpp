@@ -6,6 +6,7 @@
 #include "extraction_error.h"
 #include "field_explanation.h"
 #include "layout_choice.h"
+#include "layout_fields.h"
 #include "layout_file.h"
 #include "layout_nesting.h"
 #include "text_extractor.h"
@@ -341,6 +342,48 @@ private slots:
         const QString tooMuch = QStringLiteral(": a folder's layout files may hold 4 MB together, and this one "
                                                "would pass that");
         QCOMPARE(messagesOf(loaded.problems), (QStringList{u"b16.toml"_qs + tooMuch, u"b17.toml"_qs + tooMuch}));
+
+        // A file name, 32 named anchors of 16 and 12 fields of 16 anchors, a strip
+        // and a pattern: 729 regular expressions, as many as a layout may have, each
+        // of a few characters. Two such files leave room for 542; a file that spends
+        // 541 and is then refused for an unknown field leaves room for one: a file
+        // of two is left out, and so is every later file with a regular expression.
+        QTemporaryDir many;
+        const auto list = [](int count) -> QByteArray {
+            QByteArrayList items;
+            for (int i = 0; i < count; ++i)
+                items << "'p" + QByteArray::number(i) + '\'';
+            return '[' + items.join(", ") + ']';
+        };
+        const QByteArray named = [&]() -> QByteArray {
+            QByteArray text = "[match]\nfile_name = 'x'\n[anchors]\n";
+            for (int i = 0; i < 32; ++i)
+                text += "n" + QByteArray::number(i) + " = " + list(16) + '\n';
+            return text + "[fields]\n";
+        }();
+        QByteArray full = named;
+        for (const QString& field : Layouts::fieldNames())
+            full += field.toUtf8() + " = { anchor = " + list(16) + ", strip = 'x', pattern = 'x' }\n";
+        write(many.filePath(QStringLiteral("m0.toml")), full);
+        write(many.filePath(QStringLiteral("m1.toml")), full);
+        const QByteArray city = "City = { anchor = " + list(16) + ", strip = 'x', pattern = 'x' }\n";
+        const QByteArray street = "Street = { anchor = " + list(8) + ", strip = 'x', pattern = 'x' }\n";
+        write(many.filePath(QStringLiteral("m2.toml")), named + city + street + "Zz = 1\n");
+        write(many.filePath(QStringLiteral("m3.toml")), "[fields]\nCity = { line = 1, strip = 'y', pattern = 'x' }\n");
+        write(many.filePath(QStringLiteral("m4.toml")), "[fields]\nCity = 'x'\n");  // none: still read
+        write(many.filePath(QStringLiteral("m5.toml")), "[fields]\nCity = { line = 1, pattern = 'x' }\n");
+        loaded = Layouts::loadFolder(many.path());
+        QStringList names;
+        for (const Layouts::Layout& layout : loaded.layouts)
+            names << layout.fileName;
+        QCOMPARE(names, (QStringList{u"m0.toml"_qs, u"m1.toml"_qs, u"m4.toml"_qs}));
+        const QString tooMany = QStringLiteral(": a folder's layout files may hold 2000 regular expressions together, "
+                                               "and this one would pass that");
+        const QStringList problems = messagesOf(loaded.problems);
+        QCOMPARE(problems.size(), 3);
+        QVERIFY2(problems.first().startsWith(u"m2.toml:"_qs) && problems.first().contains(u"unknown field \"Zz\""),
+                 qPrintable(problems.first()));
+        QCOMPARE(problems.mid(1), (QStringList{u"m3.toml"_qs + tooMany, u"m5.toml"_qs + tooMany}));
     }
 
     // The third supplier's slips, printed by two real producers: with its layout

@@ -31,7 +31,7 @@ QString quoted(std::string_view text)
 
 class Reader {
 public:
-    explicit Reader(QString fileName) : m_fileName(std::move(fileName)) {}
+    Reader(QString fileName, int* patternRoom) : m_fileName(std::move(fileName)), m_patternRoom(patternRoom) {}
 
     Layout read(const QByteArray& text) const
     {
@@ -165,6 +165,8 @@ private:
 
     Pattern pattern(const toml::node& node, std::string_view what) const
     {
+        if (m_patternRoom && (*m_patternRoom)-- <= 0)
+            throw LayoutFile::TooManyPatterns{};
         try {
             return Pattern::compile(string(node, what), quoted(what));
         } catch (const LayoutFileError&) {
@@ -486,6 +488,7 @@ private:
     }
 
     QString m_fileName;
+    int* m_patternRoom;
     mutable QStringList m_warnings;
 };
 
@@ -496,9 +499,9 @@ LayoutFileError::LayoutFileError(const QString& fileName, int line, int column, 
 {
 }
 
-Layout LayoutFile::read(const QString& fileName, const QByteArray& text)
+Layout LayoutFile::read(const QString& fileName, const QByteArray& text, int* patternRoom)
 {
-    return Reader(fileName).read(text);
+    return Reader(fileName, patternRoom).read(text);
 }
 
 }  // namespace Layouts
