@@ -21,6 +21,10 @@
         <source>No file chosen</source>
         <translation>Geen bestand gekozen</translation>
     </message>
+    <message>
+        <source>Click (or press F4) to see the label larger</source>
+        <translation>Klik (of druk op F4) om het label groter te zien</translation>
+    </message>
 </context>
 <context>
     <name>LabelWarnings</name>
@@ -109,8 +113,27 @@
         <translation>voorstel: %1</translation>
     </message>
     <message>
+        <source>%1 %2 begins with %3: a spreadsheet that opens the CSV runs it as a formula</source>
+        <translation>%1 %2 begint met %3: een spreadsheet die de CSV opent, voert dit uit als formule</translation>
+    </message>
+    <message>
+        <source>%1 %2 holds the control character %3, which a spreadsheet can take for the start of a formula or a new row</source>
+        <translation>%1 %2 bevat het stuurteken %3, dat een spreadsheet kan lezen als het begin van een formule of van een nieuwe rij</translation>
+    </message>
+    <message>
         <source>MobileNumber %1 has fewer than %2 digits</source>
         <translation>Mobiel %1 heeft minder dan %2 cijfers</translation>
+    </message>
+</context>
+<context>
+    <name>LabelZoomView</name>
+    <message>
+        <source>Label</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>Zoom: Ctrl + wheel, + and -; 0 fits the window</source>
+        <translation>Zoomen: Ctrl + wieltje, + en -; 0 past het in het venster</translation>
     </message>
 </context>
 <context>
@@ -216,6 +239,43 @@ Vervangen door de nieuwe CSV file?</translation>
         <source>, %1 edited</source>
         <translation>, %1 aangepast</translation>
     </message>
+    <message>
+        <source>no reference entered</source>
+        <translation>geen referentie ingevuld</translation>
+    </message>
+    <message>
+        <source>The CSV file&apos;s name then begins with &quot;_quorvel_&quot;, and YourReference stays empty in every row.</source>
+        <translation>De naam van de CSV file begint dan met &quot;_quorvel_&quot;, en YourReference blijft in elke rij leeg.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n correction(s)</source>
+        <translation>
+            <numerusform>%n aanpassing</numerusform>
+            <numerusform>%n aanpassingen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n left-out file(s)</source>
+        <translation>
+            <numerusform>%n weggelaten bestand</numerusform>
+            <numerusform>%n weggelaten bestanden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 en %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 will be lost.</source>
+        <translation>
+            <numerusform>%1 gaat verloren.</numerusform>
+            <numerusform>%1 gaan verloren.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&quot;Clear de app!&quot; starts again with an empty screen.</source>
+        <translation>&quot;Clear de app!&quot; begint opnieuw met een leeg scherm.</translation>
+    </message>
 </context>
 <context>
     <name>ReviewPanel</name>
@@ -260,8 +320,16 @@ Vervangen door de nieuwe CSV file?</translation>
         <translation>Typ wat ontbreekt (%1), of laat het bestand weg.</translation>
     </message>
     <message>
-        <source>%1: nothing found.</source>
-        <translation>%1: niets gevonden.</translation>
+        <source>From the layout %1: company %2</source>
+        <translation>Van de layout %1: bedrijf %2</translation>
+    </message>
+    <message>
+        <source>product %1 for %2</source>
+        <translation>product %1 voor %2</translation>
+    </message>
+    <message>
+        <source>%1: no remarks.</source>
+        <translation>%1: geen opmerkingen.</translation>
     </message>
 </context>
 <context>
@@ -305,6 +373,14 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>File</source>
         <translation>Bestand</translation>
+    </message>
+    <message>
+        <source>Suffix</source>
+        <translation>Toev.</translation>
+    </message>
+    <message>
+        <source>Company: %1</source>
+        <translation>Bedrijf: %1</translation>
     </message>
 </context>
 <context>
@@ -481,6 +557,18 @@ Vervangen door de nieuwe CSV file?</translation>
         <translation>de eerste pagina van deze PDF heeft geen oppervlak om te tonen: vraag de afzender om een nieuw bestand.</translation>
     </message>
     <message>
+        <source>this file cannot be written: its name is a symbolic link that leads to no file</source>
+        <translation>dit bestand kan niet worden opgeslagen: de naam is een snelkoppeling (symbolische link) die nergens heen leidt. Verwijder die, of geef een andere referentie.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: something that is not a file, such as a pipe, has that name</source>
+        <translation>dit bestand kan niet worden opgeslagen: er staat iets met deze naam dat geen bestand is (zoals een pipe). Verwijder het, of geef een andere referentie.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: the file is read-only</source>
+        <translation>dit bestand kan niet worden opgeslagen: het bestand is alleen-lezen. Maak het beschrijfbaar, of geef een andere referentie.</translation>
+    </message>
+    <message>
         <source>the file is larger than %1 kB; a layout is a page of text</source>
         <translation>het bestand is groter dan %1 kB; een layout is één pagina tekst</translation>
     </message>
@@ -627,8 +715,8 @@ Vervangen door de nieuwe CSV file?</translation>
         <translation>hier staat een backslash die TOML niet kent; zet een reguliere expressie tussen enkele aanhalingstekens (&apos;^\d{4}&apos;), daar blijft een backslash zoals hij is</translation>
     </message>
     <message>
-        <source>&quot;anchor&quot; must be a regular expression or a list of them, e.g. [&apos;^t\\.a\\.v\\.&apos;, &apos;^Afleveradres$&apos;]</source>
-        <translation>&quot;anchor&quot; moet een reguliere expressie zijn of een lijst ervan, bijvoorbeeld [&apos;^t\\.a\\.v\\.&apos;, &apos;^Afleveradres$&apos;]</translation>
+        <source>&quot;anchor&quot; must be a regular expression or a list of them, e.g. [&apos;^t\.a\.v\.&apos;, &apos;^Afleveradres$&apos;]</source>
+        <translation>&quot;anchor&quot; moet een reguliere expressie zijn of een lijst ervan, bijvoorbeeld [&apos;^t\.a\.v\.&apos;, &apos;^Afleveradres$&apos;]</translation>
     </message>
     <message>
         <source>&quot;anchor&quot; lists at most %1 regular expressions</source>

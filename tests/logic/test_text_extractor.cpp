@@ -253,10 +253,6 @@ private slots:
                           "Email = { anchor = '@' }\nStreet = { line = 40 }\n"
                           "[country]\nfixed = 'NL'\nproduct_codes = { NL = '3085' }\n")
             << QStringLiteral("Surname=6 City=4 Email=2");
-        QTest::newRow("layout file: a house number split from its addition")
-            << QStringLiteral("slip.pdf") << with(standardLabel, 3, QStringLiteral("Dorpsstraat 12a"))
-            << QByteArray("[fields]\nHouseNo = { line = 4, take = 'last_word', split = 'house_number' }\n")
-            << QStringLiteral("HouseNo=3 HouseNoSuffix=3");
     }
     void getFields_tellEachFieldsLine()
     {

@@ -9,7 +9,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 
 // A label layout read from a layout file: which files it takes and where each field
 // of the CSV row is on page 1. Made by LayoutFile::read, used by LayoutMatch.
@@ -47,15 +46,16 @@ struct FieldRule {
     int word = 1;                    // for Take::Word: 1 the first, -1 the last
     std::optional<Pattern> pattern;  // then: the group "value", else the whole match
     bool splitHouseNumber = false;   // then (HouseNo only): HouseNoSuffix gets the addition
-    QHash<QString, QString> map;     // last: a value named here (by mapKey) -> this
+    QHash<QString, QString> map;     // last: mapKey(value) -> the value given instead
     bool required = false;           // an empty value fails the file
     FilePosition position;
 };
 
-// What a map compares of a value: any case and the spaces around it do not count.
-inline QString mapKey(const QString& value)
+// A value as a map's key: trimmed and case-folded, so that "Nederland",
+// " NEDERLAND " and "nederland" name the same entry.
+inline QString mapKey(const QString& text)
 {
-    return value.trimmed().toCaseFolded();
+    return text.trimmed().toCaseFolded();
 }
 
 struct CountryRule {

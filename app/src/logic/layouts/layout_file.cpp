@@ -4,6 +4,8 @@
 #include "layout_fields.h"
 #include "layout_nesting.h"
 
+#include <QHash>
+
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -212,7 +214,7 @@ private:
             fail(node.source(),
                  {QT_TRANSLATE_NOOP("ZQFailure",
                                     "\"anchor\" must be a regular expression or a list of them, e.g. "
-                                    "['^t\\\\.a\\\\.v\\\\.', '^Afleveradres$']")});
+                                    "['^t\\.a\\.v\\.', '^Afleveradres$']")});
         if (list->size() > maxAnchorPatterns)
             fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "\"anchor\" lists at most %1 regular expressions")},
                  {QString::number(maxAnchorPatterns)});
@@ -401,8 +403,6 @@ private:
         return true;
     }
 
-    // Looked up by mapKey, so that a map of thousands of names costs a look-up a
-    // value, and its reading a look-up a name.
     QHash<QString, QString> readMap(const toml::node& node) const
     {
         const toml::table* entries = node.as_table();

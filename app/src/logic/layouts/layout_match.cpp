@@ -73,14 +73,13 @@ private:
                 to = std::min(to, *base);
             }
             const bool upwards = !anchor.above.isEmpty();  // the nearest line above first
-            for (const Pattern& pattern : anchor.patterns) {
+            // The patterns in turn, each over all the searched lines: the first that matches wins.
+            for (qsizetype p = 0; p < anchor.patterns.size() && !found; ++p) {
                 for (qsizetype n = 0; n < to - from && !found; ++n) {
                     const qsizetype i = upwards ? to - 1 - n : from + n;
-                    if (pattern.match(m_lines.at(i)).hasMatch())
+                    if (anchor.patterns.at(p).match(m_lines.at(i)).hasMatch())
                         found = i;
                 }
-                if (found)
-                    break;
             }
         }
         if (!found)
@@ -128,12 +127,14 @@ QString patterned(const FieldRule& rule, const QString& text)
     return (named ? match.captured(u"value") : match.captured(0)).trimmed();
 }
 
-// The value the map gives for text; nothing when the map does not name it.
+// The value the map gives for text, compared without regard to case and the
+// spaces around it; nothing when the map does not name it.
 std::optional<QString> mapped(const FieldRule& rule, const QString& text)
 {
-    if (const auto to = rule.map.constFind(mapKey(text)); to != rule.map.cend())
-        return *to;
-    return std::nullopt;
+    const auto to = rule.map.constFind(mapKey(text));
+    if (to == rule.map.cend())
+        return std::nullopt;
+    return *to;
 }
 
 QString countryOf(const CountryRule& rule, const LabelLayouts::LabelFields& fields)
@@ -227,8 +228,11 @@ Extraction LayoutMatch::read(const Layout& layout, const QStringList& lines)
         if (rule.required && source.value.isEmpty())
             result.missing << rule.field;
         *fieldOf(result.fields, rule.field) = source.value;
-        if (source.line > 0)
+        if (source.line > 0) {
             result.fields.sourceLines.insert(rule.field, source.line - 1);
+            if (rule.splitHouseNumber)
+                result.fields.sourceLines.insert(QStringLiteral("HouseNoSuffix"), source.line - 1);
+        }
         result.sources << source;
     }
     if (layout.country) {
