@@ -151,7 +151,7 @@ ExitCode runExplain(const QStringList& files)
         try {
             const QStringList lines = [&path, &file] {
                 const AbortReport::Reading reading(path);
-                return PageLines::read(file);
+                return PageLines::read(file).texts;
             }();
             try {
                 TextExtractor::getFields(name, lines);

@@ -127,6 +127,8 @@ Extraction LayoutMatch::extract(const Layout& layout, const QString& fileName, c
                                   ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "the layout %1 finds no %2, which it requires")},
                                             {layout.fileName, rule.field}));
         *fieldOf(result.fields, rule.field) = source.value;
+        if (source.line > 0)
+            result.fields.sourceLines.insert(rule.field, source.line - 1);
         result.sources << source;
     }
     if (layout.country) {
