@@ -1,0 +1,186 @@
+// Layouts taught by pointing at a slip's lines: the text is a layout file that the
+// reader takes; from the slips of one supplier it reads that supplier's other slips
+// exactly (a name line that moves, house-number additions, five producers) and takes
+// no other supplier's; a second slip drops what held on the first alone.
+#include "batch_check.h"
+#include "layout_file.h"
+#include "layout_match.h"
+#include "layout_teacher.h"
+#include "layout_trial.h"
+#include "row_fields.h"
+#include "teach_family.h"
+
+#include <QDir>
+#include <QTest>
+
+using LayoutTeacher::Lesson;
+using LayoutTeacher::Part;
+using LayoutTeacher::Slip;
+
+namespace {
+
+const QString dataDir = QStringLiteral(QUORVEL_TEST_DATA_DIR);
+const QDate taughtOn(2027, 1, 4);
+
+QList<FileRef> familyFiles()
+{
+    QList<FileRef> files;
+    const QDir dir(TeachFamily::folder(dataDir));
+    for (const QString& name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        files << FileRef(dir.filePath(name));
+    // Labels of the built-in layouts, which the taught layout must leave to them.
+    files << FileRef(dataDir + QStringLiteral("/pdf/producers/reportlab_helvetica.pdf"))
+          << FileRef(dataDir + QStringLiteral("/pdf/producers/groff_gropdf_standard.pdf"));
+    return files;
+}
+
+Layouts::Layout readTaught(const Lesson& lesson)
+{
+    return Layouts::LayoutFile::read(QStringLiteral("taught.toml"), LayoutTeacher::layoutText(lesson, taughtOn).toUtf8());
+}
+
+Lesson lessonOf(const QStringList& names, const QList<FileCheck>& checks)
+{
+    const QMap<QString, QString> expected = TeachFamily::expectedRows(dataDir);
+    Lesson lesson{QStringLiteral("Brakel Tuinmeubelen"), {{QStringLiteral("CompanyName"), QStringLiteral("Brakel")}}, {}};
+    for (const QString& name : names) {
+        for (const FileCheck& check : checks) {
+            if (check.fileName == name)
+                lesson.slips << Slip{name, check.lines, TeachFamily::picksFor(check.lines, expected.value(name))};
+        }
+    }
+    return lesson;
+}
+
+Slip slipOf(const QString& name, const QStringList& lines, const QMap<Part, int>& picks)
+{
+    return Slip{name, lines, picks};
+}
+
+}  // namespace
+
+class TestLayoutTeacher : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The figure the teaching is for: how many of the supplier's slips the layout
+    // taught from these reads exactly, as the CSV has them; other files untouched.
+    void taughtLayout_readsTheSupplierAndNoOther_data()
+    {
+        QTest::addColumn<QStringList>("taught");
+        QTest::newRow("one slip, no company line") << QStringList{QStringLiteral("brakel_jan.pdf")};
+        QTest::newRow("one slip, a company line above the name") << QStringList{QStringLiteral("brakel_sara.pdf")};
+        QTest::newRow("two slips") << QStringList{QStringLiteral("brakel_jan.pdf"), QStringLiteral("brakel_piet.pdf")};
+    }
+    void taughtLayout_readsTheSupplierAndNoOther()
+    {
+        QFETCH(QStringList, taught);
+        const QList<FileRef> files = familyFiles();
+        const QList<FileCheck> checks = BatchCheck::checkAll(files);
+        const QMap<QString, QString> expected = TeachFamily::expectedRows(dataDir);
+        QCOMPARE(expected.size(), 7);
+        const Layouts::Layout layout = readTaught(lessonOf(taught, checks));
+
+        const LayoutTrial::Trial trial = LayoutTrial::tryOn(layout, {checks.cbegin(), checks.cend()});
+        QCOMPARE(trial.files.size(), files.size());
+        for (const LayoutTrial::FileTrial& file : trial.files) {
+            if (!expected.contains(file.fileName)) {
+                QVERIFY2(!file.taken, qPrintable(file.fileName));
+                QVERIFY2(!file.refusal.isEmpty(), qPrintable(file.fileName));
+                continue;
+            }
+            QVERIFY2(file.fields, file.failure ? file.failure->what() : qPrintable(file.fileName));
+            QCOMPARE(RowFields::csvRow(*file.fields, QStringLiteral("R1")), expected.value(file.fileName));
+        }
+        QCOMPARE(trial.taken(), 7);
+        QCOMPARE(trial.read(), 7);
+        // No built-in layout reads the supplier's slips: without the layout they fail.
+        for (const FileCheck& check : checks)
+            QVERIFY2(!expected.contains(check.fileName) || !check.fields, qPrintable(check.fileName));
+    }
+
+    // What one slip cannot tell apart: a title that is the slip's own ("Pakbon 12"
+    // beside "Leverbon 13") and an address block whose lines vary in number. The
+    // second slip drops the title from the keywords and counts the name and street
+    // from the heading, the one anchor that holds on both.
+    void secondSlip_keepsWhatHoldsOnBoth()
+    {
+        const QStringList a{QStringLiteral("ACME BV"), QStringLiteral("Pakbon 12"), QStringLiteral("Lever aan (klant's adres):"),
+                            QStringLiteral("Jan Smit"), QStringLiteral("Lindelaan 4"), QStringLiteral("2517 AK Den Haag")};
+        const QStringList b{QStringLiteral("ACME BV"),        QStringLiteral("Leverbon 13"),
+                            QStringLiteral("Lever aan (klant's adres):"), QStringLiteral("Sara de Wit"),
+                            QStringLiteral("Dorpsstraat 7"),  QStringLiteral("Achterhuis"),
+                            QStringLiteral("2312 AV Leiden")};
+        const QMap<Part, int> picksA{{Part::Name, 3}, {Part::Address, 4}, {Part::Place, 5}};
+        const QMap<Part, int> picksB{{Part::Name, 3}, {Part::Address, 4}, {Part::Place, 6}};
+        Lesson lesson{QStringLiteral("Acme"), {}, {slipOf(QStringLiteral("a.pdf"), a, picksA)}};
+
+        const Layouts::Layout fromOne = readTaught(lesson);
+        QCOMPARE(Layouts::LayoutMatch::refusal(fromOne, QStringLiteral("b.pdf"), b),
+                 std::optional<QString>(QStringLiteral("keyword \"Pakbon\" not found")));
+
+        lesson.slips << slipOf(QStringLiteral("b.pdf"), b, picksB);
+        const QString text = LayoutTeacher::layoutText(lesson, taughtOn);
+        QVERIFY2(text.contains(u"anchor = \"^Lever aan \\\\(klant's adres\\\\):$\", offset = 1"), qPrintable(text));
+        const Layouts::Layout fromTwo = readTaught(lesson);
+        const QList<std::pair<QStringList, QStringList>> slips{
+            {a, {QStringLiteral("Jan"), QStringLiteral("Smit"), QStringLiteral("Lindelaan"), QStringLiteral("4"),
+                 QStringLiteral("2517 AK"), QStringLiteral("Den Haag")}},
+            {b, {QStringLiteral("Sara"), QStringLiteral("de Wit"), QStringLiteral("Dorpsstraat"), QStringLiteral("7"),
+                 QStringLiteral("2312 AV"), QStringLiteral("Leiden")}},
+        };
+        for (const auto& [lines, values] : slips) {
+            QVERIFY(!Layouts::LayoutMatch::refusal(fromTwo, QStringLiteral("x.pdf"), lines));
+            const LabelLayouts::LabelFields f = Layouts::LayoutMatch::extract(fromTwo, QStringLiteral("x.pdf"), lines).fields;
+            QCOMPARE(QStringList({f.firstName, f.surname, f.street, f.houseNo, f.postcode, f.city}), values);
+        }
+    }
+
+    // A part that no anchor finds on every slip, or that one slip lacks, is left
+    // out and said so; the layout still reads, labels stripped from their values.
+    void partWithoutCommonAnchor_isLeftOutAndSaid()
+    {
+        const QStringList a{QStringLiteral("ACME BV"), QStringLiteral("Naam: Jan Smit"), QStringLiteral("Mobiel: 06 1234 5678")};
+        const QStringList b{QStringLiteral("ACME BV"), QStringLiteral("Naam: Sara de Wit")};
+        const Lesson lesson{QStringLiteral("Acme"),
+                            {},
+                            {slipOf(QStringLiteral("a.pdf"), a, {{Part::Name, 1}, {Part::Mobile, 2}}),
+                             slipOf(QStringLiteral("b.pdf"), b, {{Part::Name, 1}})}};
+        QCOMPARE(LayoutTeacher::unanchoredParts(lesson), QList<Part>{Part::Mobile});
+        const QString text = LayoutTeacher::layoutText(lesson, taughtOn);
+        QVERIFY2(text.contains(u"# the mobile number: no text finds its line on every slip; left out."), qPrintable(text));
+        QVERIFY2(text.contains(u"# Packing slips of Acme, taught in the window (\"Leer dit label\") on 04-01-2027\n"
+                               u"# from a.pdf, b.pdf."),
+                 qPrintable(text));
+        const Layouts::Layout layout = readTaught(lesson);
+        QVERIFY(!Layouts::LayoutMatch::refusal(layout, QStringLiteral("b.pdf"), b));
+        const LabelLayouts::LabelFields f = Layouts::LayoutMatch::extract(layout, QStringLiteral("b.pdf"), b).fields;
+        QCOMPARE(QStringList({f.firstName, f.surname, f.mobileNumber}), QStringList({QStringLiteral("Sara"), QStringLiteral("de Wit"), QString()}));
+    }
+
+    void fileNameFor_data()
+    {
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("two words") << "Brakel Tuinmeubelen" << "brakel_tuinmeubelen.toml";
+        QTest::newRow("accents and a quote") << "Café 't Hoekje" << "cafe_t_hoekje.toml";
+        QTest::newRow("nothing left") << "/// ..." << "geleerd.toml";
+        QTest::newRow("empty") << "" << "geleerd.toml";
+    }
+    void fileNameFor()
+    {
+        QFETCH(QString, supplier);
+        QFETCH(QString, fileName);
+        QCOMPARE(LayoutTeacher::fileNameFor(supplier), fileName);
+    }
+
+    void proposedSupplier_isTheFirstFixedLine()
+    {
+        const QStringList lines{QStringLiteral("Order 12"), QStringLiteral("BRAKEL TUINMEUBELEN"), QStringLiteral("Jan")};
+        QCOMPARE(LayoutTeacher::proposedSupplier(slipOf({}, lines, {{Part::Name, 2}})), QStringLiteral("BRAKEL TUINMEUBELEN"));
+        QCOMPARE(LayoutTeacher::proposedSupplier(slipOf({}, lines, {{Part::Name, 1}})), QStringLiteral("Jan"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLayoutTeacher)
+#include "test_layout_teacher.moc"
