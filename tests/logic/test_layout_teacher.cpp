@@ -105,11 +105,15 @@ private slots:
     // from the heading, the one anchor that holds on both.
     void secondSlip_keepsWhatHoldsOnBoth()
     {
-        const QStringList a{QStringLiteral("ACME BV"), QStringLiteral("Pakbon 12"), QStringLiteral("Lever aan (klant's adres):"),
-                            QStringLiteral("Jan Smit"), QStringLiteral("Lindelaan 4"), QStringLiteral("2517 AK Den Haag")};
-        const QStringList b{QStringLiteral("ACME BV"),        QStringLiteral("Leverbon 13"),
-                            QStringLiteral("Lever aan (klant's adres):"), QStringLiteral("Sara de Wit"),
-                            QStringLiteral("Dorpsstraat 7"),  QStringLiteral("Achterhuis"),
+        const QStringList a{
+            QStringLiteral("ACME BV"),  QStringLiteral("Pakbon 12"),   QStringLiteral("Lever aan (klant's adres):"),
+            QStringLiteral("Jan Smit"), QStringLiteral("Lindelaan 4"), QStringLiteral("2517 AK Den Haag")};
+        const QStringList b{QStringLiteral("ACME BV"),
+                            QStringLiteral("Leverbon 13"),
+                            QStringLiteral("Lever aan (klant's adres):"),
+                            QStringLiteral("Sara de Wit"),
+                            QStringLiteral("Dorpsstraat 7"),
+                            QStringLiteral("Achterhuis"),
                             QStringLiteral("2312 AV Leiden")};
         const QMap<Part, int> picksA{{Part::Name, 3}, {Part::Address, 4}, {Part::Place, 5}};
         const QMap<Part, int> picksB{{Part::Name, 3}, {Part::Address, 4}, {Part::Place, 6}};
@@ -124,10 +128,12 @@ private slots:
         QVERIFY2(text.contains(u"anchor = \"^Lever aan \\\\(klant's adres\\\\):$\", offset = 1"), qPrintable(text));
         const Layouts::Layout fromTwo = readTaught(lesson);
         const QList<std::pair<QStringList, QStringList>> slips{
-            {a, {QStringLiteral("Jan"), QStringLiteral("Smit"), QStringLiteral("Lindelaan"), QStringLiteral("4"),
-                 QStringLiteral("2517 AK"), QStringLiteral("Den Haag")}},
-            {b, {QStringLiteral("Sara"), QStringLiteral("de Wit"), QStringLiteral("Dorpsstraat"), QStringLiteral("7"),
-                 QStringLiteral("2312 AV"), QStringLiteral("Leiden")}},
+            {a,
+             {QStringLiteral("Jan"), QStringLiteral("Smit"), QStringLiteral("Lindelaan"), QStringLiteral("4"),
+              QStringLiteral("2517 AK"), QStringLiteral("Den Haag")}},
+            {b,
+             {QStringLiteral("Sara"), QStringLiteral("de Wit"), QStringLiteral("Dorpsstraat"), QStringLiteral("7"),
+              QStringLiteral("2312 AV"), QStringLiteral("Leiden")}},
         };
         for (const auto& [lines, values] : slips) {
             QVERIFY(!Layouts::LayoutMatch::refusal(fromTwo, QStringLiteral("x.pdf"), lines));
@@ -140,7 +146,8 @@ private slots:
     // out and said so; the layout still reads, labels stripped from their values.
     void partWithoutCommonAnchor_isLeftOutAndSaid()
     {
-        const QStringList a{QStringLiteral("ACME BV"), QStringLiteral("Naam: Jan Smit"), QStringLiteral("Mobiel: 06 1234 5678")};
+        const QStringList a{QStringLiteral("ACME BV"), QStringLiteral("Naam: Jan Smit"),
+                            QStringLiteral("Mobiel: 06 1234 5678")};
         const QStringList b{QStringLiteral("ACME BV"), QStringLiteral("Naam: Sara de Wit")};
         const Lesson lesson{QStringLiteral("Acme"),
                             {},
@@ -155,17 +162,22 @@ private slots:
         const Layouts::Layout layout = readTaught(lesson);
         QVERIFY(!Layouts::LayoutMatch::refusal(layout, QStringLiteral("b.pdf"), b));
         const LabelLayouts::LabelFields f = Layouts::LayoutMatch::extract(layout, QStringLiteral("b.pdf"), b).fields;
-        QCOMPARE(QStringList({f.firstName, f.surname, f.mobileNumber}), QStringList({QStringLiteral("Sara"), QStringLiteral("de Wit"), QString()}));
+        QCOMPARE(QStringList({f.firstName, f.surname, f.mobileNumber}),
+                 QStringList({QStringLiteral("Sara"), QStringLiteral("de Wit"), QString()}));
     }
 
     void fileNameFor_data()
     {
         QTest::addColumn<QString>("supplier");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("two words") << "Brakel Tuinmeubelen" << "brakel_tuinmeubelen.toml";
-        QTest::newRow("accents and a quote") << "Café 't Hoekje" << "cafe_t_hoekje.toml";
-        QTest::newRow("nothing left") << "/// ..." << "geleerd.toml";
-        QTest::newRow("empty") << "" << "geleerd.toml";
+        QTest::newRow("two words") << "Brakel Tuinmeubelen"
+                                   << "brakel_tuinmeubelen.toml";
+        QTest::newRow("accents and a quote") << "Café 't Hoekje"
+                                             << "cafe_t_hoekje.toml";
+        QTest::newRow("nothing left") << "/// ..."
+                                      << "geleerd.toml";
+        QTest::newRow("empty") << ""
+                               << "geleerd.toml";
     }
     void fileNameFor()
     {
@@ -177,7 +189,8 @@ private slots:
     void proposedSupplier_isTheFirstFixedLine()
     {
         const QStringList lines{QStringLiteral("Order 12"), QStringLiteral("BRAKEL TUINMEUBELEN"), QStringLiteral("Jan")};
-        QCOMPARE(LayoutTeacher::proposedSupplier(slipOf({}, lines, {{Part::Name, 2}})), QStringLiteral("BRAKEL TUINMEUBELEN"));
+        QCOMPARE(LayoutTeacher::proposedSupplier(slipOf({}, lines, {{Part::Name, 2}})),
+                 QStringLiteral("BRAKEL TUINMEUBELEN"));
         QCOMPARE(LayoutTeacher::proposedSupplier(slipOf({}, lines, {{Part::Name, 1}})), QStringLiteral("Jan"));
     }
 };

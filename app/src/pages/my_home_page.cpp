@@ -10,11 +10,13 @@
 #include "file_message.h"
 #include "file_open_dialog.h"
 #include "label_preview.h"
+#include "layout_choice.h"
 #include "navigation/navigator_key.h"
 #include "notice_bar.h"
 #include "review_panel.h"
 #include "review_table.h"
 #include "review_table_model.h"
+#include "teach_view.h"
 #include "utils/zq_file_open.h"
 
 #include <QDebug>
@@ -211,6 +213,7 @@ void MyHomePage::buildColumn()
     connect(m_review, &ReviewTableModel::settled, this, &MyHomePage::doShowSummary);
     m_rowPanel = new ReviewPanel(m_table, column);
     m_rowPanel->setObjectName(QStringLiteral("rowPanel"));
+    connect(m_rowPanel, &ReviewPanel::teachRequested, this, &MyHomePage::doTeachLabel);
     m_preview = new LabelPreview(column);
     m_preview->setObjectName(QStringLiteral("labelPreview"));
     auto* tableColumn = new QVBoxLayout;
@@ -358,6 +361,26 @@ void MyHomePage::doShowSummary()
 void MyHomePage::ON_CurrentRowChanged(int row)
 {
     m_preview->showFile(row >= 0 ? std::optional<FileRef>(m_review->batch().file(row)) : std::nullopt);
+}
+
+// "Leer dit label": once the layout is saved, the layout files are read again and
+// the batch is checked with them, keeping every correction of an unchanged file.
+void MyHomePage::doTeachLabel(int row)
+{
+    QList<std::optional<FileCheck>> checks;
+    for (qsizetype i = 0; i < m_review->batch().size(); ++i)
+        checks << m_review->batch().check(i);
+    auto* view = new TeachView(m_pdfFiles, checks, row, m_orderReferentie, this);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    connect(view, &QDialog::accepted, this, [this, view] {
+        Layouts::use(Layouts::loadFolder(Layouts::userFolder()).layouts);
+        doCheckPdfFiles();
+        if (NoticeBar* bar = NoticeBar::of(this))
+            bar->replaceCurrent({tr("The layout is saved in %1 and reads this batch and every next one.")
+                                     .arg(FileMessage::escaped(view->savedPath())),
+                                 NoticeBar::standardDisplayTime, NoticeKind::Info, [bar] { bar->hideCurrent(); }});
+    });
+    view->open();
 }
 
 QStringList MyHomePage::droppedPdfPaths(const QMimeData* data)

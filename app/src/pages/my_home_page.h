@@ -70,6 +70,7 @@ private:
     void ON_FileChecked(qsizetype index, const FileCheck& check);
     void ON_CheckFinished();
     void ON_CurrentRowChanged(int row);
+    void doTeachLabel(int row);
     void doShowSummary();
     void ON_Process();
     FileRef getOutputFile() const;

@@ -9,7 +9,7 @@ class ReviewTable;
 // Under the table: the current row's findings and suggestions spelled out, and
 // what the operator can do with the row: take its suggestions, put the PDF's
 // values back, leave the file out or take it along again, and go to the next
-// row that needs a look (F8).
+// row that needs a look (F8), or teach a layout from the row's label (F9).
 class ReviewPanel : public QWidget {
     Q_OBJECT
 
@@ -21,6 +21,10 @@ public:
 
     QPushButton* nextButton() const { return m_next; }
 
+signals:
+    // "Leer dit label" (F9) on a row whose file gave lines.
+    void teachRequested(int row);
+
 private:
     QString describe(int row) const;
 
@@ -30,4 +34,5 @@ private:
     QPushButton* m_reset;
     QPushButton* m_leaveOut;
     QPushButton* m_next;
+    QPushButton* m_teach;
 };

@@ -235,9 +235,9 @@ QStringList keywordsOf(const Lesson& lesson)
     }
     // The supplier's name as the slips print it, in whatever case.
     const QString supplier = lesson.supplier.trimmed();
-    if (supplier.isEmpty()
-        || std::any_of(keywords.cbegin(), keywords.cend(),
-                       [&supplier](const QString& k) { return k.contains(supplier, Qt::CaseInsensitive); }))
+    if (supplier.isEmpty() || std::any_of(keywords.cbegin(), keywords.cend(), [&supplier](const QString& k) {
+            return k.contains(supplier, Qt::CaseInsensitive);
+        }))
         return keywords;
     QString printed;
     for (const Slip& slip : lesson.slips) {
@@ -257,7 +257,8 @@ QStringList keywordsOf(const Lesson& lesson)
 
 QString placeOf(const Anchor& anchor)
 {
-    return u"anchor = " + patternString(anchor.pattern) + (anchor.offset ? u", offset = " + QString::number(anchor.offset) : QString());
+    return u"anchor = " + patternString(anchor.pattern)
+        + (anchor.offset ? u", offset = " + QString::number(anchor.offset) : QString());
 }
 
 QString lineWord(int count)
@@ -267,8 +268,9 @@ QString lineWord(int count)
 
 QString whereComment(Part part, const Anchor& anchor)
 {
-    const QString where = anchor.offset == 0 ? QString(u"found by " + anchor.what)
-                                             : lineWord(anchor.offset) + (anchor.offset > 0 ? u" below " : u" above ") + anchor.what;
+    const QString where = anchor.offset == 0
+        ? QString(u"found by " + anchor.what)
+        : lineWord(anchor.offset) + (anchor.offset > 0 ? u" below " : u" above ") + anchor.what;
     QString text = partLabel(part) + u": " + where + u'.';
     text[0] = text.at(0).toUpper();
     return u"# " + text + u'\n';
@@ -296,13 +298,15 @@ QString fieldLines(Part part, const Anchor& anchor, const QString& label)
         return text + entry(QStringLiteral("Street"), pattern(prefix + u"(?<value>.+?)\\s+\\d") + u", " + required)
             + entry(QStringLiteral("HouseNo"), pattern(prefix + u".+?\\s+(?<value>\\d.*)$") + u", " + required);
     case Part::Place:
-        return text + entry(QStringLiteral("Postcode"), pattern(prefix + u"(?<value>" + kPostcode + u')') + u", " + required)
+        return text
+            + entry(QStringLiteral("Postcode"), pattern(prefix + u"(?<value>" + kPostcode + u')') + u", " + required)
             + entry(QStringLiteral("City"), pattern(prefix + kPostcode + u"\\s+(?<value>.+)$") + u", " + required);
     case Part::Country: return QString();  // [country] decides it by the postcode
     case Part::Email:
         return text + entry(QStringLiteral("Email"), label.isEmpty() ? QString() : pattern(prefix + u"(?<value>.+)$"));
     case Part::Mobile:
-        return text + entry(QStringLiteral("MobileNumber"), label.isEmpty() ? QString() : pattern(prefix + u"(?<value>.+)$"));
+        return text
+            + entry(QStringLiteral("MobileNumber"), label.isEmpty() ? QString() : pattern(prefix + u"(?<value>.+)$"));
     }
     return text;
 }
@@ -352,7 +356,8 @@ QString layoutText(const Lesson& lesson, const QDate& taughtOn)
         }
         names << slip.fileName;
     }
-    const QString supplier = lesson.supplier.trimmed().isEmpty() ? QStringLiteral("Geleerd label") : lesson.supplier.trimmed();
+    const QString supplier = lesson.supplier.trimmed().isEmpty() ? QStringLiteral("Geleerd label")
+                                                                 : lesson.supplier.trimmed();
     QString text;
     text += u"# Packing slips of " + supplier + u", taught in the window (\"Leer dit label\") on "
         + taughtOn.toString(QStringLiteral("dd-MM-yyyy")) + u"\n# from " + names.join(u", ") + u".\n"
