@@ -471,11 +471,16 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<int>("exitCode");
+        // A hint leaves the row ok; its line follows, as the window marks the cell.
         const QByteArray ok = "ok\torder.pdf\tJan de Vri\xC3\xABs, 1234 AB Utrecht\n"
+                              "hint\torder.pdf\tFirstName \"Jan de\" ends in the surname prefix \"de\"; suggestion: "
+                              "Surname \"de Vri\xC3\xABs\", FirstName \"Jan\"\n"
                               "ok\t./kv_8812.pdf\tPiet Janssens, 2000 Antwerpen\n";
         const QByteArray warning = "warning\tsub/denhaag.pdf\tPostcode \"2517 AK Den\" does not fit CountryCode NL; "
                                    "suggestion: Postcode \"2517 AK\", City \"Den Haag\"; "
-                                   "MobileNumber \"06-1234\" has fewer than 9 digits\n";
+                                   "MobileNumber \"06-1234\" has fewer than 9 digits\n"
+                                   "hint\tsub/denhaag.pdf\tFirstName \"Jan de\" ends in the surname prefix \"de\"; "
+                                   "suggestion: Surname \"de Vries\", FirstName \"Jan\"\n";
         QTest::newRow("ok and warning: success")
             << QStringList{QStringLiteral("order.pdf"), QStringLiteral("./kv_8812.pdf"), QStringLiteral("sub/denhaag.pdf")}
             << ok + warning << 0;
@@ -486,6 +491,8 @@ private slots:
             << ok + "error\tkv_short.pdf\tpage 1 has 6 text lines; at least 7 are needed\n" + warning
                 + "error\tmissing.pdf\tthis file cannot be read: No such file or directory\n"
                   "warning\torder.pdf\tthe same file as no. 1 in the list\n"
+                  "hint\torder.pdf\tFirstName \"Jan de\" ends in the surname prefix \"de\"; suggestion: "
+                  "Surname \"de Vri\xC3\xABs\", FirstName \"Jan\"\n"
             << 1;
     }
 
@@ -527,7 +534,7 @@ private slots:
                             "line) (this layout file is left out)\n"));
         QCOMPARE(r.out,
                  QByteArray("==> slip.pdf <==\n"
-                            "layout fernhout.toml: takes it\n"
+                            "layout \"Fernhout Textiel\" (fernhout.toml): takes it\n"
                             "  CompanyName: \"Fernhout\" (fixed)\n"
                             "  Surname: \"van der Berg\" (line 4: \"Anna van der Berg\")\n"
                             "  FirstName: \"Anna\" (line 4: \"Anna van der Berg\")\n"
@@ -540,7 +547,7 @@ private slots:
                             "  MobileNumber: \"+31 6 12345678\" (line 7: \"Tel. +31 6 12345678\")\n"
                             "  ProductCode: \"3085\" (from [country])\n"
                             "==> kv_8812.pdf <==\n"
-                            "layout fernhout.toml: the page has 7 lines, fewer than 8\n"
+                            "layout \"Fernhout Textiel\" (fernhout.toml): the page has 7 lines, fewer than 8\n"
                             "built-in kv_: takes it\n"
                             "  CompanyName: \"Kelvaro\" (fixed)\n"
                             "  Surname: \"Janssens\" (line 1: \"Piet Janssens\")\n"
@@ -548,13 +555,14 @@ private slots:
                             "  CountryCode: \"BE\" (fixed)\n"
                             "  Street: \"Kerkstraat\" (line 4: \"Kerkstraat 12 2000 Antwerpen Belgie\")\n"
                             "  HouseNo: \"12\" (line 4: \"Kerkstraat 12 2000 Antwerpen Belgie\")\n"
+                            "  HouseNoSuffix: \"\" (fixed)\n"
                             "  Postcode: \"2000\" (line 4: \"Kerkstraat 12 2000 Antwerpen Belgie\")\n"
                             "  City: \"Antwerpen\" (line 3: \"Antwerpen\")\n"
                             "  Email: \"piet@example.be\" (line 6: \"E-mail: piet@example.be\")\n"
                             "  MobileNumber: \"+32470123456\" (line 5: \"Mobiel: +32470123456\")\n"
                             "  ProductCode: \"6350\" (fixed)\n"
                             "==> kv_short.pdf <==\n"
-                            "layout fernhout.toml: the page has 6 lines, fewer than 8\n"
+                            "layout \"Fernhout Textiel\" (fernhout.toml): the page has 6 lines, fewer than 8\n"
                             "built-in kv_: takes it\n"
                             "  fails: kv_short.pdf: page 1 has 6 text lines; at least 7 are needed\n"));
         QCOMPARE(r.exitCode, 1);  // kv_short.pdf gives no row

@@ -66,15 +66,16 @@ private slots:
                                                   "characters other than TAB (U+0009) are explicitly prohibited");
         QTest::newRow("unknown key") << QByteArray("nmae = \"x\"\n[fields]\nCity = \"a\"\n")
                                      << QStringLiteral("bad.toml:1:1: unknown key \"nmae\"; the keys here are name, "
-                                                       "priority, match, fields, country");
+                                                       "priority, match, anchors, fields, country");
         QTest::newRow("unknown key of a field")
             << QByteArray("[fields]\nCity = { lien = 2 }\n")
-            << QStringLiteral("bad.toml:2:10: unknown key \"lien\"; the keys here are value, line, anchor, offset, "
-                              "take, word, pattern, required");
+            << QStringLiteral("bad.toml:2:10: unknown key \"lien\"; the keys here are value, line, anchor, at, below, "
+                              "above, offset, strip, take, word, pattern, split, map, required");
         QTest::newRow("unknown field") << QByteArray("[fields]\nCty = { line = 1 }\n")
-                                       << QStringLiteral("bad.toml:2:1: unknown field \"Cty\"; the fields are CompanyName, "
-                                                         "Surname, FirstName, CountryCode, Street, HouseNo, Postcode, "
-                                                         "City, Email, MobileNumber, ProductCode");
+                                       << QStringLiteral(
+                                              "bad.toml:2:1: unknown field \"Cty\"; the fields are CompanyName, "
+                                              "Surname, FirstName, CountryCode, Street, HouseNo, HouseNoSuffix, Postcode, "
+                                              "City, Email, MobileNumber, ProductCode");
         QTest::newRow("regular expression that does not compile")
             << QByteArray("[fields]\nCity = { line = 1, pattern = '(ab' }\n")
             << QStringLiteral("bad.toml:2:30: the regular expression of \"pattern\" is not valid: missing closing "
@@ -84,8 +85,8 @@ private slots:
             << QStringLiteral("bad.toml:2:19: the regular expression of \"anchor\" is not valid: missing terminating ] "
                               "for character class (at character 4)");
         QTest::newRow("a field nowhere") << QByteArray("[fields]\nCity = { take = \"last_word\" }\n")
-                                         << QStringLiteral("bad.toml:2:1: field \"City\" says neither where it is (line "
-                                                           "or anchor) nor its value");
+                                         << QStringLiteral("bad.toml:2:1: field \"City\" says neither where it is (line, "
+                                                           "anchor or at) nor its value");
         QTest::newRow("a field in two places")
             << QByteArray("[fields]\nCity = { line = 2, anchor = 'x' }\n")
             << QStringLiteral("bad.toml:2:1: field \"City\" has a line and an anchor; give one of them");
@@ -98,7 +99,7 @@ private slots:
                                 << QStringLiteral("bad.toml:2:17: \"line\" counts from 1 (or back from -1, the last line)");
         QTest::newRow("offset without anchor")
             << QByteArray("[fields]\nCity = { line = 2, offset = 1 }\n")
-            << QStringLiteral("bad.toml:2:29: \"offset\" counts from an \"anchor\", which this field lacks");
+            << QStringLiteral("bad.toml:2:29: \"offset\" counts from an \"anchor\" or \"at\", which this field lacks");
         QTest::newRow("unknown take") << QByteArray("[fields]\nCity = { line = 2, take = \"last\" }\n")
                                       << QStringLiteral("bad.toml:2:27: unknown take \"last\"; one of line, first_word, "
                                                         "last_word, word, all_but_last, all_but_first");
@@ -264,7 +265,7 @@ private slots:
                            "[fields]\nCompanyName = 'Fernhout'\nSurname = { anchor = '^Naam:' }\n"
                            "City = { line = 40 }\nEmail = { anchor = '@' }\n")});
         QCOMPARE(FieldExplanation::of(QStringLiteral("slip.pdf"), supplierLines),
-                 QStringLiteral("layout t.toml: takes it\n"
+                 QStringLiteral("layout \"t\" (t.toml): takes it\n"
                                 "  CompanyName: \"Fernhout\" (fixed)\n"
                                 "  Surname: \"\" (no such line on the page)\n"
                                 "  City: \"\" (no such line on the page)\n"

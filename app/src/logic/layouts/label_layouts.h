@@ -19,7 +19,7 @@ struct LabelFields {
     QString countryCode;
     QString street;
     QString houseNo;
-    QString houseNoSuffix;  // no layout fills it: only the operator, by hand or by taking a suggestion
+    QString houseNoSuffix;  // the built-in layouts leave it empty; a layout file or the operator fills it
     QString postcode;
     QString city;
     QString email;

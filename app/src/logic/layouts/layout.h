@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // A label layout read from a layout file: which files it takes and where each field
 // of the CSV row is on page 1. Made by LayoutFile::read, used by LayoutMatch.
@@ -21,15 +22,30 @@ struct FilePosition {
 // What a field takes from its line.
 enum class Take { Line, FirstWord, LastWord, Word, AllButLast, AllButFirst };
 
+// How a line is found by what it says: the first of the patterns that matches one
+// of the searched lines gives its first such line, or the line of a named anchor
+// (at); then offset lines further down (negative: up). The searched lines are the
+// first LayoutMatch::anchorLines of the page, or of those the ones below (or above,
+// nearest first) the line of another named anchor.
+struct Anchor {
+    QList<QRegularExpression> patterns;  // tried in order: the first that matches wins
+    QString at;                          // instead of patterns: this named anchor's line
+    QString below;                       // a named anchor: search only the lines after its line
+    QString above;                       // a named anchor: search only the lines before it, upwards
+    int offset = 0;
+};
+
 struct FieldRule {
-    QString field;                             // a CSV column: "Surname", "City", ...
-    std::optional<QString> value;              // a fixed value: no line is read
-    std::optional<int> line;                   // 1 is the first line, -1 the last
-    std::optional<QRegularExpression> anchor;  // the first line it matches ...
-    int offset = 0;                            // ... and this many lines further (or back)
-    Take take = Take::Line;
+    QString field;                              // a CSV column: "Surname", "City", ...
+    std::optional<QString> value;               // a fixed value: no line is read
+    std::optional<int> line;                    // 1 is the first line, -1 the last
+    std::optional<Anchor> anchor;               // or the line an anchor finds
+    std::optional<QRegularExpression> strip;    // first: its first match is cut from the line
+    Take take = Take::Line;                     // then: the part of the line taken
     int word = 1;                               // for Take::Word: 1 the first, -1 the last
     std::optional<QRegularExpression> pattern;  // then: the group "value", else the whole match
+    bool splitHouseNumber = false;              // then (HouseNo only): HouseNoSuffix gets the addition
+    QList<std::pair<QString, QString>> map;     // last: a value named here (any case, trimmed) -> this
     bool required = false;                      // an empty value fails the file
     FilePosition position;
 };
@@ -47,12 +63,15 @@ struct Layout {
     QString fileName;  // the layout file's name, for messages and --explain
     int priority = 0;  // the higher is tried first
     std::optional<QRegularExpression> fileNamePattern;
-    QStringList keywords;  // each must occur in some line
-    QStringList excluded;  // none may occur in any line
+    QStringList keywords;     // each must occur in some line
+    QStringList excluded;     // none may occur in any line
+    bool ignoreCase = false;  // keywords and excluded match in any case
     std::optional<int> exactLines;
     std::optional<int> atLeastLines;
+    QMap<QString, Anchor> anchors;  // the named anchors of [anchors]
     QList<FieldRule> fields;
     std::optional<CountryRule> country;
+    QStringList warnings;  // "name.toml:3:20: ...": usable, but likely not what was meant
 };
 
 }  // namespace Layouts

@@ -38,6 +38,7 @@ Loaded loadFolder(const QString& folder)
         }
         try {
             loaded.layouts << LayoutFile::read(name, file.read(LayoutFile::maxSize + 1));
+            loaded.warnings << loaded.layouts.last().warnings;
         } catch (const LayoutFileError& error) {
             loaded.problems << QString::fromUtf8(error.what());
         }

@@ -17,6 +17,7 @@ namespace Layouts {
 struct Loaded {
     QList<Layout> layouts;
     QStringList problems;  // one line per file left out: "name.toml:3:1: reason"
+    QStringList warnings;  // the layouts' warnings (Layout::warnings), file by file
 };
 
 // Every "*.toml" file in the folder, in name order; a missing folder gives none.
