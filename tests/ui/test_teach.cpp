@@ -79,6 +79,8 @@ class TestTeach : public QObject {
     {
         QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("9 PDF's: 8 goed, 0 met waarschuwing, 1 fout"));
         QCOMPARE(m_app->statuses().at(rowOf(QStringLiteral("houthoek_tim.pdf"))), QStringLiteral("error"));
+        m_app->fileList()->goToRow(rowOf(QStringLiteral("houthoek_tim.pdf")));
+        QTest::mouseClick(m_app->find<QPushButton>("leaveOut"), Qt::LeftButton);
         m_app->processButton()->click();
         const QStringList rows = readCsv().split(u'\n');
         QCOMPARE(rows.size(), 9);  // the header, the supplier's 7 slips, the built-in label
@@ -105,8 +107,9 @@ class TestTeach : public QObject {
         env.insert(QStringLiteral("HOME"), m_app->home.path());
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
         tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral(QUORVEL_CLI), QStringList{QStringLiteral("-r"), QStringLiteral("R1"), QStringLiteral("-o"),
-                                                            QStringLiteral("-")} + withoutFailing);
+        tool.start(QStringLiteral(QUORVEL_CLI),
+                   QStringList{QStringLiteral("-r"), QStringLiteral("R1"), QStringLiteral("-o"), QStringLiteral("-")}
+                       + withoutFailing);
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()).trimmed(), rows.join(u'\n'));
@@ -176,12 +179,14 @@ private slots:
         earlier.close();
         const QStringList paths = chooseBatch();
         openTeaching(QStringLiteral("brakel_jan.pdf"));
-        const auto clickLine = [this](int line) { QTest::mouseClick(page(), Qt::LeftButton, {}, page()->lineRect(line).center()); };
+        const auto clickLine = [this](int line) {
+            QTest::mouseClick(page(), Qt::LeftButton, {}, page()->lineRect(line).center());
+        };
         const auto clickPart = [this](int number) {
             QTest::mouseClick(m_app->find<QPushButton>(qPrintable(u"teachPart" + QString::number(number))), Qt::LeftButton);
         };
-        for (const auto& [line, part] : {std::pair(4, 1), std::pair(5, 2), std::pair(6, 3), std::pair(7, 4),
-                                         std::pair(8, 6), std::pair(9, 5)}) {
+        for (const auto& [line, part] :
+             {std::pair(4, 1), std::pair(5, 2), std::pair(6, 3), std::pair(7, 4), std::pair(8, 6), std::pair(9, 5)}) {
             clickLine(line);
             QCOMPARE(page()->currentLine(), line);
             clickPart(part);
@@ -193,8 +198,8 @@ private slots:
         // The layout from the first slip already reads the second, company line and all.
         QCOMPARE(value("Surname"), QStringLiteral("Smit"));
         QCOMPARE(value("HouseNoSuffix"), QStringLiteral("3"));
-        for (const auto& [line, part] : {std::pair(5, 1), std::pair(6, 2), std::pair(7, 3), std::pair(8, 4),
-                                         std::pair(9, 6), std::pair(10, 5)}) {
+        for (const auto& [line, part] :
+             {std::pair(5, 1), std::pair(6, 2), std::pair(7, 3), std::pair(8, 4), std::pair(9, 6), std::pair(10, 5)}) {
             clickLine(line);
             clickPart(part);
         }

@@ -109,7 +109,8 @@ TeachView::TeachView(QList<FileRef> files, QList<std::optional<FileCheck>> check
         connect(button, &QPushButton::clicked, this, [this, part] { pick(part); });
         // At once, not as a button's shortcut clicks it a moment later: the next key
         // often names the next line's part.
-        connect(new QShortcut(QKeySequence(Qt::Key_1 + i), this), &QShortcut::activated, this, [this, part] { pick(part); });
+        connect(new QShortcut(QKeySequence(Qt::Key_1 + i), this), &QShortcut::activated, this,
+                [this, part] { pick(part); });
         parts->addWidget(button, i / 2, i % 2);
         m_partButtons << button;
     }
@@ -117,7 +118,8 @@ TeachView::TeachView(QList<FileRef> files, QList<std::optional<FileCheck>> check
     none->setObjectName(QStringLiteral("teachNone"));
     none->setAutoDefault(false);
     connect(none, &QPushButton::clicked, this, [this] { pick(std::nullopt); });
-    connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this, [this] { pick(std::nullopt); });
+    connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this,
+            [this] { pick(std::nullopt); });
     parts->addWidget(none, int(all.size() + 1) / 2, 0, 1, 2);
     side->addLayout(parts);
 
@@ -299,10 +301,10 @@ void TeachView::refresh()
         m_status->setToolTip(QString());
 
     const LayoutTrial::Trial trial = LayoutTrial::tryOn(layout, m_checks);
-    m_trialSummary->setText(tr("On this batch the layout takes %1 of %n PDF(s); %2 give a row.", nullptr,
-                               int(m_checks.size()))
-                                .arg(trial.taken())
-                                .arg(trial.read()));
+    m_trialSummary->setText(
+        tr("On this batch the layout takes %1 of %n PDF(s); %2 give a row.", nullptr, int(m_checks.size()))
+            .arg(trial.taken())
+            .arg(trial.read()));
     m_trial->setRowCount(int(trial.files.size()));
     for (int i = 0; i < trial.files.size(); ++i) {
         const LayoutTrial::FileTrial& file = trial.files.at(i);
@@ -334,7 +336,8 @@ void TeachView::save()
     const QString folder = Layouts::userFolder();
     const QString path = folder + u'/' + LayoutTeacher::fileNameFor(m_supplier->text());
     if (!QDir().mkpath(folder)) {
-        m_status->setText(tr("The layout could not be saved: the folder %1 cannot be made.").arg(FileMessage::escaped(folder)));
+        m_status->setText(
+            tr("The layout could not be saved: the folder %1 cannot be made.").arg(FileMessage::escaped(folder)));
         return;
     }
     if (!QFileInfo::exists(path)) {
@@ -343,9 +346,10 @@ void TeachView::save()
     }
     // Another layout of the same name is the operator's earlier work: replaced only
     // when they say so.
-    auto* question = new QMessageBox(QMessageBox::Question, windowTitle(),
-                                     tr("%1 already exists.\nReplace it with the new layout?").arg(FileMessage::escaped(path)),
-                                     QMessageBox::NoButton, this);
+    auto* question = new QMessageBox(
+        QMessageBox::Question, windowTitle(),
+        tr("%1 already exists.\nReplace it with the new layout?").arg(FileMessage::escaped(path)),
+        QMessageBox::NoButton, this);
     question->setObjectName(QStringLiteral("replaceLayoutQuestion"));
     QPushButton* replace = question->addButton(tr("Replace"), QMessageBox::AcceptRole);
     replace->setObjectName(QStringLiteral("replace"));

@@ -54,7 +54,7 @@ private:
     QList<FileRef> m_files;
     QList<std::optional<FileCheck>> m_checks;
     QString m_orderReferentie;
-    QList<int> m_taughtOrder;                        // rows with picks, in the order they were first picked
+    QList<int> m_taughtOrder;                           // rows with picks, in the order they were first picked
     QMap<int, QMap<LayoutTeacher::Part, int>> m_picks;  // row -> part -> line
     int m_row = -1;
     QString m_text;  // the layout's text; empty while nothing reads

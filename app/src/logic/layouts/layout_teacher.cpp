@@ -255,10 +255,14 @@ QStringList keywordsOf(const Lesson& lesson)
     return keywords << printed;
 }
 
+// The postcode line's shape is a named anchor of [anchors], written once.
+const QString kPlaceAnchorName = QStringLiteral("postcode");
+
 QString placeOf(const Anchor& anchor)
 {
-    return u"anchor = " + patternString(anchor.pattern)
-        + (anchor.offset ? u", offset = " + QString::number(anchor.offset) : QString());
+    const QString at = anchor.pattern == kPlaceShape ? QString(u"at = \"" + kPlaceAnchorName + u'"')
+                                                     : QString(u"anchor = " + patternString(anchor.pattern));
+    return at + (anchor.offset ? u", offset = " + QString::number(anchor.offset) : QString());
 }
 
 QString lineWord(int count)
@@ -276,37 +280,39 @@ QString whereComment(Part part, const Anchor& anchor)
     return u"# " + text + u'\n';
 }
 
-// The [fields] entries of one part, found by the anchor.
+// What the country line may say, for CountryCode.
+const QString kCountryNames = QStringLiteral(
+    "{ \"Nederland\" = \"NL\", \"Netherlands\" = \"NL\", \"Holland\" = \"NL\", \"België\" = \"BE\", \"Belgie\" = \"BE\", "
+    "\"Belgique\" = \"BE\", \"Belgium\" = \"BE\", \"Duitsland\" = \"DE\", \"Deutschland\" = \"DE\", "
+    "\"Luxemburg\" = \"LU\", \"Luxembourg\" = \"LU\", \"Frankrijk\" = \"FR\", \"France\" = \"FR\" }");
+
+// The [fields] entries of one part, found by the anchor; a label the part's line
+// begins with is stripped before its value is taken.
 QString fieldLines(Part part, const Anchor& anchor, const QString& label)
 {
-    const QString at = placeOf(anchor);
-    const QString prefix = label.isEmpty() ? QStringLiteral("^") : u'^' + literalPattern(label) + u"\\s*";
+    const QString at = placeOf(anchor)
+        + (label.isEmpty() ? QString() : u", strip = " + patternString(u'^' + literalPattern(label) + u"\\s*"));
     const auto entry = [&at](const QString& column, const QString& rest) -> QString {
         return column + u" = { " + at + (rest.isEmpty() ? QString() : u", " + rest) + u" }\n";
     };
     const auto pattern = [](const QString& re) -> QString { return u"pattern = " + patternString(re); };
     const QString required = QStringLiteral("required = true");
-    QString text = whereComment(part, anchor);
+    const QString text = whereComment(part, anchor);
     switch (part) {
     case Part::Name:
-        if (label.isEmpty())
-            return text + entry(QStringLiteral("FirstName"), QStringLiteral("take = \"first_word\""))
-                + entry(QStringLiteral("Surname"), QStringLiteral("take = \"all_but_first\", ") + required);
-        return text + entry(QStringLiteral("FirstName"), pattern(prefix + u"(?<value>\\S+)"))
-            + entry(QStringLiteral("Surname"), pattern(prefix + u"\\S+\\s+(?<value>.+)$") + u", " + required);
+        return text + entry(QStringLiteral("FirstName"), QStringLiteral("take = \"first_word\""))
+            + entry(QStringLiteral("Surname"), QStringLiteral("take = \"all_but_first\", ") + required);
     case Part::Address:
-        return text + entry(QStringLiteral("Street"), pattern(prefix + u"(?<value>.+?)\\s+\\d") + u", " + required)
-            + entry(QStringLiteral("HouseNo"), pattern(prefix + u".+?\\s+(?<value>\\d.*)$") + u", " + required);
+        return text + entry(QStringLiteral("Street"), pattern(QStringLiteral("^(?<value>.+?)\\s+\\d")) + u", " + required)
+            + u"# The number's addition (\"42b\", \"7-3\", \"45 bus 2\") goes to HouseNoSuffix.\n"
+            + entry(QStringLiteral("HouseNo"),
+                    pattern(QStringLiteral("^.+?\\s+(?<value>\\d.*)$")) + u", split = \"house_number\", " + required);
     case Part::Place:
-        return text
-            + entry(QStringLiteral("Postcode"), pattern(prefix + u"(?<value>" + kPostcode + u')') + u", " + required)
-            + entry(QStringLiteral("City"), pattern(prefix + kPostcode + u"\\s+(?<value>.+)$") + u", " + required);
-    case Part::Country: return QString();  // [country] decides it by the postcode
-    case Part::Email:
-        return text + entry(QStringLiteral("Email"), label.isEmpty() ? QString() : pattern(prefix + u"(?<value>.+)$"));
-    case Part::Mobile:
-        return text
-            + entry(QStringLiteral("MobileNumber"), label.isEmpty() ? QString() : pattern(prefix + u"(?<value>.+)$"));
+        return text + entry(QStringLiteral("Postcode"), pattern(u"^(?<value>" + kPostcode + u')') + u", " + required)
+            + entry(QStringLiteral("City"), pattern(u'^' + kPostcode + u"\\s+(?<value>.+)$") + u", " + required);
+    case Part::Country: return text + entry(QStringLiteral("CountryCode"), u"map = " + kCountryNames);
+    case Part::Email: return text + entry(QStringLiteral("Email"), QString());
+    case Part::Mobile: return text + entry(QStringLiteral("MobileNumber"), QString());
     }
     return text;
 }
@@ -367,25 +373,34 @@ QString layoutText(const Lesson& lesson, const QDate& taughtOn)
     QStringList keywords;
     for (const QString& keyword : keywordsOf(lesson))
         keywords << basicString(keyword);
-    text += u"keywords = [" + keywords.join(u", ") + u"]\n\n[fields]\n";
+    text += u"keywords = [" + keywords.join(u", ") + u"]\n";
+    QString fields;
     for (auto it = lesson.fixed.cbegin(); it != lesson.fixed.cend(); ++it) {
         if (!it.value().trimmed().isEmpty())
-            text += it.key() + u" = " + basicString(it.value().trimmed()) + u'\n';
+            fields += it.key() + u" = " + basicString(it.value().trimmed()) + u'\n';
     }
+    bool countryField = false;
+    bool placeAnchor = false;
     for (const Part part : parts()) {
         const std::optional<Anchor> anchor = anchorOf(lesson, part);
         const bool picked = std::any_of(lesson.slips.cbegin(), lesson.slips.cend(),
                                         [part](const Slip& s) { return s.picks.contains(part); });
         if (!anchor) {
             if (picked)
-                text += u"# " + partLabel(part) + u": no text finds its line on every slip; left out.\n";
+                fields += u"# " + partLabel(part) + u": no text finds its line on every slip; left out.\n";
             continue;
         }
-        text += fieldLines(part, *anchor, commonLabel(lesson, part));
+        countryField = countryField || part == Part::Country;
+        placeAnchor = placeAnchor || anchor->pattern == kPlaceShape;
+        fields += fieldLines(part, *anchor, commonLabel(lesson, part));
     }
-    text += u"\n[country]\n";
-    text += u"# The country follows from the postcode: \"2517 AK\" is Dutch, \"2000\" Belgian.\n"
-            u"from_postcode = true\ndefault = \"NL\"\n";
+    if (placeAnchor)
+        text += u"\n[anchors]\n# The postcode line, by its shape: four digits, a Dutch postcode's letters, the city.\n"
+            + kPlaceAnchorName + u" = " + patternString(kPlaceShape) + u'\n';
+    text += u"\n[fields]\n" + fields + u"\n[country]\n";
+    if (!countryField)
+        text += u"# The country follows from the postcode: \"2517 AK\" is Dutch, \"2000\" Belgian.\n"
+                u"from_postcode = true\ndefault = \"NL\"\n";
     text += u"product_codes = { NL = \"3085\", BE = \"6350\" }\n";
     return text;
 }
