@@ -4,11 +4,15 @@
 // 60 files with every kind of status, the question before an earlier CSV is
 // replaced, the notice reached with Tab, the window opened on a 1024 x 600
 // screen, and the review of a batch (corrections, a suggestion, the label's
-// preview) at the window's own size and on a 1280 x 800 screen. Run by
+// preview) at the window's own size and on a 1280 x 800 screen, and "Leer dit
+// label": a slip's lines outlined with the parts pointed at, the fields and the
+// layout tried on the batch, then the batch read with the saved layout. Run by
 // scripts/screenshots.
 #include "app_harness.h"
 #include "application/window_fit.h"
 #include "pages/label_preview.h"
+#include "pages/teach_page.h"
+#include "pages/teach_view.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -159,5 +163,41 @@ int main(int argc, char** argv)
             && save(app, folder,
                     QStringLiteral("%1-review-%2x%3.png").arg(picture++).arg(app.root.width()).arg(app.root.height()));
     }
+
+    // "Leer dit label" on a supplier's slip no layout reads: the name, address,
+    // place, country, phone and e-mail lines pointed at by keyboard, the company
+    // typed; then the batch read with the saved layout.
+    WindowFit::fitInto(&app.root, QRect(0, 0, 1280, 800));
+    TeachView::setTodayForTesting([] { return QDate(2027, 1, 4); });
+    QStringList slips;
+    const QDir family(QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/teach"));
+    for (const QString& name : family.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        slips << family.filePath(name);
+    app.choose(slips);
+    ok = ok && QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });
+    app.fileList()->setFocus(Qt::TabFocusReason);
+    app.fileList()->goToRow(1);  // brakel_jan.pdf
+    QTest::keyClick(app.fileList(), Qt::Key_F9);
+    TeachView* teach = nullptr;
+    ok = ok
+        && QTest::qWaitFor([&app, &teach] { return (teach = app.find<TeachView>("teachView")) && teach->isVisible(); });
+    if (teach) {
+        auto* page = teach->findChild<TeachPage*>(QStringLiteral("teachPage"));
+        ok = ok && QTest::qWaitFor([page] { return page->isDrawn(); });
+        page->setCurrentLine(4);
+        for (const Qt::Key part : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_6, Qt::Key_5})
+            QTest::keyClick(page, part);
+        page->setCurrentLine(5);
+        teach->findChild<QLineEdit*>(QStringLiteral("teachCompany"))->setText(QStringLiteral("Brakel"));
+        QCoreApplication::processEvents();
+        const QString path = folder.filePath(QStringLiteral("13-teach-label.png"));
+        ok = ok && teach->grab().save(path);
+        std::printf("%s\n", qPrintable(path));
+        QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
+        ok = ok && QTest::qWaitFor([&app] { return !app.find<TeachView>("teachView"); });
+        ok = ok && QTest::qWaitFor([&app] { return app.checkSummary()->text().contains(u"7 goed"); });
+        ok = ok && save(app, folder, QStringLiteral("14-taught-batch.png"));
+    }
+    TeachView::setTodayForTesting({});
     return ok ? 0 : 1;
 }

@@ -127,7 +127,7 @@ void TeachPage::paintEvent(QPaintEvent*)
         const bool picked = m_tags.contains(i);
         QPen pen(picked ? kPicked : kOutline, i == m_current ? 3 : 1, i == m_current ? Qt::SolidLine : Qt::DashLine);
         painter.setPen(pen);
-        painter.setBrush(i == m_current ? QColor(kOutline.red(), kOutline.green(), kOutline.blue(), 40) : Qt::NoBrush);
+        painter.setBrush(i == m_current ? QBrush(QColor(kOutline.red(), kOutline.green(), kOutline.blue(), 40)) : QBrush());
         painter.drawRect(box);
         if (picked) {
             painter.setPen(kPicked);

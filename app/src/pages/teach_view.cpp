@@ -152,7 +152,9 @@ TeachView::TeachView(QList<FileRef> files, QList<std::optional<FileCheck>> check
     m_trial->verticalHeader()->hide();
     m_trial->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_trial->setSelectionBehavior(QAbstractItemView::SelectRows);
-    layout->addWidget(m_trial, 1);
+    m_trial->setMinimumHeight(m_trial->horizontalHeader()->sizeHint().height()
+                              + 5 * m_trial->verticalHeader()->defaultSectionSize() + 2 * m_trial->frameWidth());
+    layout->addWidget(m_trial, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -186,7 +188,9 @@ TeachView::TeachView(QList<FileRef> files, QList<std::optional<FileCheck>> check
     m_slipChoice->setCurrentIndex(start);
     showRow(m_slipChoice->itemData(start).toInt());
     m_page->setFocus(Qt::OtherFocusReason);
-    resize(1100, 820);
+    // Large, the label's lines the larger, but inside the window it was opened from.
+    const QSize room = parent ? parent->window()->size() : QSize(1100, 820);
+    resize(room.boundedTo(QSize(1200, 900)) * 0.96);
 }
 
 void TeachView::setTodayForTesting(std::function<QDate()> today)
