@@ -197,14 +197,6 @@ Replace it with the new CSV file?</source>
 Vervangen door de nieuwe CSV file?</translation>
     </message>
     <message>
-        <source>Replace</source>
-        <translation>Vervangen</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annuleren</translation>
-    </message>
-    <message>
         <source>Nothing was written: %1 stays as it was.</source>
         <translation>Er is niets geschreven: %1 blijft zoals het was.</translation>
     </message>
@@ -219,6 +211,17 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>The layout is saved in %1 and reads this batch and every next one.</source>
         <translation>De layout is opgeslagen in %1 en leest deze batch en elke volgende.</translation>
+    </message>
+</context>
+<context>
+    <name>ReplaceQuestion</name>
+    <message>
+        <source>Replace</source>
+        <translation>Vervangen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
     </message>
 </context>
 <context>
@@ -444,10 +447,6 @@ Vervangen door de nieuwe CSV file?</translation>
 Replace it with the new layout?</source>
         <translation>%1 bestaat al.
 Vervangen door de nieuwe layout?</translation>
-    </message>
-    <message>
-        <source>Replace</source>
-        <translation>Vervangen</translation>
     </message>
     <message>
         <source>the disk is full</source>

@@ -13,6 +13,7 @@
 #include "layout_choice.h"
 #include "navigation/navigator_key.h"
 #include "notice_bar.h"
+#include "replace_question.h"
 #include "review_panel.h"
 #include "review_table.h"
 #include "review_table_model.h"
@@ -26,7 +27,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -447,22 +447,10 @@ void MyHomePage::ON_Process()
 void MyHomePage::doAskToReplace(const FileRef& outputFile, const QString& csvText)
 {
     const QString path = outputFile.path();
-    auto* question = new QMessageBox(QMessageBox::Question, window()->windowTitle(),
-                                     tr("%1 already exists, %2.\nReplace it with the new CSV file?")
-                                         .arg(FileMessage::escaped(path), describeEarlierCsv(path)),
-                                     QMessageBox::NoButton, this);
-    question->setObjectName(QStringLiteral("replaceQuestion"));
-    question->setTextFormat(Qt::PlainText);
-    QPushButton* replace = question->addButton(tr("Replace"), QMessageBox::AcceptRole);
-    replace->setObjectName(QStringLiteral("replace"));
-    QPushButton* cancel = question->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    question->setDefaultButton(cancel);
-    question->setEscapeButton(cancel);
-    question->setWindowModality(Qt::WindowModal);
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    connect(question, &QMessageBox::finished, this, [this, question, replace, outputFile, csvText] {
-        if (question->clickedButton() == replace) {
+    const QString text = tr("%1 already exists, %2.\nReplace it with the new CSV file?")
+                             .arg(FileMessage::escaped(path), describeEarlierCsv(path));
+    ReplaceQuestion::ask(this, QStringLiteral("replaceQuestion"), text, [this, outputFile, csvText](bool replace) {
+        if (replace) {
             doRun([&] { doWriteCsv(outputFile, csvText); });
             return;
         }
@@ -472,7 +460,6 @@ void MyHomePage::doAskToReplace(const FileRef& outputFile, const QString& csvTex
             bar->replaceCurrent({tr("Nothing was written: %1 stays as it was.").arg(shown),
                                  NoticeBar::standardDisplayTime, NoticeKind::Info, [bar] { bar->hideCurrent(); }});
     });
-    question->open();
 }
 
 FileRef MyHomePage::getOutputFile() const

@@ -9,6 +9,7 @@
 #include "layout_file.h"
 #include "layout_match.h"
 #include "layout_trial.h"
+#include "replace_question.h"
 #include "row_fields.h"
 #include "teach_page.h"
 
@@ -21,7 +22,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
@@ -350,25 +350,13 @@ void TeachView::save()
     }
     // Another layout of the same name is the operator's earlier work: replaced only
     // when they say so.
-    auto* question = new QMessageBox(
-        QMessageBox::Question, windowTitle(),
-        tr("%1 already exists.\nReplace it with the new layout?").arg(FileMessage::escaped(path)),
-        QMessageBox::NoButton, this);
-    question->setObjectName(QStringLiteral("replaceLayoutQuestion"));
-    QPushButton* replace = question->addButton(tr("Replace"), QMessageBox::AcceptRole);
-    replace->setObjectName(QStringLiteral("replace"));
-    QPushButton* cancel = question->addButton(tr("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    question->setDefaultButton(cancel);
-    question->setEscapeButton(cancel);
-    question->setWindowModality(Qt::WindowModal);
-    question->setAttribute(Qt::WA_DeleteOnClose);
     const QString text = m_text;
-    connect(question, &QMessageBox::finished, this, [this, question, replace, path, text] {
-        if (question->clickedButton() == replace)
-            write(path, text);
-    });
-    question->open();
+    ReplaceQuestion::ask(this, QStringLiteral("replaceLayoutQuestion"),
+                         tr("%1 already exists.\nReplace it with the new layout?").arg(FileMessage::escaped(path)),
+                         [this, path, text](bool replace) {
+                             if (replace)
+                                 write(path, text);
+                         });
 }
 
 void TeachView::write(const QString& path, const QString& text)
