@@ -166,6 +166,33 @@ private slots:
                  QStringList({QStringLiteral("Sara"), QStringLiteral("de Wit"), QString()}));
     }
 
+    // Whatever a slip's fixed lines say, the text is TOML the reader takes, and the
+    // layout takes the slip it was taught from and reads it as pointed at.
+    void layoutText_readsWhateverTheSlipSays_data()
+    {
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("quotes and backslashes") << QStringLiteral("Lever \"aan\" 't \\ huis:");
+        QTest::newRow("a pattern's characters") << QStringLiteral("Adres (klant) [a-z]+ $1 ^.*? {2} |:");
+        QTest::newRow("a tab and a control character") << QStringLiteral("Naar\tklant\u0001:");
+        QTest::newRow("letters beyond ASCII") << QStringLiteral("Доставка 送货地址 ﷺ:");
+        QTest::newRow("a TOML comment sign and brackets") << QStringLiteral("# [fields] = { }:");
+    }
+    void layoutText_readsWhateverTheSlipSays()
+    {
+        QFETCH(QString, heading);
+        const QStringList lines{heading, QStringLiteral("Jan Smit"), QStringLiteral("Lindelaan 4"),
+                                QStringLiteral("Telefoon: 06 1234"), QStringLiteral("2517 AK Den Haag")};
+        const Lesson lesson{heading,
+                            {{QStringLiteral("CompanyName"), heading}},
+                            {slipOf(heading, lines, {{Part::Name, 1}, {Part::Address, 2}, {Part::Mobile, 3}})}};
+        const Layouts::Layout layout = readTaught(lesson);
+        QVERIFY(!Layouts::LayoutMatch::refusal(layout, QStringLiteral("x.pdf"), lines));
+        const LabelLayouts::LabelFields f = Layouts::LayoutMatch::extract(layout, QStringLiteral("x.pdf"), lines).fields;
+        QCOMPARE(QStringList({f.companyName, f.firstName, f.surname, f.street, f.houseNo, f.mobileNumber}),
+                 QStringList({heading, QStringLiteral("Jan"), QStringLiteral("Smit"), QStringLiteral("Lindelaan"),
+                              QStringLiteral("4"), QStringLiteral("06 1234")}));
+    }
+
     void fileNameFor_data()
     {
         QTest::addColumn<QString>("supplier");

@@ -7,8 +7,8 @@
 void ReplaceQuestion::ask(QWidget* parent, const QString& objectName, const QString& text,
                           std::function<void(bool replace)> answered)
 {
-    auto* question = new QMessageBox(QMessageBox::Question, parent->window()->windowTitle(), text, QMessageBox::NoButton,
-                                     parent);
+    auto* question = new QMessageBox(QMessageBox::Question, parent->window()->windowTitle(), text,
+                                     QMessageBox::NoButton, parent);
     question->setObjectName(objectName);
     question->setTextFormat(Qt::PlainText);
     QPushButton* replace = question->addButton(QCoreApplication::translate("ReplaceQuestion", "Replace"),

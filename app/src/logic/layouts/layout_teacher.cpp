@@ -76,6 +76,17 @@ QString patternString(const QString& pattern)
     return literal ? u'\'' + pattern + u'\'' : basicString(pattern);
 }
 
+// A text for a comment, which ends at a line break and may hold no control
+// character but a tab: those become spaces.
+QString commentText(QString text)
+{
+    for (QChar& c : text) {
+        if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7F)
+            c = u' ';
+    }
+    return text;
+}
+
 bool hasDigitOrAt(const QString& text)
 {
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() || c == u'@'; });
@@ -277,7 +288,7 @@ QString whereComment(Part part, const Anchor& anchor)
         : lineWord(anchor.offset) + (anchor.offset > 0 ? u" below " : u" above ") + anchor.what;
     QString text = partLabel(part) + u": " + where + u'.';
     text[0] = text.at(0).toUpper();
-    return u"# " + text + u'\n';
+    return u"# " + commentText(text) + u'\n';
 }
 
 // What the country line may say, for CountryCode.
@@ -365,8 +376,8 @@ QString layoutText(const Lesson& lesson, const QDate& taughtOn)
     const QString supplier = lesson.supplier.trimmed().isEmpty() ? QStringLiteral("Geleerd label")
                                                                  : lesson.supplier.trimmed();
     QString text;
-    text += u"# Packing slips of " + supplier + u", taught in the window (\"Leer dit label\") on "
-        + taughtOn.toString(QStringLiteral("dd-MM-yyyy")) + u"\n# from " + names.join(u", ") + u".\n"
+    text += u"# Packing slips of " + commentText(supplier) + u", taught in the window (\"Leer dit label\") on "
+        + taughtOn.toString(QStringLiteral("dd-MM-yyyy")) + u"\n# from " + commentText(names.join(u", ")) + u".\n"
         + u"# Edit it like any layout file, or delete it to forget the layout.\n";
     text += u"name = " + basicString(supplier) + u"\n\n[match]\n";
     text += u"# The supplier's fixed words at the head of the slip: slips without them are not its.\n";
