@@ -456,6 +456,10 @@ Vervangen door de nieuwe layout?</translation>
         <source>The layout could not be saved in %1: %2</source>
         <translation>De layout kon niet worden opgeslagen in %1: %2</translation>
     </message>
+    <message>
+        <source>Not found on this label: %1.</source>
+        <translation>Niet gevonden op dit label: %1.</translation>
+    </message>
 </context>
 <context>
     <name>ZQFailure</name>

@@ -142,6 +142,25 @@ private slots:
         }
     }
 
+    // The supplier's own postcode line and e-mail address above the recipient's: an
+    // anchor whose first match is another line than the part's is not used.
+    void anchorFindingAnEarlierLine_isNotUsed()
+    {
+        const QStringList lines{QStringLiteral("ACME BV"),           QStringLiteral("3771 MV Barneveld"),
+                                QStringLiteral("info@acme.example"), QStringLiteral("Verzenden naar:"),
+                                QStringLiteral("Jan Smit"),          QStringLiteral("Lindelaan 4"),
+                                QStringLiteral("2517 AK Den Haag"),  QStringLiteral("jan@example.nl")};
+        const Lesson lesson{QStringLiteral("Acme"),
+                            {},
+                            {slipOf(QStringLiteral("a.pdf"), lines,
+                                    {{Part::Name, 4}, {Part::Address, 5}, {Part::Place, 6}, {Part::Email, 7}})}};
+        const Layouts::Layout layout = readTaught(lesson);
+        const LabelLayouts::LabelFields f = Layouts::LayoutMatch::extract(layout, QStringLiteral("a.pdf"), lines).fields;
+        QCOMPARE(QStringList({f.firstName, f.street, f.postcode, f.city, f.email}),
+                 QStringList({QStringLiteral("Jan"), QStringLiteral("Lindelaan"), QStringLiteral("2517 AK"),
+                              QStringLiteral("Den Haag"), QStringLiteral("jan@example.nl")}));
+    }
+
     // A part that no anchor finds on every slip, or that one slip lacks, is left
     // out and said so; the layout still reads, labels stripped from their values.
     void partWithoutCommonAnchor_isLeftOutAndSaid()

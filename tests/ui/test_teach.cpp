@@ -143,8 +143,15 @@ private slots:
         for (int i = 0; i < 4; ++i)
             press(Qt::Key_Down);
         QCOMPARE(page()->currentLine(), 4);  // "Jan de Vries"
-        for (const Qt::Key part : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_6, Qt::Key_5})
-            press(part);  // each moves on to the next line
+        press(Qt::Key_1);
+        QCOMPARE(page()->currentLine(), 5);  // the next part is most often on the next line
+        // The name alone already shows, the address still to come.
+        QCOMPARE(value("Surname"), QStringLiteral("de Vries"));
+        QCOMPARE(value("Street"), QString());
+        QCOMPARE(m_app->find<QLabel>("teachStatus")->text(),
+                 QStringLiteral("Nog aan te wijzen: Adres, Postcode en plaats."));
+        for (const Qt::Key part : {Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_6, Qt::Key_5})
+            press(part);
         QCOMPARE(value("FirstName"), QStringLiteral("Jan"));
         QCOMPARE(value("Surname"), QStringLiteral("de Vries"));
         QCOMPARE(value("HouseNo"), QStringLiteral("42"));
@@ -185,12 +192,23 @@ private slots:
         const auto clickPart = [this](int number) {
             QTest::mouseClick(m_app->find<QPushButton>(qPrintable(u"teachPart" + QString::number(number))), Qt::LeftButton);
         };
+        // A line without a house number taken for the address: its fields stay empty,
+        // and the address goes to the right line when that is pointed at.
+        clickLine(3);  // "Verzenden naar:"
+        clickPart(2);
+        QCOMPARE(value("Street"), QString());
+        QCOMPARE(m_app->find<QLabel>("teachStatus")->text(),
+                 QStringLiteral(
+                     "Niet gevonden op dit label: Straat, Huisnummer.\nNog aan te wijzen: Naam, Postcode en plaats."));
+        QCOMPARE(trialSummary(), QStringLiteral("Op deze batch neemt de layout 7 van 9 PDF's; 0 geven een rij."));
+        QVERIFY(!m_app->find<QPushButton>("teachSave")->isEnabled());
         for (const auto& [line, part] :
              {std::pair(4, 1), std::pair(5, 2), std::pair(6, 3), std::pair(7, 4), std::pair(8, 6), std::pair(9, 5)}) {
             clickLine(line);
             QCOMPARE(page()->currentLine(), line);
             clickPart(part);
         }
+        QCOMPARE(value("Street"), QStringLiteral("Lindelaan"));
         auto* slips = m_app->find<QComboBox>("teachSlip");
         QCOMPARE(slips->currentText(), QStringLiteral("brakel_jan.pdf (geleerd)"));
         slips->setCurrentIndex(slips->findText(QStringLiteral("brakel_sara.pdf")));

@@ -276,20 +276,25 @@ void TeachView::refresh()
     }
     m_text = text;
 
-    // The slip shown, as far as the layout reads it: a required field not found yet
-    // stays empty instead of failing the row.
-    Layouts::Layout lenient = layout;
-    for (Layouts::FieldRule& rule : lenient.fields)
-        rule.required = false;
+    // The slip shown, as far as the layout reads it: a required field not found
+    // stays empty and is named, instead of failing the row.
     const FileCheck& shown = *m_checks.at(m_row);
     QStringList notes;
     if (const std::optional<QString> refusal = Layouts::LayoutMatch::refusal(layout, shown.fileName, shown.lines)) {
         notes << tr("The layout does not take this label: it lacks the supplier's fixed words.");
         m_status->setToolTip(*refusal);
     } else {
-        LabelLayouts::LabelFields fields = Layouts::LayoutMatch::extract(lenient, shown.fileName, shown.lines).fields;
+        const Layouts::Extraction read = Layouts::LayoutMatch::read(layout, shown.lines);
+        LabelLayouts::LabelFields fields = read.fields;
         for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
             it.value()->setText(*RowFields::fieldOf(fields, it.key()));
+        QStringList empty;
+        for (const QString& column : RowFields::names()) {  // in the CSV's order, as the panel shows them
+            if (read.missing.contains(column))
+                empty << LabelWarnings::fieldLabel(column);
+        }
+        if (!empty.isEmpty())
+            notes << tr("Not found on this label: %1.").arg(empty.join(u", "));
     }
     QStringList missing;
     for (const Part part : kNeeded) {
