@@ -68,8 +68,10 @@ private slots:
     void taughtLayout_readsTheSupplierAndNoOther_data()
     {
         QTest::addColumn<QStringList>("taught");
-        QTest::newRow("one slip, no company line") << QStringList{QStringLiteral("brakel_jan.pdf")};
-        QTest::newRow("one slip, a company line above the name") << QStringList{QStringLiteral("brakel_sara.pdf")};
+        // Each slip alone (five producers; a company line above the name on three),
+        // and two.
+        for (const QString& name : TeachFamily::expectedRows(dataDir).keys())
+            QTest::newRow(qPrintable(u"one slip: " + name)) << QStringList{name};
         QTest::newRow("two slips") << QStringList{QStringLiteral("brakel_jan.pdf"), QStringLiteral("brakel_piet.pdf")};
     }
     void taughtLayout_readsTheSupplierAndNoOther()

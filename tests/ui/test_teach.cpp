@@ -75,7 +75,7 @@ class TestTeach : public QObject {
         QTRY_VERIFY(page()->isDrawn());
     }
     // What the batch gives once the layout is in use, and what the tool gives.
-    void checkTheBatchReadsExactly(const QStringList& paths)
+    void checkTheBatchReadsExactly(const QStringList& paths, const QString& layoutName, const QString& fileName)
     {
         QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("9 PDF's: 8 goed, 0 met waarschuwing, 1 fout"));
         QCOMPARE(m_app->statuses().at(rowOf(QStringLiteral("houthoek_tim.pdf"))), QStringLiteral("error"));
@@ -113,6 +113,14 @@ class TestTeach : public QObject {
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()).trimmed(), rows.join(u'\n'));
+        // --explain names it like any other layout.
+        tool.start(QStringLiteral(QUORVEL_CLI), {QStringLiteral("--explain"), paths.at(1)});
+        QVERIFY(tool.waitForFinished(60000));
+        const QString explained = QString::fromUtf8(tool.readAllStandardOutput());
+        QVERIFY2(explained.contains(u"layout \"" + layoutName + u"\" (" + fileName + u"): takes it\n"),
+                 qPrintable(explained));
+        QVERIFY2(explained.contains(QStringLiteral("HouseNoSuffix: \"b\" (line 6: \"Lindelaan 42b\", split from HouseNo)")),
+                 qPrintable(explained));
     }
 
 private slots:
@@ -171,7 +179,7 @@ private slots:
         press(Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(!view());
         QVERIFY(QFileInfo::exists(layoutFolder() + QStringLiteral("/brakel_tuinmeubelen.toml")));
-        checkTheBatchReadsExactly(paths);
+        checkTheBatchReadsExactly(paths, QStringLiteral("BRAKEL TUINMEUBELEN"), QStringLiteral("brakel_tuinmeubelen.toml"));
     }
 
     // By mouse, from two slips: the second slip (with a company line above the
@@ -243,7 +251,7 @@ private slots:
         QTRY_VERIFY((question = m_app->find<QMessageBox>("replaceLayoutQuestion")));
         QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("replace")), Qt::LeftButton);
         QTRY_VERIFY(!view());
-        checkTheBatchReadsExactly(paths);
+        checkTheBatchReadsExactly(paths, QStringLiteral("Brakel"), QStringLiteral("brakel.toml"));
     }
 };
 
