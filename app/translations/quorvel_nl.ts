@@ -356,10 +356,6 @@ Vervangen door de nieuwe CSV file?</translation>
         <translation>Leer dit label</translation>
     </message>
     <message>
-        <source>Point at a line (click, or the arrow keys) and say what it holds (1 to 6; Delete takes it off). More labels of the same supplier make the layout surer.</source>
-        <translation>Wijs een regel aan (klik, of de pijltjestoetsen) en zeg wat erop staat (1 tot 6; Delete haalt het weg). Meer labels van dezelfde leverancier maken de layout zekerder.</translation>
-    </message>
-    <message>
         <source>&amp;Label</source>
         <translation>&amp;Label</translation>
     </message>
@@ -459,6 +455,10 @@ Vervangen door de nieuwe layout?</translation>
     <message>
         <source>Not found on this label: %1.</source>
         <translation>Niet gevonden op dit label: %1.</translation>
+    </message>
+    <message>
+        <source>Point at a line (click, or the arrow keys) and say what it holds (1 to 6; Delete takes it off).</source>
+        <translation>Wijs een regel aan (klik, of de pijltjestoetsen) en zeg wat erop staat (1 tot 6; Delete haalt het weg).</translation>
     </message>
 </context>
 <context>

@@ -193,6 +193,12 @@ int main(int argc, char** argv)
         const QString path = folder.filePath(QStringLiteral("13-teach-label.png"));
         ok = ok && teach->grab().save(path);
         std::printf("%s\n", qPrintable(path));
+        // As it opens over the window on a 1024 x 600 screen with a panel.
+        teach->resize(QSize(1024, 600 - 32) * 0.96);
+        QCoreApplication::processEvents();
+        const QString small = folder.filePath(QStringLiteral("13-teach-label-1024x600.png"));
+        ok = ok && teach->grab().save(small);
+        std::printf("%s\n", qPrintable(small));
         QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
         ok = ok && QTest::qWaitFor([&app] { return !app.find<TeachView>("teachView"); });
         ok = ok && QTest::qWaitFor([&app] { return app.checkSummary()->text().contains(u"7 goed"); });

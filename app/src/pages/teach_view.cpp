@@ -77,7 +77,7 @@ TeachView::TeachView(QList<FileRef> files, QList<std::optional<FileCheck>> check
     auto* side = new QVBoxLayout;
     top->addLayout(side, 2);
     auto* intro = new QLabel(tr("Point at a line (click, or the arrow keys) and say what it holds (1 to 6; Delete "
-                                "takes it off). More labels of the same supplier make the layout surer."),
+                                "takes it off)."),
                              this);
     intro->setWordWrap(true);
     side->addWidget(intro);
@@ -111,7 +111,7 @@ TeachView::TeachView(QList<FileRef> files, QList<std::optional<FileCheck>> check
         // often names the next line's part.
         connect(new QShortcut(QKeySequence(Qt::Key_1 + i), this), &QShortcut::activated, this,
                 [this, part] { pick(part); });
-        parts->addWidget(button, i / 2, i % 2);
+        parts->addWidget(button, i / 3, i % 3);
         m_partButtons << button;
     }
     auto* none = new QPushButton(tr("Nothing (Delete)"), this);
@@ -120,18 +120,25 @@ TeachView::TeachView(QList<FileRef> files, QList<std::optional<FileCheck>> check
     connect(none, &QPushButton::clicked, this, [this] { pick(std::nullopt); });
     connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this,
             [this] { pick(std::nullopt); });
-    parts->addWidget(none, int(all.size() + 1) / 2, 0, 1, 2);
+    parts->addWidget(none, int(all.size() + 2) / 3, 0, 1, 3);
     side->addLayout(parts);
 
-    auto* values = new QFormLayout;
+    // The row in two columns of labels and values, so that a short screen holds it.
+    auto* values = new QGridLayout;
     values->setVerticalSpacing(2);
-    for (const QString& column : RowFields::names()) {
+    values->setHorizontalSpacing(8);
+    values->setColumnStretch(1, 1);
+    values->setColumnStretch(3, 1);
+    const QStringList& columns = RowFields::names();
+    const int half = int(columns.size() + 1) / 2;
+    for (int i = 0; i < columns.size(); ++i) {
         auto* value = new QLabel(this);
-        value->setObjectName(u"teachValue_" + column);
+        value->setObjectName(u"teachValue_" + columns.at(i));
         value->setTextFormat(Qt::PlainText);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        values->addRow(LabelWarnings::fieldLabel(column), value);
-        m_values.insert(column, value);
+        values->addWidget(new QLabel(LabelWarnings::fieldLabel(columns.at(i)), this), i % half, 2 * (i / half));
+        values->addWidget(value, i % half, 2 * (i / half) + 1);
+        m_values.insert(columns.at(i), value);
     }
     side->addLayout(values);
     m_status = new QLabel(this);
@@ -153,7 +160,7 @@ TeachView::TeachView(QList<FileRef> files, QList<std::optional<FileCheck>> check
     m_trial->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_trial->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_trial->setMinimumHeight(m_trial->horizontalHeader()->sizeHint().height()
-                              + 5 * m_trial->verticalHeader()->defaultSectionSize() + 2 * m_trial->frameWidth());
+                              + 3 * m_trial->verticalHeader()->defaultSectionSize() + 2 * m_trial->frameWidth());
     layout->addWidget(m_trial, 2);
 
     auto* buttons = new QHBoxLayout;
