@@ -173,7 +173,10 @@ QList<Anchor> anchorsOn(const Slip& slip, Part part)
     if (const auto email = slip.picks.constFind(Part::Email); email != slip.picks.cend())
         add({QStringLiteral("@"), line - *email, 2, QStringLiteral("the line with \"@\"")});
     const QList<int> picked = slip.picks.values();
-    for (int i = 0; i < slip.lines.size(); ++i) {
+    // An anchor is looked for among the first lines only: a line below them finds
+    // nothing, and a page of thousands of lines would cost each of them a search.
+    const int searched = int(std::min(slip.lines.size(), Layouts::LayoutMatch::anchorLines));
+    for (int i = 0; i < searched; ++i) {
         const QString& text = slip.lines.at(i);
         if (i == line)
             continue;
