@@ -1,6 +1,5 @@
 #include "teach_view.h"
 
-#include "extraction_error.h"
 #include "failure_text.h"
 #include "file_message.h"
 #include "file_replacement.h"
@@ -261,6 +260,7 @@ void TeachView::refresh()
     }
 
     m_text.clear();
+    m_status->setToolTip(QString());
     for (QLabel* value : m_values)
         value->clear();
     m_trial->setRowCount(0);
@@ -313,8 +313,6 @@ void TeachView::refresh()
     for (const Part part : LayoutTeacher::unanchoredParts(taught))
         notes << tr("%1: no fixed text finds its line on every taught label; it stays empty.").arg(partName(part));
     m_status->setText(notes.join(u'\n'));
-    if (notes.isEmpty())
-        m_status->setToolTip(QString());
 
     const LayoutTrial::Trial trial = LayoutTrial::tryOn(layout, m_checks);
     m_trialSummary->setText(
