@@ -41,10 +41,6 @@
         <translation>E-mail %1 is geen e-mailadres van de vorm naam@domein.nl</translation>
     </message>
     <message>
-        <source>MobileNumber %1 has fewer than 9 digits</source>
-        <translation>Mobiel %1 heeft minder dan 9 cijfers</translation>
-    </message>
-    <message>
         <source>the same file as no. %1 in the list</source>
         <translation>hetzelfde bestand als nr. %1 in de lijst</translation>
     </message>
@@ -111,6 +107,10 @@
     <message>
         <source>suggestion: %1</source>
         <translation>voorstel: %1</translation>
+    </message>
+    <message>
+        <source>MobileNumber %1 has fewer than %2 digits</source>
+        <translation>Mobiel %1 heeft minder dan %2 cijfers</translation>
     </message>
 </context>
 <context>
