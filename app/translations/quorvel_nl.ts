@@ -460,6 +460,10 @@ Vervangen door de nieuwe layout?</translation>
         <source>Point at a line (click, or the arrow keys) and say what it holds (1 to 6; Delete takes it off).</source>
         <translation>Wijs een regel aan (klik, of de pijltjestoetsen) en zeg wat erop staat (1 tot 6; Delete haalt het weg).</translation>
     </message>
+    <message>
+        <source>The layout on this batch</source>
+        <translation>De layout op deze batch</translation>
+    </message>
 </context>
 <context>
     <name>ZQFailure</name>

@@ -9,6 +9,7 @@
 #include "pages/teach_view.h"
 #include "teach_family.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
@@ -146,6 +147,16 @@ private slots:
         const QStringList paths = chooseBatch();
         openTeaching(QStringLiteral("brakel_jan.pdf"));
         QCOMPARE(focused(), QStringLiteral("teachPage"));
+        // Each control is named for a screen reader, by its own text or its label (on
+        // Linux Qt names a combo box by its value and its label by a relation).
+        for (const auto& [name, accessible] :
+             {std::pair("teachPage", "De regels van het label"), std::pair("teachSupplier", "Leverancier"),
+              std::pair("teachCompany", "Bedrijfsnaam in de CSV"), std::pair("teachTrial", "De layout op deze batch"),
+              std::pair("teachValue_HouseNoSuffix", "Toevoeging"), std::pair("teachPart1", "1  Naam"),
+              std::pair("teachSave", "Layout opslaan (Ctrl+S)")}) {
+            QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(m_app->find<QWidget>(name));
+            QCOMPARE(interface ? interface->text(QAccessible::Name) : QString(), QString::fromUtf8(accessible));
+        }
         QCOMPARE(m_app->find<QLineEdit>("teachSupplier")->text(), QStringLiteral("BRAKEL TUINMEUBELEN"));
         QVERIFY(!m_app->find<QPushButton>("teachSave")->isEnabled());
         for (int i = 0; i < 4; ++i)

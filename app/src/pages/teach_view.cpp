@@ -82,19 +82,24 @@ TeachView::TeachView(QList<FileRef> files, QList<std::optional<FileCheck>> check
     side->addWidget(intro);
 
     auto* form = new QFormLayout;
+    // A field is named by its label, without the mnemonic's "&".
+    const auto addRow = [form](const QString& label, QWidget* field) {
+        form->addRow(label, field);
+        field->setAccessibleName(QString(label).remove(u'&'));
+    };
     m_slipChoice = new QComboBox(this);
     m_slipChoice->setObjectName(QStringLiteral("teachSlip"));
     for (int i = 0; i < m_checks.size(); ++i) {
         if (m_checks.at(i) && !m_checks.at(i)->lines.isEmpty())
             m_slipChoice->addItem(m_checks.at(i)->fileName, i);
     }
-    form->addRow(tr("&Label"), m_slipChoice);
+    addRow(tr("&Label"), m_slipChoice);
     m_supplier = new QLineEdit(this);
     m_supplier->setObjectName(QStringLiteral("teachSupplier"));
-    form->addRow(tr("&Supplier"), m_supplier);
+    addRow(tr("&Supplier"), m_supplier);
     m_company = new QLineEdit(this);
     m_company->setObjectName(QStringLiteral("teachCompany"));
-    form->addRow(tr("&CompanyName in the CSV"), m_company);
+    addRow(tr("&CompanyName in the CSV"), m_company);
     side->addLayout(form);
 
     auto* parts = new QGridLayout;
@@ -136,6 +141,7 @@ TeachView::TeachView(QList<FileRef> files, QList<std::optional<FileCheck>> check
         value->setTextFormat(Qt::PlainText);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         values->addWidget(new QLabel(LabelWarnings::fieldLabel(columns.at(i)), this), i % half, 2 * (i / half));
+        value->setAccessibleName(LabelWarnings::fieldLabel(columns.at(i)));
         values->addWidget(value, i % half, 2 * (i / half) + 1);
         m_values.insert(columns.at(i), value);
     }
@@ -154,6 +160,7 @@ TeachView::TeachView(QList<FileRef> files, QList<std::optional<FileCheck>> check
     m_trial = new QTableWidget(0, 3, this);
     m_trial->setObjectName(QStringLiteral("teachTrial"));
     m_trial->setHorizontalHeaderLabels({tr("File"), tr("Outcome"), tr("Row in the CSV")});
+    m_trial->setAccessibleName(tr("The layout on this batch"));
     m_trial->horizontalHeader()->setStretchLastSection(true);
     m_trial->verticalHeader()->hide();
     m_trial->setEditTriggers(QAbstractItemView::NoEditTriggers);
