@@ -214,6 +214,30 @@ private slots:
                               QStringLiteral("4"), QStringLiteral("06 1234")}));
     }
 
+    // A layout in use that takes a taught slip (and reads it wrongly) is tried after
+    // the taught one: a priority above the highest of those; others do not count.
+    void priorityOver_theLayoutsThatTakeTheSlips()
+    {
+        const QStringList lines{QStringLiteral("ACME BV"), QStringLiteral("Jan Smit")};
+        const QList<Slip> slips{slipOf(QStringLiteral("a.pdf"), lines, {{Part::Name, 1}})};
+        const auto layout = [](const char* name, const QByteArray& text) {
+            return Layouts::LayoutFile::read(QString::fromLatin1(name), text);
+        };
+        const QList<Layouts::Layout> inUse{
+            layout("wrong.toml",
+                   "name = \"Oud\"\npriority = 5\n[match]\nkeywords = [\"ACME\"]\n[fields]\nSurname = { line = 1 }\n"),
+            layout("other.toml", "priority = 50\n[match]\nkeywords = [\"ELSE\"]\n[fields]\nSurname = { line = 1 }\n"),
+            layout("any.toml", "priority = -3\n[fields]\nSurname = { line = 2 }\n"),
+        };
+        QCOMPARE(LayoutTeacher::priorityOver(inUse, slips), std::pair(6, QStringList{u"Oud"_qs, u"any"_qs}));
+        QCOMPARE(LayoutTeacher::priorityOver(inUse.mid(1, 1), slips), std::pair(0, QStringList()));
+        Lesson lesson{QStringLiteral("Acme"), {}, slips};
+        std::tie(lesson.priority, lesson.before) = LayoutTeacher::priorityOver(inUse, slips);
+        const QString text = LayoutTeacher::layoutText(lesson, taughtOn);
+        QVERIFY2(text.contains(u"# Tried before Oud, any, which also took these slips.\npriority = 6\n"), qPrintable(text));
+        QCOMPARE(readTaught(lesson).priority, 6);
+    }
+
     void fileNameFor_data()
     {
         QTest::addColumn<QString>("supplier");

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTest>
@@ -58,9 +59,7 @@ class TestTeach : public QObject {
         paths << m_app->writeLabel(QStringLiteral("1001.pdf"));
         m_app->type(QStringLiteral("R1"));
         m_app->choose(paths);
-        [&] {
-            QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("9 PDF's: 1 goed, 0 met waarschuwing, 8 fout"));
-        }();
+        [&] { QTRY_VERIFY(m_app->checkSummary()->text().startsWith(u"9 PDF's: ")); }();
         return paths;
     }
     int rowOf(const QString& fileName) const
@@ -76,7 +75,7 @@ class TestTeach : public QObject {
         QTRY_VERIFY(page()->isDrawn());
     }
     // What the batch gives once the layout is in use, and what the tool gives.
-    void checkTheBatchReadsExactly(const QStringList& paths, const QString& layoutName, const QString& fileName)
+    void checkTheBatchReadsExactly(const QStringList& paths, const QString& layoutName, const QString& fileName, int layouts)
     {
         QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("9 PDF's: 8 goed, 0 met waarschuwing, 1 fout"));
         QCOMPARE(m_app->statuses().at(rowOf(QStringLiteral("houthoek_tim.pdf"))), QStringLiteral("error"));
@@ -100,7 +99,7 @@ class TestTeach : public QObject {
         // reads the batch with it exactly as the window did (the slip that fails stays out).
         const Layouts::Loaded loaded = Layouts::loadFolder(layoutFolder());
         QCOMPARE(loaded.problems, QStringList());
-        QCOMPARE(loaded.layouts.size(), 1);
+        QCOMPARE(loaded.layouts.size(), layouts);
         QStringList withoutFailing = paths;
         withoutFailing.removeIf([](const QString& p) { return p.endsWith(u"houthoek_tim.pdf"); });
         QProcess tool;
@@ -140,11 +139,25 @@ private slots:
         TeachView::setTodayForTesting({});
     }
 
-    // Keyboard only: F9 on the failing row, the arrows to each line, its part's key,
-    // Tab to the company name, Ctrl+S.
+    // Keyboard only, on slips an earlier layout file reads wrongly: F9 on a row, the
+    // arrows to each line, its part's key, Tab to the company name, Ctrl+S. The
+    // taught layout is tried before the earlier one.
     void keyboardOnlyTeaching_readsTheSuppliersOtherSlips()
     {
+        QVERIFY(QDir().mkpath(layoutFolder()));
+        QFile earlier(layoutFolder() + QStringLiteral("/oud.toml"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("priority = 5\n[match]\nkeywords = [\"BRAKEL\"]\n[fields]\nSurname = { line = 1 }\n"
+                      "Street = { line = 2 }\nHouseNo = { line = 3 }\nPostcode = { line = 4 }\nCity = { line = 5 }\n"
+                      "CountryCode = \"NL\"\nProductCode = \"3085\"\n");
+        earlier.close();
+        QPointer<QWidget> oldFrame = m_app->root.child();
+        ZQRestartWidget::restartApp(m_app->field());  // the window reads the layout files anew
+        QTRY_VERIFY(oldFrame.isNull());
         const QStringList paths = chooseBatch();
+        QCOMPARE(m_app->statuses().at(rowOf(QStringLiteral("brakel_jan.pdf"))), QStringLiteral("warning"));
+        QCOMPARE(m_app->cell(rowOf(QStringLiteral("brakel_jan.pdf")), QStringLiteral("Surname")),
+                 QStringLiteral("BRAKEL TUINMEUBELEN"));
         openTeaching(QStringLiteral("brakel_jan.pdf"));
         QCOMPARE(focused(), QStringLiteral("teachPage"));
         // Each control is named for a screen reader, by its own text or its label (on
@@ -190,7 +203,8 @@ private slots:
         press(Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(!view());
         QVERIFY(QFileInfo::exists(layoutFolder() + QStringLiteral("/brakel_tuinmeubelen.toml")));
-        checkTheBatchReadsExactly(paths, QStringLiteral("BRAKEL TUINMEUBELEN"), QStringLiteral("brakel_tuinmeubelen.toml"));
+        checkTheBatchReadsExactly(paths, QStringLiteral("BRAKEL TUINMEUBELEN"),
+                                  QStringLiteral("brakel_tuinmeubelen.toml"), 2);
     }
 
     // By mouse, from two slips: the second slip (with a company line above the
@@ -262,7 +276,7 @@ private slots:
         QTRY_VERIFY((question = m_app->find<QMessageBox>("replaceLayoutQuestion")));
         QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("replace")), Qt::LeftButton);
         QTRY_VERIFY(!view());
-        checkTheBatchReadsExactly(paths, QStringLiteral("Brakel"), QStringLiteral("brakel.toml"));
+        checkTheBatchReadsExactly(paths, QStringLiteral("Brakel"), QStringLiteral("brakel.toml"), 1);
     }
 };
 

@@ -248,6 +248,12 @@ LayoutTeacher::Lesson TeachView::lesson() const
         const FileCheck& check = *m_checks.at(row);
         lesson.slips << LayoutTeacher::Slip{check.fileName, check.lines, m_picks.value(row)};
     }
+    // The layouts the window reads with now; the one of the same file name goes when
+    // this one is saved, so it does not count.
+    QList<Layouts::Layout> others = Layouts::inUse();
+    const QString fileName = LayoutTeacher::fileNameFor(lesson.supplier);
+    others.removeIf([&fileName](const Layouts::Layout& l) { return l.fileName == fileName; });
+    std::tie(lesson.priority, lesson.before) = LayoutTeacher::priorityOver(others, lesson.slips);
     return lesson;
 }
 

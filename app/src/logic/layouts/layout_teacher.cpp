@@ -382,7 +382,11 @@ QString layoutText(const Lesson& lesson, const QDate& taughtOn)
     text += u"# Packing slips of " + commentText(supplier) + u", taught in the window (\"Leer dit label\") on "
         + taughtOn.toString(QStringLiteral("dd-MM-yyyy")) + u"\n# from " + commentText(names.join(u", ")) + u".\n"
         + u"# Edit it like any layout file, or delete it to forget the layout.\n";
-    text += u"name = " + basicString(supplier) + u"\n\n[match]\n";
+    text += u"name = " + basicString(supplier) + u'\n';
+    if (lesson.priority != 0)
+        text += u"# Tried before " + commentText(lesson.before.join(u", ")) + u", which also took these slips.\n"
+            + u"priority = " + QString::number(lesson.priority) + u'\n';
+    text += u"\n[match]\n";
     text += u"# The supplier's fixed words at the head of the slip: slips without them are not its.\n";
     QStringList keywords;
     for (const QString& keyword : keywordsOf(lesson))
@@ -417,6 +421,23 @@ QString layoutText(const Lesson& lesson, const QDate& taughtOn)
                 u"from_postcode = true\ndefault = \"NL\"\n";
     text += u"product_codes = { NL = \"3085\", BE = \"6350\" }\n";
     return text;
+}
+
+std::pair<int, QStringList> priorityOver(const QList<Layouts::Layout>& inUse, const QList<Slip>& slips)
+{
+    std::optional<int> highest;
+    QStringList names;
+    for (const Layouts::Layout& layout : inUse) {
+        const bool takes = std::any_of(slips.cbegin(), slips.cend(), [&layout](const Slip& slip) {
+            return !Layouts::LayoutMatch::refusal(layout, slip.fileName, slip.lines);
+        });
+        if (takes) {
+            highest = std::max(highest.value_or(layout.priority), layout.priority);
+            names << layout.name;
+        }
+    }
+    // Layouts of one priority are tried in their files' name order: above is surer.
+    return {highest ? std::min(*highest + 1, 10000) : 0, names};
 }
 
 QString fileNameFor(const QString& supplier)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "layout.h"
+
 #include <QDate>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 // A layout file made from slips the operator pointed at ("Leer dit label"): on each
 // slip the operator says which line holds which part of the row, and the teacher
@@ -50,7 +54,15 @@ struct Lesson {
     QString supplier;              // the layout's name, e.g. "Brakel Tuinmeubelen"
     QMap<QString, QString> fixed;  // column -> a fixed text, e.g. CompanyName -> "Brakel"
     QList<Slip> slips;             // at least one, all of the same supplier
+    // The layout's priority: above every layout in use that also takes a taught
+    // slip (and read it wrongly), so the new one is tried first (priorityOver).
+    int priority = 0;
+    QStringList before;  // the names of those layouts, for the file's comment
 };
+
+// The priority and the names for Lesson: one above the highest priority of the
+// layouts that take any of the slips (none: 0).
+std::pair<int, QStringList> priorityOver(const QList<Layouts::Layout>& inUse, const QList<Slip>& slips);
 
 // The layout file's text: TOML with comments naming the supplier, the slips and
 // `taughtOn`. A part picked on some slips only, or whose line no anchor finds on
