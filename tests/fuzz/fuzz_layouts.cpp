@@ -1,7 +1,8 @@
-// libFuzzer target: any bytes as a layout file -> a layout, tried on a few pages.
-// Only LayoutFileError (a file that cannot be used) and ExtractionError (a
-// required field that is empty) may escape; a crash, sanitizer report, other
-// exception, hang or runaway memory is a finding.
+// libFuzzer target: any bytes as a layout file -> a layout, tried on a few pages
+// within the page's time budget, as the programs try it. Only LayoutFileError (a
+// file that cannot be used), ExtractionError (a required field that is empty) and
+// MatchBudget::Spent (the budget ran out) may escape; a crash, sanitizer report,
+// other exception, hang or runaway memory is a finding.
 #include "extraction_error.h"
 #include "layout_file.h"
 #include "layout_match.h"
@@ -31,11 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         const Layouts::Layout layout = Layouts::LayoutFile::read(QStringLiteral("fuzz.toml"), input);
         for (const QStringList& lines : pages()) {
-            if (Layouts::LayoutMatch::refusal(layout, QStringLiteral("kv_1.pdf"), lines))
-                continue;
+            const Layouts::MatchBudget page;
             try {
-                Layouts::LayoutMatch::extract(layout, QStringLiteral("kv_1.pdf"), lines);
+                if (!Layouts::LayoutMatch::refusal(layout, QStringLiteral("kv_1.pdf"), lines))
+                    Layouts::LayoutMatch::extract(layout, QStringLiteral("kv_1.pdf"), lines);
             } catch (const ExtractionError&) {
+            } catch (const Layouts::MatchBudget::Spent&) {
             }
         }
     } catch (const Layouts::LayoutFileError&) {

@@ -1,11 +1,13 @@
-// Layout files: refused ones say where and why; a third supplier's slips read
-// exactly with its layout and as before without it; priority and exclusion decide
-// between layouts that both fit; a pattern that backtracks without end is bounded.
+// Layout files: refused ones say where and why, and no file of a folder is left out
+// unsaid; a third supplier's slips read exactly with its layout and as before
+// without it; priority and exclusion decide between layouts that both fit; what a
+// hostile file could cost (nesting, pipes, patterns, their number) is bounded.
 #include "batch_error.h"
 #include "extraction_error.h"
 #include "field_explanation.h"
 #include "layout_choice.h"
 #include "layout_file.h"
+#include "layout_nesting.h"
 #include "text_extractor.h"
 
 #include <QDir>
@@ -13,11 +15,44 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using Layouts::LayoutFile::read;
 
 namespace {
 
 const QString supplierLayoutPath = QStringLiteral(QUORVEL_TEST_DATA_DIR "/layouts/fernhout.toml");
+
+// A key of count dotted parts: "k.k.k".
+QByteArray dotted(int count)
+{
+    QByteArray key("k");
+    for (int i = 1; i < count; ++i)
+        key += ".k";
+    return key;
+}
+
+// count inline tables, each in the one before: "a = { a = { b = 1 } }".
+QByteArray nested(int count)
+{
+    return QByteArray("a = { ").repeated(count) + "b = 1" + QByteArray(" }").repeated(count) + '\n';
+}
+
+void write(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+}
+
+QStringList messagesOf(const QList<ZQFailure>& problems)
+{
+    QStringList messages;
+    for (const ZQFailure& problem : problems)
+        messages << QString::fromUtf8(problem.what());
+    return messages;
+}
 
 QByteArray contentOf(const QString& path)
 {
@@ -111,6 +146,38 @@ private slots:
         QTest::newRow("a list that is a text") << QByteArray("[match]\nkeywords = \"Mobiel\"\n[fields]\nCity = \"x\"\n")
                                                << QStringLiteral("bad.toml:2:12: \"keywords\" must be a list of texts, "
                                                                  "e.g. [\"a\", \"b\"]");
+        // Each would overflow the stack inside the TOML parser.
+        const QString tooDeep = QStringLiteral(": the tables nest deeper than 32 levels here (the dotted parts of a key or "
+                                               "header each count one); a layout needs a few");
+        QTest::newRow("a dotted key of 35,000 parts") << dotted(35000) + " = 1\n" << u"bad.toml:1:65"_qs + tooDeep;
+        QTest::newRow("a header of 35,000 parts") << "[fields]\nCity = 'x'\n[" + dotted(35000) + "]\n"
+                                                  << u"bad.toml:3:66"_qs + tooDeep;
+        QTest::newRow("an array-of-tables header of 35,000 parts") << "[[" + dotted(35000) + "]]\n"
+                                                                   << u"bad.toml:1:67"_qs + tooDeep;
+        QTest::newRow("a header's and a key's parts together") << "[" + dotted(20) + "]\n" + dotted(13) + " = 1\n"
+                                                               << u"bad.toml:2:25"_qs + tooDeep;
+        QTest::newRow("inline tables in inline tables") << nested(40) << u"bad.toml:1:193"_qs + tooDeep;
+        // A pattern may lower the matcher's limits, never raise them.
+        QTest::newRow("a pattern raising the match limit")
+            << QByteArray("[fields]\nCity = { line = 1, pattern = '(*LIMIT_MATCH=10000000)x' }\n")
+            << QStringLiteral("bad.toml:2:30: the regular expression of \"pattern\" may not raise the matcher's limit: "
+                              "(*LIMIT_MATCH=10000000) is more than 1000000");
+        QTest::newRow("a pattern raising the depth limit behind other options")
+            << QByteArray("[match]\nfile_name = '(*UTF)(*LIMIT_MATCH=5)(*LIMIT_DEPTH=1000001)x'\n[fields]\nCity = 'x'\n")
+            << QStringLiteral("bad.toml:2:13: the regular expression of \"file_name\" may not raise the matcher's limit: "
+                              "(*LIMIT_DEPTH=1000001) is more than 1000000");
+        QTest::newRow("a pattern raising the heap limit")
+            << QByteArray("[fields]\nCity = { anchor = '(*LIMIT_HEAP=99999999999999999999)x' }\n")
+            << QStringLiteral("bad.toml:2:19: the regular expression of \"anchor\" may not raise the matcher's limit: "
+                              "(*LIMIT_HEAP=99999999999999999999) is more than 51200");
+        QTest::newRow("a pattern raising the recursion limit")
+            << QByteArray("[fields]\nCity = { anchor = '(*LIMIT_RECURSION=2000000)x' }\n")
+            << QStringLiteral("bad.toml:2:19: the regular expression of \"anchor\" may not raise the matcher's limit: "
+                              "(*LIMIT_RECURSION=2000000) is more than 1000000");
+        QTest::newRow("a pattern without the compiled matcher")
+            << QByteArray("[fields]\nCity = { anchor = '(*NO_JIT)x' }\n")
+            << QStringLiteral("bad.toml:2:19: the regular expression of \"anchor\" may not begin with (*NO_JIT), which "
+                              "makes matching many times slower");
         QTest::newRow("larger than a layout") << QByteArray(300 * 1024, '#')
                                               << QStringLiteral("bad.toml:1:1: the file is larger than 256 kB; a layout "
                                                                 "is a page of text");
@@ -127,24 +194,149 @@ private slots:
         }
     }
 
+    // What looks deep but is not: dots and brackets in strings and comments, and
+    // nesting up to the bound.
+    void readsWhatIsNotTooDeep_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QByteArray texts("name = 'K[[{{'\n"
+                         "# K [[[\n"
+                         "[match]\n"
+                         "keywords = [\"K\\\"]\", 'K', \"\"\"\nK [[ {{\"\"\", \'\'\'K\n[[x]]\'\'\']\n"
+                         "[fields]\n"
+                         "City = 'x'\n");
+        QTest::newRow("dots and brackets in texts and comments") << texts.replace("K", dotted(100));
+        QTest::newRow("32 levels") << nested(31) + "[fields]\nCity = 'x'\n";
+        QTest::newRow("arrays of tables") << "a = [" + nested(30) + "]\n[[b.c]]\n" + dotted(28) + " = [[1]]\n";
+    }
+    void readsWhatIsNotTooDeep()
+    {
+        QFETCH(QByteArray, text);
+        const std::optional<Layouts::FilePosition> deep = Layouts::LayoutNesting::tooDeep(text);
+        QVERIFY2(!deep, qPrintable(QStringLiteral("%1:%2").arg(deep ? deep->line : 0).arg(deep ? deep->column : 0)));
+    }
+
+    // Each match has the matcher's limit of a million steps, which a pattern may
+    // lower: it then gives up sooner.
+    void patternLimits_data()
+    {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<int>("alternatives");  // of (?:a|a){n}b, on 20 or 25 a's and a b
+        QTest::addColumn<QString>("city");
+        QTest::newRow("within the limit") << QByteArray() << 12 << u"aaaaaaaaaaaab"_qs;
+        QTest::newRow("a lower limit") << QByteArray("(*LIMIT_HEAP=1000)(*LIMIT_MATCH=100)") << 12 << QString();
+        QTest::newRow("beyond a million steps") << QByteArray() << 19 << QString();
+    }
+    void patternLimits()
+    {
+        QFETCH(QByteArray, options);
+        QFETCH(int, alternatives);
+        QFETCH(QString, city);
+        Layouts::use({read(QStringLiteral("t.toml"),
+                           "[fields]\nCity = { line = 1, pattern = '" + options + "(?:a|a){"
+                               + QByteArray::number(alternatives) + "}b' }\n")});
+        QStringList lines = supplierLines;
+        lines[0] = QString(alternatives == 19 ? 25 : 20, u'a') + u'b';
+        QCOMPARE(outcome(QStringLiteral("slip.pdf"), lines), u"t.toml;;;;;;;;"_qs + city + u";;;");
+    }
+
     // A folder's bad file is left out with its reason; the good ones still load.
     void folderLeavesOutOnlyTheBadFile()
     {
         QTemporaryDir dir;
         QVERIFY(QFile::copy(supplierLayoutPath, dir.filePath(QStringLiteral("fernhout.toml"))));
-        QFile bad(dir.filePath(QStringLiteral("bad.toml")));
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write("[fields]\nCty = \"x\"\n");
-        bad.close();
-        QFile other(dir.filePath(QStringLiteral("notes.txt")));  // not a layout file: not read
-        QVERIFY(other.open(QIODevice::WriteOnly));
-        other.close();
+        write(dir.filePath(QStringLiteral("bad.toml")), "[fields]\nCty = \"x\"\n");
+        write(dir.filePath(QStringLiteral("notes.txt")), {});     // not a layout file: not read
+        write(dir.filePath(QStringLiteral(".hidden.toml")), {});  // hidden: not looked at
         const Layouts::Loaded loaded = Layouts::loadFolder(dir.path());
         QCOMPARE(loaded.layouts.size(), 1);
         QCOMPARE(loaded.layouts.first().name, QStringLiteral("Fernhout Textiel"));
         QCOMPARE(loaded.problems.size(), 1);
-        QVERIFY(loaded.problems.first().startsWith(QStringLiteral("bad.toml:2:1: unknown field \"Cty\"")));
+        QVERIFY(messagesOf(loaded.problems).first().startsWith(QStringLiteral("bad.toml:2:1: unknown field \"Cty\"")));
+        QCOMPARE(loaded.problems.first().fileName(), QStringLiteral("bad.toml:2:1"));
         QVERIFY(Layouts::loadFolder(dir.filePath(QStringLiteral("missing"))).problems.isEmpty());
+    }
+
+    // Whatever stands in the folder under a layout file's name is opened without
+    // blocking and, when it is not a readable regular file, left out with its
+    // reason; the good file beside it loads.
+    void folderNamesEveryFileItLeavesOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        const QString pipe = QStringLiteral("x.toml: cannot be read: it is a pipe (FIFO), not a file");
+        QTest::newRow("a symbolic link to a pipe") << QStringLiteral("link to pipe") << pipe;
+        QTest::newRow("a pipe") << QStringLiteral("pipe") << pipe;
+        QTest::newRow("a symbolic link loop")
+            << QStringLiteral("loop")
+            << QStringLiteral("x.toml: cannot be read: it is a symbolic link that leads round in a loop");
+        QTest::newRow("a dangling symbolic link")
+            << QStringLiteral("dangling")
+            << QStringLiteral("x.toml: cannot be read: it is a symbolic link to a file that does not exist, or it is gone");
+        QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("x.toml: cannot be read: it is a folder");
+        QTest::newRow("a name that is not UTF-8")
+            << QStringLiteral("not UTF-8") << u"x\uFFFD.toml: its name is not valid UTF-8; rename it to use it"_qs;
+        QTest::newRow("no permission to read")
+            << QStringLiteral("unreadable") << QStringLiteral("x.toml: cannot be read: permission denied");
+    }
+    void folderNamesEveryFileItLeavesOut()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(supplierLayoutPath, dir.filePath(QStringLiteral("fernhout.toml"))));
+        const QByteArray x = QFile::encodeName(dir.filePath(QStringLiteral("x.toml")));
+        const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+        if (kind == u"link to pipe") {
+            QVERIFY(::mkfifo(pipe.constData(), 0600) == 0 && ::symlink(pipe.constData(), x.constData()) == 0);
+        } else if (kind == u"pipe") {
+            QVERIFY(::mkfifo(x.constData(), 0600) == 0);
+        } else if (kind == u"loop") {
+            QVERIFY(::symlink(x.constData(), x.constData()) == 0);
+        } else if (kind == u"dangling") {
+            QVERIFY(::symlink("nowhere.toml", x.constData()) == 0);
+        } else if (kind == u"folder") {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("x.toml")));
+        } else if (kind == u"not UTF-8") {
+            FILE* made = std::fopen(QByteArray(QFile::encodeName(dir.path()) + "/x\xff.toml").constData(), "w");
+            QVERIFY(made && std::fputs("[fields]\nCity = 'x'\n", made) >= 0 && std::fclose(made) == 0);
+        } else if (kind == u"unreadable") {
+            if (::geteuid() == 0)
+                QSKIP("a user who may read every file cannot be refused one");
+            write(QString::fromUtf8(x), contentOf(supplierLayoutPath));
+            QVERIFY(QFile::setPermissions(QString::fromUtf8(x), {}));
+        }
+        const Layouts::Loaded loaded = Layouts::loadFolder(dir.path());
+        if (kind == u"not UTF-8")  // QTemporaryDir cannot name it to remove it
+            QVERIFY(::unlink(QByteArray(QFile::encodeName(dir.path()) + "/x\xff.toml").constData()) == 0);
+        QCOMPARE(messagesOf(loaded.problems), QStringList{message});
+        QCOMPARE(loaded.layouts.size(), 1);
+    }
+
+    // A folder gives its first 200 files in name order, of at most 4 MB together;
+    // each file beyond is named with the reason.
+    void folderCapsTheNumberAndSizeOfFiles()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < Layouts::LayoutFolder::maxFiles + 2; ++i)
+            write(dir.filePath(QStringLiteral("l%1.toml").arg(i, 3, 10, QLatin1Char('0'))), "[fields]\nCity = 'x'\n");
+        Layouts::Loaded loaded = Layouts::loadFolder(dir.path());
+        QCOMPARE(loaded.layouts.size(), Layouts::LayoutFolder::maxFiles);
+        QCOMPARE(loaded.layouts.last().fileName, QStringLiteral("l199.toml"));
+        const QString beyond = QStringLiteral(": a folder's first 200 layout files in name order are used, no more");
+        QCOMPARE(messagesOf(loaded.problems), (QStringList{u"l200.toml"_qs + beyond, u"l201.toml"_qs + beyond}));
+
+        QTemporaryDir big;
+        const QByteArray padding = QByteArray(250 * 1024 - 100, '#') + '\n';  // 16 such files fit in 4 MB
+        for (int i = 0; i < 18; ++i)
+            write(big.filePath(QStringLiteral("b%1.toml").arg(i, 2, 10, QLatin1Char('0'))),
+                  padding + "[fields]\nCity = 'x'\n");
+        write(big.filePath(QStringLiteral("c.toml")), "[fields]\nCity = 'x'\n");  // a small one still fits
+        loaded = Layouts::loadFolder(big.path());
+        QCOMPARE(loaded.layouts.size(), 17);
+        const QString tooMuch = QStringLiteral(": a folder's layout files may hold 4 MB together, and this one "
+                                               "would pass that");
+        QCOMPARE(messagesOf(loaded.problems), (QStringList{u"b16.toml"_qs + tooMuch, u"b17.toml"_qs + tooMuch}));
     }
 
     // The third supplier's slips, printed by two real producers: with its layout
@@ -169,7 +361,12 @@ private slots:
             without = e.failures().first().failureReason();
         }
         Layouts::use({supplierLayout()});
-        const QString with = TextExtractor({FileRef(path)}, QStringLiteral("1001")).doProcess();
+        QString with;
+        try {
+            with = TextExtractor({FileRef(path)}, QStringLiteral("1001")).doProcess();
+        } catch (const BatchError& e) {
+            QFAIL(qPrintable(e.failures().first().failureReason()));
+        }
         QCOMPARE(with.section(u'\n', 1),
                  QStringLiteral("1001;Fernhout;van der Berg;Anna;NL;Lindelaan;42b;;2517 AK;Den Haag;"
                                 "anna.vdberg@example.nl;+31 6 12345678;3085;;;;"));
@@ -255,6 +452,51 @@ private slots:
             lines << u"regel " + QString::number(lines.size() + 1);
         lines << QStringLiteral("Naam: Laat");
         QCOMPARE(outcome(QStringLiteral("slip.pdf"), lines), result);
+    }
+
+    // A line longer than any label's is not matched, by an anchor or a pattern: the
+    // docs' own MobileNumber pattern would take a minute on a line of 200,000.
+    void longLinesAreNotMatched_data()
+    {
+        QTest::addColumn<int>("length");  // of the digits after "Tel. "
+        QTest::addColumn<QString>("result");
+        QTest::newRow("as long as a pattern's text may be") << 995 << u"t.toml;;;;;;;;;;"_qs + QString(995, u'1') + u';';
+        QTest::newRow("longer") << 996 << QStringLiteral("t.toml;;;;;;;;;;;");
+    }
+    void longLinesAreNotMatched()
+    {
+        QFETCH(int, length);
+        QFETCH(QString, result);
+        Layouts::use({read(QStringLiteral("t.toml"),
+                           "[fields]\nMobileNumber = { anchor = '^Tel', pattern = '(?<value>\\+?[\\d ]{9,})$' }\n")});
+        QStringList lines = supplierLines;
+        lines[6] = u"Tel. "_qs + QString(length, u'1');
+        QCOMPARE(outcome(QStringLiteral("slip.pdf"), lines), result);
+        lines[6] = QStringLiteral("Tel. 0612345678");
+        lines.prepend(QString(Layouts::Pattern::maxTextLength + 1, u'T'));  // a long line the anchor passes over
+        QCOMPARE(outcome(QStringLiteral("slip.pdf"), lines), QStringLiteral("t.toml;;;;;;;;;;0612345678;"));
+    }
+
+    // Trying the layouts on one page stops at its time budget, naming the layout
+    // being tried; a layout without patterns costs no budget.
+    void matchingStopsAtItsBudget()
+    {
+        const Layouts::Layout slow = read(QStringLiteral("slow.toml"),
+                                          "priority = 1\n[match]\nfile_name = '^(a|aa)+$'\n[fields]\nCity = 'x'\n");
+        const Layouts::Layout plain = read(QStringLiteral("plain.toml"), "[fields]\nCity = 'x'\n");
+        Layouts::use({plain});
+        QVERIFY(Layouts::fromLayoutFiles(QStringLiteral("slip.pdf"), supplierLines, std::chrono::milliseconds(0)));
+        Layouts::use({slow, plain});
+        try {
+            Layouts::fromLayoutFiles(QStringLiteral("slip.pdf"), supplierLines, std::chrono::milliseconds(0));
+            QFAIL("no budget");
+        } catch (const ExtractionError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("slip.pdf: trying the layout files on this page took longer than 0 seconds; the "
+                                    "layout slow.toml was being tried"));
+        }
+        QCOMPARE(Layouts::fromLayoutFiles(QStringLiteral("slip.pdf"), supplierLines)->fields.layout,
+                 QStringLiteral("plain.toml"));
     }
 
     // --explain tells where each field of a layout came from; a field whose line is

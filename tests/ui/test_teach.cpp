@@ -98,7 +98,7 @@ class TestTeach : public QObject {
         // The file is a layout file like any other: the reader takes it, and the tool
         // reads the batch with it exactly as the window did (the slip that fails stays out).
         const Layouts::Loaded loaded = Layouts::loadFolder(layoutFolder());
-        QCOMPARE(loaded.problems, QStringList());
+        QVERIFY(loaded.problems.isEmpty());
         QCOMPARE(loaded.layouts.size(), layouts);
         QStringList withoutFailing = paths;
         withoutFailing.removeIf([](const QString& p) { return p.endsWith(u"houthoek_tim.pdf"); });

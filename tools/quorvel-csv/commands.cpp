@@ -190,8 +190,8 @@ void useLayouts(const std::optional<QString>& extraFolder)
         all.problems << extra.problems;
         all.warnings << extra.warnings;
     }
-    for (const QString& problem : all.problems)
-        Console::writeError(problem + u" (this layout file is left out)");
+    for (const ZQFailure& problem : all.problems)
+        Console::writeError(QString::fromUtf8(problem.what()) + u" (this layout file is left out)");
     for (const QString& warning : all.warnings)
         Console::writeError(warning);
     Layouts::use(all.layouts);

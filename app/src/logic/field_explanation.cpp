@@ -80,19 +80,24 @@ QString builtIn(const QString& fileName, const QStringList& lines)
 QString of(const QString& fileName, const QStringList& lines)
 {
     QString text;
+    const MatchBudget page;
     for (const Layout& layout : inUse()) {
         text += u"layout " + quoted(layout.name) + u" (" + layout.fileName + u"): ";
-        if (const std::optional<QString> refusal = LayoutMatch::refusal(layout, fileName, lines)) {
-            text += *refusal + u'\n';
-            continue;
-        }
-        text += QStringLiteral("takes it\n");
-        const Extraction extraction = LayoutMatch::read(layout, lines);
-        for (const FieldSource& source : extraction.sources)
-            text += fieldLine(source);
-        if (!extraction.missing.isEmpty()) {
-            const ExtractionError error(fileName, LayoutMatch::missingError(layout, extraction.missing.first()));
-            text += u"  fails: " + QString::fromUtf8(error.what()) + u'\n';
+        try {
+            if (const std::optional<QString> refusal = LayoutMatch::refusal(layout, fileName, lines)) {
+                text += *refusal + u'\n';
+                continue;
+            }
+            text += QStringLiteral("takes it\n");
+            const Extraction extraction = LayoutMatch::read(layout, lines);
+            for (const FieldSource& source : extraction.sources)
+                text += fieldLine(source);
+            if (!extraction.missing.isEmpty()) {
+                const ExtractionError error(fileName, LayoutMatch::missingError(layout, extraction.missing.first()));
+                text += u"  fails: " + QString::fromUtf8(error.what()) + u'\n';
+            }
+        } catch (const MatchBudget::Spent& spent) {
+            text += u"stopped: " + QString::fromUtf8(spent.during(layout.fileName).what()) + u'\n';
         }
         return text;
     }

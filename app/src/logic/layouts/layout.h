@@ -1,8 +1,9 @@
 #pragma once
 
+#include "layout_pattern.h"
+
 #include <QList>
 #include <QMap>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -28,25 +29,25 @@ enum class Take { Line, FirstWord, LastWord, Word, AllButLast, AllButFirst };
 // first LayoutMatch::anchorLines of the page, or of those the ones below (or above,
 // nearest first) the line of another named anchor.
 struct Anchor {
-    QList<QRegularExpression> patterns;  // tried in order: the first that matches wins
-    QString at;                          // instead of patterns: this named anchor's line
-    QString below;                       // a named anchor: search only the lines after its line
-    QString above;                       // a named anchor: search only the lines before it, upwards
+    QList<Pattern> patterns;  // tried in order: the first that matches wins
+    QString at;               // instead of patterns: this named anchor's line
+    QString below;            // a named anchor: search only the lines after its line
+    QString above;            // a named anchor: search only the lines before it, upwards
     int offset = 0;
 };
 
 struct FieldRule {
-    QString field;                              // a CSV column: "Surname", "City", ...
-    std::optional<QString> value;               // a fixed value: no line is read
-    std::optional<int> line;                    // 1 is the first line, -1 the last
-    std::optional<Anchor> anchor;               // or the line an anchor finds
-    std::optional<QRegularExpression> strip;    // first: its first match is cut from the line
-    Take take = Take::Line;                     // then: the part of the line taken
-    int word = 1;                               // for Take::Word: 1 the first, -1 the last
-    std::optional<QRegularExpression> pattern;  // then: the group "value", else the whole match
-    bool splitHouseNumber = false;              // then (HouseNo only): HouseNoSuffix gets the addition
-    QList<std::pair<QString, QString>> map;     // last: a value named here (any case, trimmed) -> this
-    bool required = false;                      // an empty value fails the file
+    QString field;                           // a CSV column: "Surname", "City", ...
+    std::optional<QString> value;            // a fixed value: no line is read
+    std::optional<int> line;                 // 1 is the first line, -1 the last
+    std::optional<Anchor> anchor;            // or the line an anchor finds
+    std::optional<Pattern> strip;            // first: its first match is cut from the line
+    Take take = Take::Line;                  // then: the part of the line taken
+    int word = 1;                            // for Take::Word: 1 the first, -1 the last
+    std::optional<Pattern> pattern;          // then: the group "value", else the whole match
+    bool splitHouseNumber = false;           // then (HouseNo only): HouseNoSuffix gets the addition
+    QList<std::pair<QString, QString>> map;  // last: a value named here (any case, trimmed) -> this
+    bool required = false;                   // an empty value fails the file
     FilePosition position;
 };
 
@@ -62,7 +63,7 @@ struct Layout {
     QString name;      // as the layout calls itself; else the file's base name
     QString fileName;  // the layout file's name, for messages and --explain
     int priority = 0;  // the higher is tried first
-    std::optional<QRegularExpression> fileNamePattern;
+    std::optional<Pattern> fileNamePattern;
     QStringList keywords;     // each must occur in some line
     QStringList excluded;     // none may occur in any line
     bool ignoreCase = false;  // keywords and excluded match in any case

@@ -1,6 +1,8 @@
 #include "layout_file.h"
 
+#include "file_message.h"
 #include "layout_fields.h"
+#include "layout_nesting.h"
 
 #include <toml++/toml.h>
 
@@ -11,11 +13,6 @@
 namespace Layouts {
 
 namespace {
-
-// Each match of a layout's pattern may take this many steps of PCRE2's matcher, so
-// that a pattern that backtracks without end costs a bounded time on any line;
-// a pattern can lower it, not raise it.
-const QString kMatchLimit = QStringLiteral("(*LIMIT_MATCH=1000000)");
 
 // A list of anchors is tried in order, each over up to LayoutMatch::anchorLines
 // lines; named anchors are each found once per page.
@@ -39,17 +36,28 @@ public:
     Layout read(const QByteArray& text) const
     {
         if (text.size() > LayoutFile::maxSize)
-            fail(1, 1,
-                 QStringLiteral("the file is larger than %1 kB; a layout is a page of text").arg(LayoutFile::maxSize / 1024));
+            fail(1, 1, {QT_TRANSLATE_NOOP("ZQFailure", "the file is larger than %1 kB; a layout is a page of text")},
+                 {QString::number(LayoutFile::maxSize / 1024)});
+        if (const std::optional<FilePosition> deep = LayoutNesting::tooDeep(text))
+            fail(deep->line, deep->column,
+                 {QT_TRANSLATE_NOOP("ZQFailure",
+                                    "the tables nest deeper than %1 levels here (the dotted parts of a key or header "
+                                    "each count one); a layout needs a few")},
+                 {QString::number(LayoutNesting::maxDepth)});
         toml::table root;
         try {
             root = toml::parse(std::string_view(text.constData(), size_t(text.size())));
         } catch (const toml::parse_error& error) {
-            QString reason = QString::fromUtf8(error.description().data(), qsizetype(error.description().size()));
+            // The parser's own words: English only.
+            const QString reason = QString::fromUtf8(error.description().data(), qsizetype(error.description().size()));
             if (reason.contains(u"escape sequence"))  // most often a regular expression in double quotes
-                reason += QStringLiteral("; write a regular expression between single quotes ('^\\d{4}'), where a "
-                                         "backslash stays as it is");
-            fail(error.source(), reason);
+                fail(error.source(),
+                     QT_TRANSLATE_NOOP3("ZQFailure",
+                                        "%1; write a regular expression between single quotes ('^\\d{4}'), where a "
+                                        "backslash stays as it is",
+                                        "a TOML escape error"),
+                     {reason});
+            fail(error.source(), QT_TRANSLATE_NOOP3("ZQFailure", "%1", "a TOML syntax error"), {reason});
         }
         allowOnly(root, {"name", "priority", "match", "anchors", "fields", "country"});
         Layout layout;
@@ -65,7 +73,8 @@ public:
             readAnchors(table(*anchors, "anchors"), layout);
         const toml::node* fields = root.get("fields");
         if (!fields)
-            fail(1, 1, QStringLiteral("no [fields] table: a layout says where the fields of the row are"));
+            fail(1, 1,
+                 {QT_TRANSLATE_NOOP("ZQFailure", "no [fields] table: a layout says where the fields of the row are")});
         for (auto&& [key, node] : table(*fields, "fields"))
             layout.fields << readField(key, node, layout);
         checkHouseNoSuffix(table(*fields, "fields"), layout);
@@ -85,13 +94,17 @@ private:
         return position(int(where.begin.line), int(where.begin.column));
     }
 
-    [[noreturn]] void fail(int line, int column, const QString& reason) const
+    [[noreturn]] void fail(int line, int column, ZQFailureText reason, QStringList arguments = {}) const
     {
-        throw LayoutFileError(QString(position(line, column) + reason).toStdString());
+        throw LayoutFileError(m_fileName, line, column, ZQFailure(reason, std::move(arguments)));
     }
-    [[noreturn]] void fail(const toml::source_region& where, const QString& reason) const
+    [[noreturn]] void fail(const toml::source_region& where, ZQFailureText reason, QStringList arguments = {}) const
     {
-        fail(int(where.begin.line), int(where.begin.column), reason);
+        fail(int(where.begin.line), int(where.begin.column), reason, std::move(arguments));
+    }
+    [[noreturn]] void fail(const toml::source_region& where, const ZQFailure& reason) const
+    {
+        throw LayoutFileError(m_fileName, int(where.begin.line), int(where.begin.column), reason);
     }
 
     void allowOnly(const toml::table& table, std::initializer_list<std::string_view> keys) const
@@ -101,7 +114,8 @@ private:
                 QStringList known;
                 for (const std::string_view k : keys)
                     known << QString::fromUtf8(k.data(), qsizetype(k.size()));
-                fail(key.source(), u"unknown key " + quoted(key.str()) + u"; the keys here are " + known.join(u", "));
+                fail(key.source(), {QT_TRANSLATE_NOOP("ZQFailure", "unknown key %1; the keys here are %2")},
+                     {quoted(key.str()), known.join(u", ")});
             }
         }
     }
@@ -110,23 +124,23 @@ private:
     {
         if (const toml::table* t = node.as_table())
             return *t;
-        fail(node.source(), quoted(what) + u" must be a table");
+        fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must be a table")}, {quoted(what)});
     }
 
     QString string(const toml::node& node, std::string_view what) const
     {
         if (const auto* text = node.as_string())
             return QString::fromStdString(text->get());
-        fail(node.source(), quoted(what) + u" must be a text in quotes");
+        fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must be a text in quotes")}, {quoted(what)});
     }
 
     int integer(const toml::node& node, std::string_view what) const
     {
         const auto* number = node.as_integer();
         if (!number)
-            fail(node.source(), quoted(what) + u" must be a whole number");
+            fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must be a whole number")}, {quoted(what)});
         if (number->get() < -10000 || number->get() > 10000)
-            fail(node.source(), quoted(what) + u" must lie between -10000 and 10000");
+            fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must lie between -10000 and 10000")}, {quoted(what)});
         return int(number->get());
     }
 
@@ -134,35 +148,38 @@ private:
     {
         if (const auto* flag = node.as_boolean())
             return flag->get();
-        fail(node.source(), quoted(what) + u" must be true or false");
+        fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must be true or false")}, {quoted(what)});
     }
 
     QStringList strings(const toml::node& node, std::string_view what) const
     {
         const toml::array* list = node.as_array();
         if (!list)
-            fail(node.source(), quoted(what) + u" must be a list of texts, e.g. [\"a\", \"b\"]");
+            fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must be a list of texts, e.g. [\"a\", \"b\"]")},
+                 {quoted(what)});
         QStringList texts;
         for (const toml::node& item : *list)
             texts << string(item, what);
         return texts;
     }
 
-    QRegularExpression pattern(const toml::node& node, std::string_view what) const
+    Pattern pattern(const toml::node& node, std::string_view what) const
     {
-        QRegularExpression expression(kMatchLimit + string(node, what));
-        if (!expression.isValid())
-            fail(node.source(),
-                 u"the regular expression of " + quoted(what) + u" is not valid: " + expression.errorString() + u" (at character "
-                     + QString::number(expression.patternErrorOffset() - kMatchLimit.size() + 1) + u')');
-        return expression;
+        try {
+            return Pattern::compile(string(node, what), quoted(what));
+        } catch (const LayoutFileError&) {
+            throw;
+        } catch (const ZQFailure& reason) {
+            fail(node.source(), reason);
+        }
     }
 
     QString countryCode(const toml::node& node, std::string_view what) const
     {
         const QString code = string(node, what);
         if (!isCountryCode(code))
-            fail(node.source(), quoted(what) + u" must be a country code of two capitals, e.g. \"NL\"");
+            fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "%1 must be a country code of two capitals, e.g. \"NL\"")},
+                 {quoted(what)});
         return code;
     }
 
@@ -184,18 +201,20 @@ private:
     }
 
     // "anchor": one regular expression, or a list of them tried in order.
-    QList<QRegularExpression> anchorPatterns(const toml::node& node) const
+    QList<Pattern> anchorPatterns(const toml::node& node) const
     {
         if (node.is_string())
             return {pattern(node, "anchor")};
         const toml::array* list = node.as_array();
         if (!list || list->empty())
             fail(node.source(),
-                 QStringLiteral("\"anchor\" must be a regular expression or a list of them, e.g. "
-                                "['^t\\\\.a\\\\.v\\\\.', '^Afleveradres$']"));
+                 {QT_TRANSLATE_NOOP("ZQFailure",
+                                    "\"anchor\" must be a regular expression or a list of them, e.g. "
+                                    "['^t\\\\.a\\\\.v\\\\.', '^Afleveradres$']")});
         if (list->size() > maxAnchorPatterns)
-            fail(node.source(), QStringLiteral("\"anchor\" lists at most %1 regular expressions").arg(maxAnchorPatterns));
-        QList<QRegularExpression> patterns;
+            fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "\"anchor\" lists at most %1 regular expressions")},
+                 {QString::number(maxAnchorPatterns)});
+        QList<Pattern> patterns;
         for (const toml::node& item : *list)
             patterns << pattern(item, "anchor");
         return patterns;
@@ -206,7 +225,9 @@ private:
     {
         const QString name = string(node, what);
         if (!layout.anchors.contains(name))
-            fail(node.source(), quoted(what) + u" names the anchor \"" + name + u"\", which [anchors] does not define");
+            fail(node.source(),
+                 {QT_TRANSLATE_NOOP("ZQFailure", "%1 names the anchor %2, which [anchors] does not define")},
+                 {quoted(what), u'"' + name + u'"'});
         return name;
     }
 
@@ -216,12 +237,12 @@ private:
         const toml::node* below = table.get("below");
         const toml::node* above = table.get("above");
         if (below && above)
-            fail(above->source(), QStringLiteral("\"below\" and \"above\" cannot both be given"));
+            fail(above->source(), {QT_TRANSLATE_NOOP("ZQFailure", "\"below\" and \"above\" cannot both be given")});
         if (const toml::node* where = below ? below : above) {
             if (!table.get("anchor"))
                 fail(where->source(),
-                     u"\"" + QString::fromLatin1(below ? "below" : "above")
-                         + u"\" says where an \"anchor\" is searched, which is missing here");
+                     {QT_TRANSLATE_NOOP("ZQFailure", "%1 says where an \"anchor\" is searched, which is missing here")},
+                     {below ? QStringLiteral("\"below\"") : QStringLiteral("\"above\"")});
             (below ? anchor.below : anchor.above) = anchorName(*where, below ? "below" : "above", layout);
         }
         if (const toml::node* patterns = table.get("anchor"))
@@ -233,7 +254,8 @@ private:
     void readAnchors(const toml::table& anchors, Layout& layout) const
     {
         if (anchors.size() > maxNamedAnchors)
-            fail(anchors.source(), QStringLiteral("[anchors] names at most %1 anchors").arg(maxNamedAnchors));
+            fail(anchors.source(), {QT_TRANSLATE_NOOP("ZQFailure", "[anchors] names at most %1 anchors")},
+                 {QString::number(maxNamedAnchors)});
         // Names first: an anchor may be searched below one defined after it.
         for (auto&& [key, node] : anchors)
             layout.anchors.insert(QString::fromUtf8(key.str().data(), qsizetype(key.str().size())), Anchor{});
@@ -243,7 +265,9 @@ private:
                 const toml::table& definition = *node.as_table();
                 allowOnly(definition, {"anchor", "below", "above", "offset"});
                 if (!definition.get("anchor"))
-                    fail(key.source(), u"the anchor " + quoted(key.str()) + u" has no \"anchor\" regular expression");
+                    fail(key.source(),
+                         {QT_TRANSLATE_NOOP("ZQFailure", "the anchor %1 has no \"anchor\" regular expression")},
+                         {quoted(key.str())});
                 readSearch(definition, anchor, layout);
             } else {
                 anchor.patterns = anchorPatterns(node);
@@ -267,8 +291,8 @@ private:
             chain << next;
             if (next == start)
                 fail(key.source(),
-                     u"the anchor " + quoted(key.str()) + u" is searched below or above itself ("
-                         + chain.join(QStringLiteral(" -> ")) + u')');
+                     {QT_TRANSLATE_NOOP("ZQFailure", "the anchor %1 is searched below or above itself (%2)")},
+                     {quoted(key.str()), chain.join(QStringLiteral(" -> "))});
             if (chain.size() > layout.anchors.size())
                 return;  // a loop that does not pass start: reported at its own anchors
         }
@@ -280,7 +304,8 @@ private:
         rule.field = QString::fromUtf8(key.str().data(), qsizetype(key.str().size()));
         rule.position = {int(key.source().begin.line), int(key.source().begin.column)};
         if (!fieldNames().contains(rule.field))
-            fail(key.source(), u"unknown field " + quoted(key.str()) + u"; the fields are " + fieldNames().join(u", "));
+            fail(key.source(), {QT_TRANSLATE_NOOP("ZQFailure", "unknown field %1; the fields are %2")},
+                 {quoted(key.str()), fieldNames().join(u", ")});
         if (node.is_string()) {  // Field = "text": a fixed value
             rule.value = string(node, key.str());
             return rule;
@@ -294,7 +319,8 @@ private:
         if (const toml::node* line = field.get("line")) {
             rule.line = integer(*line, "line");
             if (*rule.line == 0)
-                fail(line->source(), QStringLiteral("\"line\" counts from 1 (or back from -1, the last line)"));
+                fail(line->source(),
+                     {QT_TRANSLATE_NOOP("ZQFailure", "\"line\" counts from 1 (or back from -1, the last line)")});
         }
         const toml::node* at = field.get("at");
         if (field.get("anchor") || at || field.get("below") || field.get("above")) {
@@ -305,28 +331,35 @@ private:
             rule.anchor = anchor;
         } else if (const toml::node* offset = field.get("offset")) {
             fail(offset->source(),
-                 QStringLiteral("\"offset\" counts from an \"anchor\" or \"at\", which this field lacks"));
+                 {QT_TRANSLATE_NOOP("ZQFailure", "\"offset\" counts from an \"anchor\" or \"at\", which this field lacks")});
         }
         const bool anchored = field.get("anchor");
         if (rule.value && (rule.line || rule.anchor))
-            fail(key.source(), u"field " + quoted(key.str()) + u" has a fixed value and a place; give one of them");
+            fail(key.source(),
+                 {QT_TRANSLATE_NOOP("ZQFailure", "field %1 has a fixed value and a place; give one of them")},
+                 {quoted(key.str())});
         if (rule.line && anchored)
-            fail(key.source(), u"field " + quoted(key.str()) + u" has a line and an anchor; give one of them");
+            fail(key.source(), {QT_TRANSLATE_NOOP("ZQFailure", "field %1 has a line and an anchor; give one of them")},
+                 {quoted(key.str())});
         if (at && (rule.line || anchored))
-            fail(key.source(), u"field " + quoted(key.str()) + u" has \"at\" and a line or an anchor; give one of them");
+            fail(key.source(),
+                 {QT_TRANSLATE_NOOP("ZQFailure", "field %1 has \"at\" and a line or an anchor; give one of them")},
+                 {quoted(key.str())});
         if (!rule.value && !rule.line && !rule.anchor)
             fail(key.source(),
-                 u"field " + quoted(key.str()) + u" says neither where it is (line, anchor or at) nor its value");
+                 {QT_TRANSLATE_NOOP("ZQFailure", "field %1 says neither where it is (line, anchor or at) nor its value")},
+                 {quoted(key.str())});
         if (const toml::node* strip = field.get("strip"))
             rule.strip = pattern(*strip, "strip");
         if (const toml::node* take = field.get("take"))
             rule.take = readTake(*take);
         if (const toml::node* word = field.get("word")) {
             if (rule.take != Take::Word)
-                fail(word->source(), QStringLiteral("\"word\" goes with take = \"word\""));
+                fail(word->source(), {QT_TRANSLATE_NOOP("ZQFailure", "\"word\" goes with take = \"word\"")});
             rule.word = integer(*word, "word");
             if (rule.word == 0)
-                fail(word->source(), QStringLiteral("\"word\" counts from 1 (or back from -1, the last word)"));
+                fail(word->source(),
+                     {QT_TRANSLATE_NOOP("ZQFailure", "\"word\" counts from 1 (or back from -1, the last word)")});
         }
         if (const toml::node* expression = field.get("pattern")) {
             rule.pattern = pattern(*expression, "pattern");
@@ -342,7 +375,7 @@ private:
     }
 
     // A named group that is not "value" is most likely a misspelt one.
-    void warnOfGroups(const toml::node& node, const QRegularExpression& expression) const
+    void warnOfGroups(const toml::node& node, const Pattern& expression) const
     {
         QStringList named = expression.namedCaptureGroups();
         named.removeAll(QString());
@@ -356,11 +389,13 @@ private:
     {
         const QString split = string(node, "split");
         if (split != u"house_number")
-            fail(node.source(), u"unknown split \"" + split + u"\"; the one split is house_number");
+            fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "unknown split %1; the one split is house_number")},
+                 {u'"' + split + u'"'});
         if (field != u"HouseNo")
             fail(node.source(),
-                 QStringLiteral("split = \"house_number\" goes with HouseNo, whose addition it puts in "
-                                "HouseNoSuffix"));
+                 {QT_TRANSLATE_NOOP("ZQFailure",
+                                    "split = \"house_number\" goes with HouseNo, whose "
+                                    "addition it puts in HouseNoSuffix")});
         return true;
     }
 
@@ -368,14 +403,17 @@ private:
     {
         const toml::table* entries = node.as_table();
         if (!entries)
-            fail(node.source(), QStringLiteral("\"map\" must be a table of texts, e.g. { \"Nederland\" = \"NL\" }"));
+            fail(node.source(),
+                 {QT_TRANSLATE_NOOP("ZQFailure", "\"map\" must be a table of texts, e.g. { \"Nederland\" = \"NL\" }")});
         QList<std::pair<QString, QString>> map;
         for (auto&& [key, value] : *entries) {
             const QString from = QString::fromUtf8(key.str().data(), qsizetype(key.str().size())).trimmed();
             for (const auto& [earlier, to] : map) {
                 if (earlier.compare(from, Qt::CaseInsensitive) == 0)
                     fail(key.source(),
-                         u"\"map\" names " + quoted(key.str()) + u" twice (case and surrounding spaces do not count)");
+                         {QT_TRANSLATE_NOOP("ZQFailure",
+                                            "\"map\" names %1 twice (case and surrounding spaces do not count)")},
+                         {quoted(key.str())});
             }
             map << std::pair{from, string(value, key.str())};
         }
@@ -390,8 +428,9 @@ private:
                                        [](const FieldRule& rule) { return rule.splitHouseNumber; });
         if (suffix && split)
             fail(suffix->source(),
-                 QStringLiteral("HouseNoSuffix is a field and also comes from split = \"house_number\" "
-                                "on HouseNo; give one of them"));
+                 {QT_TRANSLATE_NOOP("ZQFailure",
+                                    "HouseNoSuffix is a field and also comes from split = "
+                                    "\"house_number\" on HouseNo; give one of them")});
     }
 
     Take readTake(const toml::node& node) const
@@ -411,7 +450,8 @@ private:
                 return take;
             known << text;
         }
-        fail(node.source(), u"unknown take \"" + name + u"\"; one of " + known.join(u", "));
+        fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "unknown take %1; one of %2")},
+             {u'"' + name + u'"', known.join(u", ")});
     }
 
     CountryRule readCountry(const toml::table& country) const
@@ -440,7 +480,9 @@ private:
     {
         const QString code = QString::fromUtf8(key.str().data(), qsizetype(key.str().size()));
         if (!isCountryCode(code))
-            fail(key.source(), u"the key " + quoted(key.str()) + u" must be a country code of two capitals, e.g. NL");
+            fail(key.source(),
+                 {QT_TRANSLATE_NOOP("ZQFailure", "the key %1 must be a country code of two capitals, e.g. NL")},
+                 {quoted(key.str())});
         return code;
     }
 
@@ -449,6 +491,11 @@ private:
 };
 
 }  // namespace
+
+LayoutFileError::LayoutFileError(const QString& fileName, int line, int column, const ZQFailure& reason)
+    : ZQFailure(FileMessage::failureAbout(fileName + u':' + QString::number(line) + u':' + QString::number(column), reason))
+{
+}
 
 Layout LayoutFile::read(const QString& fileName, const QByteArray& text)
 {

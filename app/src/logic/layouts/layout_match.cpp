@@ -73,7 +73,7 @@ private:
                 to = std::min(to, *base);
             }
             const bool upwards = !anchor.above.isEmpty();  // the nearest line above first
-            for (const QRegularExpression& pattern : anchor.patterns) {
+            for (const Pattern& pattern : anchor.patterns) {
                 for (qsizetype n = 0; n < to - from && !found; ++n) {
                     const qsizetype i = upwards ? to - 1 - n : from + n;
                     if (pattern.match(m_lines.at(i)).hasMatch())
