@@ -785,8 +785,8 @@ Vervangen door de nieuwe layout?</translation>
         <translation>hier staat een backslash die TOML niet kent; zet een reguliere expressie tussen enkele aanhalingstekens (&apos;^\d{4}&apos;), daar blijft een backslash zoals hij is</translation>
     </message>
     <message>
-        <source>&quot;anchor&quot; must be a regular expression or a list of them, e.g. [&apos;^t\\.a\\.v\\.&apos;, &apos;^Afleveradres$&apos;]</source>
-        <translation>&quot;anchor&quot; moet een reguliere expressie zijn of een lijst ervan, bijvoorbeeld [&apos;^t\\.a\\.v\\.&apos;, &apos;^Afleveradres$&apos;]</translation>
+        <source>&quot;anchor&quot; must be a regular expression or a list of them, e.g. [&apos;^t\.a\.v\.&apos;, &apos;^Afleveradres$&apos;]</source>
+        <translation>&quot;anchor&quot; moet een reguliere expressie zijn of een lijst ervan, bijvoorbeeld [&apos;^t\.a\.v\.&apos;, &apos;^Afleveradres$&apos;]</translation>
     </message>
     <message>
         <source>&quot;anchor&quot; lists at most %1 regular expressions</source>

@@ -568,6 +568,74 @@ private slots:
         QCOMPARE(r.exitCode, 1);  // kv_short.pdf gives no row
     }
 
+    // A supplier's slips with the layout written for them: --explain shows the
+    // split, the map and the lines found under a company line; --check marks the
+    // hint of a layout that reads a house number whole, as the window does.
+    void explainAndCheckOfASlipFamily()
+    {
+        const QString layouts = home() + QStringLiteral("/layouts");
+        QVERIFY(QDir().mkpath(layouts));
+        for (const QString name : {QStringLiteral("lindeboom.toml"), QStringLiteral("fernhout.toml")})
+            QVERIFY(QFile::copy(QStringLiteral(QUORVEL_TEST_DATA_DIR "/layouts/") + name, layouts + u'/' + name));
+        for (const QString name : {QStringLiteral("gropdf_bus"), QStringLiteral("qpdfwriter_company")})
+            QVERIFY(QFile::copy(QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/slips/") + name + u".pdf",
+                                home() + u'/' + name + u".pdf"));
+        QVERIFY(QFile::copy(QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/producers/cairo_supplier.pdf"),
+                            home() + QStringLiteral("/fernhout.pdf")));
+
+        const Run explained = run({QStringLiteral("--layouts"), QStringLiteral("layouts"), QStringLiteral("--explain"),
+                                   QStringLiteral("qpdfwriter_company.pdf")});
+        QCOMPARE(explained.err, QByteArray());
+        QCOMPARE(explained.out,
+                 QByteArray("==> qpdfwriter_company.pdf <==\n"
+                            "layout \"Fernhout Textiel\" (fernhout.toml): keyword \"FERNHOUT TEXTIEL\" not found\n"
+                            "layout \"Lindeboom Wonen\" (lindeboom.toml): takes it\n"
+                            "  CompanyName: \"Lindeboom\" (fixed)\n"
+                            "  Surname: \"Smit\" (line 6: \"t.a.v. Sara Smit\")\n"
+                            "  FirstName: \"Sara\" (line 6: \"t.a.v. Sara Smit\")\n"
+                            "  CountryCode: \"NL\" (line 9: \"Nederland\", by map from \"Nederland\")\n"
+                            "  Street: \"Industrieweg\" (line 7: \"Industrieweg 12 A\")\n"
+                            "  HouseNo: \"12\" (line 7: \"Industrieweg 12 A\")\n"
+                            "  HouseNoSuffix: \"A\" (line 7: \"Industrieweg 12 A\", split from HouseNo)\n"
+                            "  Postcode: \"3542 AD\" (line 8: \"3542 AD Utrecht\")\n"
+                            "  City: \"Utrecht\" (line 8: \"3542 AD Utrecht\")\n"
+                            "  Email: \"inkoop@smit-interieur.example\" (line 12: \"inkoop@smit-interieur.example\")\n"
+                            "  MobileNumber: \"+31 6 24681357\" (line 11: \"Mobiel: +31 6 24681357\")\n"
+                            "  ProductCode: \"3085\" (from [country])\n"));
+        QCOMPARE(explained.exitCode, 0);
+
+        const Run checked = run({QStringLiteral("--layouts"), QStringLiteral("layouts"), QStringLiteral("--check"),
+                                 QStringLiteral("gropdf_bus.pdf"), QStringLiteral("qpdfwriter_company.pdf"),
+                                 QStringLiteral("fernhout.pdf")});
+        QCOMPARE(checked.err, QByteArray());
+        QCOMPARE(checked.out,
+                 QByteArray("ok\tgropdf_bus.pdf\tMarie Dubois, 9000 Gent\n"
+                            "ok\tqpdfwriter_company.pdf\tSara Smit, 3542 AD Utrecht\n"
+                            "ok\tfernhout.pdf\tAnna van der Berg, 2517 AK Den Haag\n"
+                            "hint\tfernhout.pdf\tHouseNo \"42b\" has an addition; suggestion: HouseNo "
+                            "\"42\", HouseNoSuffix \"b\"\n"));
+        QCOMPARE(checked.exitCode, 0);
+    }
+
+    // A layout file that is used but most likely not as meant says so on standard
+    // error; one that cannot be used is left out with its reason.
+    void layoutWarningsAndRefusalsGoToStandardError()
+    {
+        QVERIFY(QDir().mkpath(home() + QStringLiteral("/layouts")));
+        writeFixture(home() + QStringLiteral("/layouts/group.toml"),
+                     "[fields]\nCity = { line = 1, pattern = '(?<val>\\w+)' }\n");
+        writeFixture(home() + QStringLiteral("/layouts/quotes.toml"),
+                     "[fields]\nCity = { line = 1, pattern = \"\\d{4}\" }\n");
+        const Run r = run({QStringLiteral("--layouts"), QStringLiteral("layouts"), QStringLiteral("--check"),
+                           QStringLiteral("order.pdf")});
+        QCOMPARE(r.err,
+                 QByteArray("quorvel-csv: quotes.toml:2:32: Error while parsing string: unknown escape sequence "
+                            "'\\d'; write a regular expression between single quotes ('^\\d{4}'), where a "
+                            "backslash stays as it is (this layout file is left out)\n"
+                            "quorvel-csv: group.toml:2:30: warning: \"pattern\" has the group \"val\" but none "
+                            "named \"value\", so the whole match is taken\n"));
+    }
+
     void linesPrintsEveryReadableFile()
     {
         const Run r = run({QStringLiteral("--lines"), QStringLiteral("kv_8812.pdf"), QStringLiteral("missing.pdf"),

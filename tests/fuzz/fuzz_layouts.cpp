@@ -18,6 +18,9 @@ const QList<QStringList>& pages()
         {QStringLiteral("FERNHOUT TEXTIEL"), QStringLiteral("Pakbon 2024-1187"), QStringLiteral("Afleveradres"),
          QStringLiteral("Anna van der Berg"), QStringLiteral("Lindelaan 42b"), QStringLiteral("2517 AK Den Haag"),
          QStringLiteral("Tel. +31 6 12345678"), QStringLiteral("anna.vdberg@example.nl")},
+        {QStringLiteral("LINDEBOOM WONEN"), QStringLiteral("Verzendadres"), QStringLiteral("Smit Interieur B.V."),
+         QStringLiteral("t.a.v. Sara Smit"), QStringLiteral("Veldstraat 45 bus 2"), QStringLiteral("9000 Gent"),
+         QStringLiteral("Belgi\u00eb"), QStringLiteral("Tel. +32 470 12 34 56"), QStringLiteral("sara@example.be")},
         {},
         {QString(2000, u'a') + u'b', QStringLiteral("  "), QStringLiteral("\u00e9\u00e9n tw\u00e9e \U0001F600")},
     };

@@ -6,6 +6,7 @@
 #include "extraction_error.h"
 #include "field_explanation.h"
 #include "layout_choice.h"
+#include "layout_fields.h"
 #include "layout_file.h"
 #include "layout_nesting.h"
 #include "text_extractor.h"
@@ -83,6 +84,30 @@ const QStringList supplierLines{
     QStringLiteral("Anna van der Berg"),   QStringLiteral("Lindelaan 42b"),          QStringLiteral("2517 AK Den Haag"),
     QStringLiteral("Tel. +31 6 12345678"), QStringLiteral("anna.vdberg@example.nl"),
 };
+
+// A slip whose name line moves: a company line and "t.a.v." above the street, and
+// the sender's own e-mail address above the recipient's.
+const QStringList movingSlip{
+    QStringLiteral("LINDEBOOM WONEN"),     QStringLiteral("info@lindeboom.example"), QStringLiteral("Pakbon 2025-0412"),
+    QStringLiteral("Verzendadres"),        QStringLiteral("Smit Interieur B.V."),    QStringLiteral("t.a.v. Sara Smit"),
+    QStringLiteral("Dorpsstraat 7-3"),     QStringLiteral("1234 AB Utrecht"),        QStringLiteral("  Belgi\u00eb "),
+    QStringLiteral("Tel. +31 6 12345678"), QStringLiteral("sara.smit@example.nl"),   QStringLiteral("Artikelen"),
+    QStringLiteral("2 x Kussen velours"),
+};
+
+// The fields of the names given, "Field=value" joined with "|", or the failure.
+QString given(const QStringList& names, const QString& fileName, const QStringList& lines)
+{
+    try {
+        const LabelLayouts::LabelFields f = TextExtractor::getFields(fileName, lines);
+        QStringList values;
+        for (const QString& name : names)
+            values << name + u'=' + *Layouts::fieldOf(const_cast<LabelLayouts::LabelFields&>(f), name);
+        return values.join(u'|');
+    } catch (const ExtractionError& e) {
+        return u"failure: " + QString::fromUtf8(e.what());
+    }
+}
 
 }  // namespace
 
@@ -181,6 +206,71 @@ private slots:
         QTest::newRow("larger than a layout") << QByteArray(300 * 1024, '#')
                                               << QStringLiteral("bad.toml:1:1: the file is larger than 256 kB; a layout "
                                                                 "is a page of text");
+        // The keys that find moving lines, split, map and ignore case.
+        QTest::newRow("split of another kind")
+            << QByteArray("[fields]\nHouseNo = { line = 5, split = \"words\" }\n")
+            << QStringLiteral("bad.toml:2:31: unknown split \"words\"; the one split is house_number");
+        QTest::newRow("split on another field")
+            << QByteArray("[fields]\nStreet = { line = 5, split = \"house_number\" }\n")
+            << QStringLiteral(
+                   "bad.toml:2:30: split = \"house_number\" goes with HouseNo, whose addition it puts in HouseNoSuffix");
+        QTest::newRow("HouseNoSuffix twice")
+            << QByteArray("[fields]\nHouseNo = { line = 5, split = \"house_number\" }\nHouseNoSuffix = { line = 5 }\n")
+            << QStringLiteral(
+                   "bad.toml:3:17: HouseNoSuffix is a field and also comes from split = \"house_number\" on HouseNo; give one of them");
+        QTest::newRow("map that is a text")
+            << QByteArray("[fields]\nCountryCode = { line = 9, map = \"NL\" }\n")
+            << QStringLiteral("bad.toml:2:33: \"map\" must be a table of texts, e.g. { \"Nederland\" = \"NL\" }");
+        QTest::newRow("map to a number") << QByteArray("[fields]\nCountryCode = { line = 9, map = { Nederland = 1 } }\n")
+                                         << QStringLiteral("bad.toml:2:47: \"Nederland\" must be a text in quotes");
+        QTest::newRow("map naming one text twice")
+            << QByteArray("[fields]\nCountryCode = { line = 9, map = { \"Nederland\" = \"NL\", \" NEDERLAND \" = \"NL\" } }\n")
+            << QStringLiteral("bad.toml:2:35: \"map\" names \"Nederland\" twice (case and surrounding spaces do not count)");
+        QTest::newRow("empty list of anchors")
+            << QByteArray("[fields]\nCity = { anchor = [] }\n")
+            << QStringLiteral(
+                   "bad.toml:2:19: \"anchor\" must be a regular expression or a list of them, e.g. ['^t\\.a\\.v\\.', '^Afleveradres$']");
+        QTest::newRow("list of anchors, one that does not compile")
+            << QByteArray("[fields]\nCity = { anchor = ['^a', '(b'] }\n")
+            << QStringLiteral(
+                   "bad.toml:2:26: the regular expression of \"anchor\" is not valid: missing closing parenthesis (at character 3)");
+        QTest::newRow("list of seventeen anchors")
+            << QByteArray("[fields]\nCity = { anchor = ['a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'] }\n")
+            << QStringLiteral("bad.toml:2:19: \"anchor\" lists at most 16 regular expressions");
+        QTest::newRow("at an anchor not defined")
+            << QByteArray("[anchors]\nplace = '^\\d{4}'\n[fields]\nCity = { at = 'plaats' }\n")
+            << QStringLiteral("bad.toml:4:15: \"at\" names the anchor \"plaats\", which [anchors] does not define");
+        QTest::newRow("below an anchor not defined")
+            << QByteArray("[fields]\nCity = { anchor = '@', below = 'address' }\n")
+            << QStringLiteral("bad.toml:2:32: \"below\" names the anchor \"address\", which [anchors] does not define");
+        QTest::newRow("below and above") << QByteArray(
+            "[anchors]\naddress = '^Verzendadres$'\n[fields]\nCity = { anchor = '@', below = 'address', above = 'address' }\n")
+                                         << QStringLiteral("bad.toml:4:51: \"below\" and \"above\" cannot both be given");
+        QTest::newRow("below without an anchor")
+            << QByteArray("[anchors]\naddress = '^Verzendadres$'\n[fields]\nCity = { line = 3, below = 'address' }\n")
+            << QStringLiteral("bad.toml:4:28: \"below\" says where an \"anchor\" is searched, which is missing here");
+        QTest::newRow("at and an anchor")
+            << QByteArray("[anchors]\naddress = '^Verzendadres$'\n[fields]\nCity = { at = 'address', anchor = '@' }\n")
+            << QStringLiteral("bad.toml:4:1: field \"City\" has \"at\" and a line or an anchor; give one of them");
+        QTest::newRow("named anchor without an expression")
+            << QByteArray("[anchors]\naddress = { offset = 1 }\n[fields]\nCity = { at = 'address' }\n")
+            << QStringLiteral("bad.toml:2:1: the anchor \"address\" has no \"anchor\" regular expression");
+        QTest::newRow("named anchor with an unknown key")
+            << QByteArray("[anchors]\naddress = { anchor = 'x', at = 'y' }\n[fields]\nCity = { at = 'address' }\n")
+            << QStringLiteral("bad.toml:2:27: unknown key \"at\"; the keys here are anchor, below, above, offset");
+        QTest::newRow("named anchors in a loop")
+            << QByteArray("[anchors]\na = { anchor = 'x', below = 'b' }\nb = { anchor = 'y', above = 'a' }\n[fields]\nCity = { at = 'a' }\n")
+            << QStringLiteral("bad.toml:2:1: the anchor \"a\" is searched below or above itself (a -> b -> a)");
+        QTest::newRow("ignore_case in quotes") << QByteArray("[match]\nignore_case = \"yes\"\n[fields]\nCity = \"x\"\n")
+                                               << QStringLiteral("bad.toml:2:15: \"ignore_case\" must be true or false");
+        QTest::newRow("strip that does not compile")
+            << QByteArray("[fields]\nCity = { line = 1, strip = '[a-' }\n")
+            << QStringLiteral(
+                   "bad.toml:2:28: the regular expression of \"strip\" is not valid: missing terminating ] for character class (at character 4)");
+        QTest::newRow("regular expression in double quotes")
+            << QByteArray("[fields]\nCity = { line = 1, pattern = \"^\\d{4}\" }\n")
+            << QStringLiteral(
+                   "bad.toml:2:33: Error while parsing string: unknown escape sequence '\\d'; write a regular expression between single quotes ('^\\d{4}'), where a backslash stays as it is");
     }
     void refusedFileSaysWhereAndWhy()
     {
@@ -373,6 +463,53 @@ private slots:
         QCOMPARE(without, QStringLiteral("no \"m \" or \"M \" before the mobile number on line 1 (\"FERNHOUT TEXTIEL\")"));
     }
 
+    // Lindeboom Wonen's slips, six kinds each from three real producers, read whole
+    // by one layout file: the addition split off, the name line found under a
+    // company line and "t.a.v.", the country from its written name, the mobile
+    // number before the telephone, the items after the address ignored.
+    void slipFamilyReadsExactly_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("row");
+        const QList<std::pair<QString, QString>> slips{
+            {QStringLiteral("plain"),
+             QStringLiteral("Smit;Sara;NL;Dorpsstraat;7;;1234 AB;Utrecht;sara.smit@example.nl;"
+                            "+31 6 12345678;3085")},
+            {QStringLiteral("twowords"),
+             QStringLiteral("de Vries;Jan;NL;Lindelaan;42;b;2517 AK;Den Haag;"
+                            "jan.devries@example.nl;+31 6 87654321;3085")},
+            {QStringLiteral("dash"),
+             QStringLiteral("Bakker;Pieter;NL;Dorpsstraat;7;3;3511 LX;Utrecht;pieter@example.nl;06 11223344;3085")},
+            {QStringLiteral("bus"),
+             QStringLiteral("Dubois;Marie;BE;Veldstraat;45;bus 2;9000;Gent;marie.dubois@example.be;"
+                            "+32 470 12 34 56;6350")},
+            {QStringLiteral("company"),
+             QStringLiteral("Smit;Sara;NL;Industrieweg;12;A;3542 AD;Utrecht;"
+                            "inkoop@smit-interieur.example;+31 6 24681357;3085")},
+            {QStringLiteral("company_be"),
+             QStringLiteral("Peeters;Lotte;BE;Grote Markt;3;2;1000;BRUSSEL;"
+                            "lotte@peeters.example;+32 478 98 76 54;6350")},
+        };
+        for (const QString& producer : {QStringLiteral("gropdf"), QStringLiteral("ps2pdf"), QStringLiteral("qpdfwriter")}) {
+            for (const auto& [slip, row] : slips) {
+                const QString name = producer + u'_' + slip;
+                QTest::newRow(qPrintable(name)) << name << u"1001;Lindeboom;" + row + u";;;;";
+            }
+        }
+    }
+    void slipFamilyReadsExactly()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, row);
+        const Layouts::Layout layout = read(QStringLiteral("lindeboom.toml"),
+                                            contentOf(QStringLiteral(QUORVEL_TEST_DATA_DIR "/layouts/lindeboom.toml")));
+        QVERIFY(layout.warnings.isEmpty());
+        Layouts::use({layout, supplierLayout()});
+        const QString path = QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/slips/") + fixture + u".pdf";
+        const QString csv = TextExtractor({FileRef(path)}, QStringLiteral("1001")).doProcess();
+        QCOMPARE(csv.section(u'\n', 1, 1), row);
+    }
+
     // Layouts that both fit: the higher priority wins; an excluded keyword stops a
     // match, and the next layout (here the built-in one) is tried.
     void priorityAndExclusion_data()
@@ -454,6 +591,144 @@ private slots:
         QCOMPARE(outcome(QStringLiteral("slip.pdf"), lines), result);
     }
 
+    // Each new key on a slip whose lines move; "with" replaces one line (from 1).
+    void keysForMovingLines_data()
+    {
+        QTest::addColumn<QByteArray>("layout");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("with");
+        QTest::addColumn<QString>("result");
+        const QByteArray split = "[fields]\nHouseNo = { line = 7, pattern = '\\s(?<value>\\d.*)$', split = 'house_number' }\n";
+        QTest::newRow("split 7-3") << split << 0 << QString() << QStringLiteral("HouseNo=7|HouseNoSuffix=3");
+        QTest::newRow("split 45 bus 2") << split << 7 << QStringLiteral("Veldstraat 45 bus 2")
+                                        << QStringLiteral("HouseNo=45|HouseNoSuffix=bus 2");
+        QTest::newRow("split 12 A") << split << 7 << QStringLiteral("Kerkweg 12 A")
+                                    << QStringLiteral("HouseNo=12|HouseNoSuffix=A");
+        QTest::newRow("split 12/2") << split << 7 << QStringLiteral("Kerkweg 12/2")
+                                    << QStringLiteral("HouseNo=12|HouseNoSuffix=2");
+        QTest::newRow("split 42b") << split << 7 << QStringLiteral("Lindelaan 42b")
+                                   << QStringLiteral("HouseNo=42|HouseNoSuffix=b");
+        QTest::newRow("split, no addition")
+            << split << 7 << QStringLiteral("Molenweg 5") << QStringLiteral("HouseNo=5|HouseNoSuffix=");
+        QTest::newRow("split, no number: as read")
+            << split << 7 << QStringLiteral("Molenweg 12 bus") << QStringLiteral("HouseNo=12 bus|HouseNoSuffix=");
+        QTest::newRow("HouseNoSuffix as a field of its own")
+            << QByteArray("[fields]\nHouseNo = { line = 7, pattern = '(?<value>\\d+)' }\n"
+                          "HouseNoSuffix = { line = 7, pattern = '\\d+-(?<value>\\d+)$' }\n")
+            << 0 << QString() << QStringLiteral("HouseNo=7|HouseNoSuffix=3");
+        const QByteArray map = "[fields]\nCountryCode = { line = 9, map = { 'Nederland' = 'NL', 'Belgi\xc3\xab' = 'BE', "
+                               "'Belgie' = 'BE' } }\n[country]\nproduct_codes = { NL = '3085', BE = '6350' }\n";
+        QTest::newRow("map, spaces around") << map << 0 << QString() << QStringLiteral("CountryCode=BE|ProductCode=6350");
+        QTest::newRow("map, other case") << map << 9 << QStringLiteral("NEDERLAND")
+                                         << QStringLiteral("CountryCode=NL|ProductCode=3085");
+        QTest::newRow("map, spaces around its key")
+            << QByteArray("[fields]\nCountryCode = { line = 9, map = { ' belgi\xc3\xab ' = 'BE' } }\n") << 0
+            << QString() << QStringLiteral("CountryCode=BE");
+        QTest::newRow("map, not named: as read")
+            << map << 9 << QStringLiteral("Duitsland") << QStringLiteral("CountryCode=Duitsland|ProductCode=");
+        QTest::newRow("map on any field") << QByteArray("[fields]\nCity = { line = 8, take = 'last_word', "
+                                                        "map = { 'Utrecht' = 'UTRECHT' } }\n")
+                                          << 0 << QString() << QStringLiteral("City=UTRECHT");
+        const QByteArray strip = "[fields]\nFirstName = { line = 6, strip = '^t\\.a\\.v\\.\\s*', take = 'first_word' }\n"
+                                 "Surname = { line = 6, strip = '^t\\.a\\.v\\.\\s*', take = 'all_but_first' }\n";
+        QTest::newRow("strip before take") << strip << 0 << QString() << QStringLiteral("FirstName=Sara|Surname=Smit");
+        QTest::newRow("strip that matches nothing")
+            << strip << 6 << QStringLiteral("Sara van Dijk") << QStringLiteral("FirstName=Sara|Surname=van Dijk");
+        QTest::newRow("take, then pattern, as before")
+            << QByteArray("[fields]\nHouseNo = { line = 7, take = 'last_word', pattern = '^\\d+' }\n") << 0 << QString()
+            << QStringLiteral("HouseNo=7");
+        const QByteArray list = "[fields]\nSurname = { anchor = ['^t\\.a\\.v\\.', '^Verzendadres$'], offset = 1 }\n";
+        QTest::newRow("list of anchors: the first that matches wins, not the first line")
+            << list << 0 << QString() << QStringLiteral("Surname=Dorpsstraat 7-3");
+        QTest::newRow("list of anchors: the next when the first matches nothing")
+            << list << 6 << QStringLiteral("Sara Smit") << QStringLiteral("Surname=Smit Interieur B.V.");
+        const QByteArray named = "[anchors]\naddress = '^Verzendadres$'\n"
+                                 "place = { anchor = '^[1-9][0-9]{3}', below = 'address' }\n"
+                                 "[fields]\nEmail = { anchor = '@', below = 'address' }\n"
+                                 "Street = { at = 'place', offset = -1, take = 'first_word' }\n"
+                                 "City = { at = 'place', take = 'last_word' }\n"
+                                 "CompanyName = { anchor = 'Smit', above = 'place' }\n";
+        QTest::newRow("named anchors, below and above")
+            << named << 0 << QString()
+            << QStringLiteral("Email=sara.smit@example.nl|Street=Dorpsstraat|City=Utrecht|CompanyName=t.a.v. Sara Smit");
+        QTest::newRow("above: upwards from the named line")
+            << named << 6 << QStringLiteral("t.a.v. Sara de Wit")
+            << QStringLiteral("Email=sara.smit@example.nl|Street=Dorpsstraat|City=Utrecht|CompanyName=Smit Interieur B.V.");
+        QTest::newRow("below an anchor that is not found: nothing")
+            << named << 4 << QStringLiteral("Afleveradres") << QStringLiteral("Email=|Street=|City=|CompanyName=");
+    }
+    void keysForMovingLines()
+    {
+        QFETCH(QByteArray, layout);
+        QFETCH(int, at);
+        QFETCH(QString, with);
+        QFETCH(QString, result);
+        const Layouts::Layout read = Layouts::LayoutFile::read(QStringLiteral("t.toml"), layout);
+        QVERIFY(read.warnings.isEmpty());
+        Layouts::use({read});
+        QStringList lines = movingSlip;
+        if (at > 0)
+            lines[at - 1] = with;
+        QStringList names;
+        for (const QString& field : result.split(u'|'))
+            names << field.section(u'=', 0, 0);
+        QCOMPARE(given(names, QStringLiteral("slip.pdf"), lines), result);
+    }
+
+    // Both columns of a split come from the house number's line, for the window's
+    // provenance as for --explain.
+    void splitColumnsNameTheirLine()
+    {
+        Layouts::use({read(QStringLiteral("t.toml"),
+                           "[anchors]\nplace = '^1234 AB'\n"
+                           "[fields]\nHouseNo = { at = 'place', offset = -1, take = 'last_word', "
+                           "split = 'house_number' }\n")});
+        const LabelLayouts::LabelFields f = TextExtractor::getFields(QStringLiteral("slip.pdf"), movingSlip);
+        QCOMPARE(f.sourceLines.value(QStringLiteral("HouseNo"), -1), 6);
+        QCOMPARE(f.sourceLines.value(QStringLiteral("HouseNoSuffix"), -1), 6);
+    }
+
+    // Keywords and exclude match in any case only when the layout says so.
+    void keywordsIgnoreCaseOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QByteArray>("match");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("case counts") << QByteArray("keywords = ['Lindeboom Wonen']\n")
+                                     << QStringLiteral("keyword \"Lindeboom Wonen\" not found");
+        QTest::newRow("ignore_case") << QByteArray("keywords = ['Lindeboom Wonen']\nignore_case = true\n") << QString();
+        QTest::newRow("ignore_case, exclude") << QByteArray("exclude = ['artikelen']\nignore_case = true\n")
+                                              << QStringLiteral("excluded keyword \"artikelen\" found on line 12");
+    }
+    void keywordsIgnoreCaseOnlyWhenAsked()
+    {
+        QFETCH(QByteArray, match);
+        QFETCH(QString, refusal);
+        const Layouts::Layout layout = read(QStringLiteral("t.toml"), "[match]\n" + match + "[fields]\nCity = 'x'\n");
+        QCOMPARE(Layouts::LayoutMatch::refusal(layout, QStringLiteral("slip.pdf"), movingSlip).value_or(QString()),
+                 refusal);
+    }
+
+    // A named group other than "value" is most likely misspelt: the file is used,
+    // with a warning that names the place.
+    void misspeltGroupWarns_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("misspelt") << QByteArray("'^(?<val>\\d+)'")
+                                  << QStringList{QStringLiteral("t.toml:2:30: warning: \"pattern\" has the group \"val\" "
+                                                                "but none named \"value\", so the whole match is taken")};
+        QTest::newRow("value") << QByteArray("'^(?<value>\\d+)'") << QStringList{};
+        QTest::newRow("value and another") << QByteArray("'^(?<pc>\\d+) (?<value>.+)'") << QStringList{};
+        QTest::newRow("groups without names") << QByteArray("'^(\\d+)(a|b)'") << QStringList{};
+    }
+    void misspeltGroupWarns()
+    {
+        QFETCH(QByteArray, pattern);
+        QFETCH(QStringList, warnings);
+        QCOMPARE(read(QStringLiteral("t.toml"), "[fields]\nCity = { line = 1, pattern = " + pattern + " }\n").warnings,
+                 warnings);
+    }
+
     // A line longer than any label's is not matched, by an anchor or a pattern: the
     // docs' own MobileNumber pattern would take a minute on a line of 200,000.
     void longLinesAreNotMatched_data()
@@ -512,6 +787,23 @@ private slots:
                                 "  Surname: \"\" (no such line on the page)\n"
                                 "  City: \"\" (no such line on the page)\n"
                                 "  Email: \"anna.vdberg@example.nl\" (line 8: \"anna.vdberg@example.nl\")\n"));
+    }
+
+    // A required field that comes out empty is marked and the failure follows, but
+    // every field is still shown; a split and a map say so.
+    void explanationShowsEveryFieldWhenOneIsMissing()
+    {
+        Layouts::use({read(QStringLiteral("slip.toml"),
+                           "name = 'Lindeboom Wonen'\n[fields]\nSurname = { anchor = '^Naam:', required = true }\n"
+                           "HouseNo = { line = 7, take = 'last_word', split = 'house_number', required = true }\n"
+                           "CountryCode = { line = 9, map = { 'belgi\xc3\xab' = 'BE' } }\n")});
+        QCOMPARE(FieldExplanation::of(QStringLiteral("slip.pdf"), movingSlip),
+                 QStringLiteral("layout \"Lindeboom Wonen\" (slip.toml): takes it\n"
+                                "  Surname: \"\" (no such line on the page) [required: missing]\n"
+                                "  CountryCode: \"BE\" (line 9: \"  Belgi\u00eb \", by map from \"Belgi\u00eb\")\n"
+                                "  HouseNo: \"7\" (line 7: \"Dorpsstraat 7-3\")\n"
+                                "  HouseNoSuffix: \"3\" (line 7: \"Dorpsstraat 7-3\", split from HouseNo)\n"
+                                "  fails: slip.pdf: the layout slip.toml finds no Surname, which it requires\n"));
     }
 };
 

@@ -2,13 +2,13 @@
 
 #include "layout_pattern.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 
 // A label layout read from a layout file: which files it takes and where each field
 // of the CSV row is on page 1. Made by LayoutFile::read, used by LayoutMatch.
@@ -37,19 +37,26 @@ struct Anchor {
 };
 
 struct FieldRule {
-    QString field;                           // a CSV column: "Surname", "City", ...
-    std::optional<QString> value;            // a fixed value: no line is read
-    std::optional<int> line;                 // 1 is the first line, -1 the last
-    std::optional<Anchor> anchor;            // or the line an anchor finds
-    std::optional<Pattern> strip;            // first: its first match is cut from the line
-    Take take = Take::Line;                  // then: the part of the line taken
-    int word = 1;                            // for Take::Word: 1 the first, -1 the last
-    std::optional<Pattern> pattern;          // then: the group "value", else the whole match
-    bool splitHouseNumber = false;           // then (HouseNo only): HouseNoSuffix gets the addition
-    QList<std::pair<QString, QString>> map;  // last: a value named here (any case, trimmed) -> this
-    bool required = false;                   // an empty value fails the file
+    QString field;                   // a CSV column: "Surname", "City", ...
+    std::optional<QString> value;    // a fixed value: no line is read
+    std::optional<int> line;         // 1 is the first line, -1 the last
+    std::optional<Anchor> anchor;    // or the line an anchor finds
+    std::optional<Pattern> strip;    // first: its first match is cut from the line
+    Take take = Take::Line;          // then: the part of the line taken
+    int word = 1;                    // for Take::Word: 1 the first, -1 the last
+    std::optional<Pattern> pattern;  // then: the group "value", else the whole match
+    bool splitHouseNumber = false;   // then (HouseNo only): HouseNoSuffix gets the addition
+    QHash<QString, QString> map;     // last: mapKey(value) -> the value given instead
+    bool required = false;           // an empty value fails the file
     FilePosition position;
 };
+
+// A value as a map's key: trimmed and case-folded, so that "Nederland",
+// " NEDERLAND " and "nederland" name the same entry.
+inline QString mapKey(const QString& text)
+{
+    return text.trimmed().toCaseFolded();
+}
 
 struct CountryRule {
     QString fixed;                        // "NL", "BE", ...

@@ -4,6 +4,8 @@
 #include "layout_fields.h"
 #include "layout_nesting.h"
 
+#include <QHash>
+
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -210,7 +212,7 @@ private:
             fail(node.source(),
                  {QT_TRANSLATE_NOOP("ZQFailure",
                                     "\"anchor\" must be a regular expression or a list of them, e.g. "
-                                    "['^t\\\\.a\\\\.v\\\\.', '^Afleveradres$']")});
+                                    "['^t\\.a\\.v\\.', '^Afleveradres$']")});
         if (list->size() > maxAnchorPatterns)
             fail(node.source(), {QT_TRANSLATE_NOOP("ZQFailure", "\"anchor\" lists at most %1 regular expressions")},
                  {QString::number(maxAnchorPatterns)});
@@ -399,23 +401,20 @@ private:
         return true;
     }
 
-    QList<std::pair<QString, QString>> readMap(const toml::node& node) const
+    QHash<QString, QString> readMap(const toml::node& node) const
     {
         const toml::table* entries = node.as_table();
         if (!entries)
             fail(node.source(),
                  {QT_TRANSLATE_NOOP("ZQFailure", "\"map\" must be a table of texts, e.g. { \"Nederland\" = \"NL\" }")});
-        QList<std::pair<QString, QString>> map;
+        QHash<QString, QString> map;
         for (auto&& [key, value] : *entries) {
-            const QString from = QString::fromUtf8(key.str().data(), qsizetype(key.str().size())).trimmed();
-            for (const auto& [earlier, to] : map) {
-                if (earlier.compare(from, Qt::CaseInsensitive) == 0)
-                    fail(key.source(),
-                         {QT_TRANSLATE_NOOP("ZQFailure",
-                                            "\"map\" names %1 twice (case and surrounding spaces do not count)")},
-                         {quoted(key.str())});
-            }
-            map << std::pair{from, string(value, key.str())};
+            const QString from = mapKey(QString::fromUtf8(key.str().data(), qsizetype(key.str().size())));
+            if (map.contains(from))
+                fail(key.source(),
+                     {QT_TRANSLATE_NOOP("ZQFailure", "\"map\" names %1 twice (case and surrounding spaces do not count)")},
+                     {quoted(key.str())});
+            map.insert(from, string(value, key.str()));
         }
         return map;
     }

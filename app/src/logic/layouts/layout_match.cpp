@@ -73,14 +73,13 @@ private:
                 to = std::min(to, *base);
             }
             const bool upwards = !anchor.above.isEmpty();  // the nearest line above first
-            for (const Pattern& pattern : anchor.patterns) {
+            // The patterns in turn, each over all the searched lines: the first that matches wins.
+            for (qsizetype p = 0; p < anchor.patterns.size() && !found; ++p) {
                 for (qsizetype n = 0; n < to - from && !found; ++n) {
                     const qsizetype i = upwards ? to - 1 - n : from + n;
-                    if (pattern.match(m_lines.at(i)).hasMatch())
+                    if (anchor.patterns.at(p).match(m_lines.at(i)).hasMatch())
                         found = i;
                 }
-                if (found)
-                    break;
             }
         }
         if (!found)
@@ -132,12 +131,10 @@ QString patterned(const FieldRule& rule, const QString& text)
 // spaces around it; nothing when the map does not name it.
 std::optional<QString> mapped(const FieldRule& rule, const QString& text)
 {
-    const QString key = text.trimmed();
-    for (const auto& [from, to] : rule.map) {
-        if (from.compare(key, Qt::CaseInsensitive) == 0)
-            return to;
-    }
-    return std::nullopt;
+    const auto to = rule.map.constFind(mapKey(text));
+    if (to == rule.map.cend())
+        return std::nullopt;
+    return *to;
 }
 
 QString countryOf(const CountryRule& rule, const LabelLayouts::LabelFields& fields)
@@ -216,6 +213,8 @@ Extraction LayoutMatch::read(const Layout& layout, const QStringList& lines)
             if (parts)
                 source.value = parts->number;
             result.fields.houseNoSuffix = suffix.value;
+            if (suffix.line > 0)
+                result.fields.sourceLines.insert(suffix.field, suffix.line - 1);
             result.sources << suffix;
         }
         if (const std::optional<QString> to = mapped(rule, source.value)) {
