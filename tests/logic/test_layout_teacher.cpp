@@ -101,6 +101,76 @@ private slots:
             QVERIFY2(!expected.contains(check.fileName) || !check.fields, qPrintable(check.fileName));
     }
 
+    // Another supplier's family, made for the layout files' tests (six kinds of slip
+    // from three producers: a company line with "t.a.v." above the street, the
+    // mobile number after "Mobiel:" or "Tel.", the e-mail with or without its label,
+    // below the supplier's own address). The operator points at the lines the
+    // hand-written layout reads from; the taught layout must give what it gives.
+    void taughtLayout_readsAsTheHandWrittenOne_data()
+    {
+        QTest::addColumn<QStringList>("taught");
+        QTest::addColumn<int>("same");  // of the 18 slips
+        // One slip cannot tell "t.a.v." or "Mobiel:" on another from a name or a
+        // heading; a plain slip and one with a company can.
+        QTest::newRow("one plain slip") << QStringList{QStringLiteral("gropdf_plain.pdf")} << 9;
+        QTest::newRow("one slip with a company") << QStringList{QStringLiteral("gropdf_company.pdf")} << 6;
+        QTest::newRow("a plain slip and one with a company")
+            << QStringList{QStringLiteral("gropdf_plain.pdf"), QStringLiteral("qpdfwriter_company.pdf")} << 18;
+        QTest::newRow("three slips") << QStringList{QStringLiteral("gropdf_plain.pdf"),
+                                                    QStringLiteral("qpdfwriter_company.pdf"),
+                                                    QStringLiteral("ps2pdf_bus.pdf")}
+                                     << 18;
+    }
+    void taughtLayout_readsAsTheHandWrittenOne()
+    {
+        QFETCH(QStringList, taught);
+        QFETCH(int, same);
+        QFile handFile(dataDir + QStringLiteral("/layouts/lindeboom.toml"));
+        QVERIFY(handFile.open(QIODevice::ReadOnly));
+        const Layouts::Layout hand = Layouts::LayoutFile::read(QStringLiteral("lindeboom.toml"), handFile.readAll());
+        QList<FileRef> files;
+        const QDir dir(dataDir + QStringLiteral("/pdf/slips"));
+        for (const QString& name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+            files << FileRef(dir.filePath(name));
+        const QList<FileCheck> checks = BatchCheck::checkAll(files);
+        QCOMPARE(checks.size(), 18);
+        const auto partOf = [](const QString& field) -> std::optional<Part> {
+            static const QMap<QString, Part> parts{
+                {QStringLiteral("Surname"), Part::Name},   {QStringLiteral("Street"), Part::Address},
+                {QStringLiteral("Postcode"), Part::Place}, {QStringLiteral("CountryCode"), Part::Country},
+                {QStringLiteral("Email"), Part::Email},    {QStringLiteral("MobileNumber"), Part::Mobile}};
+            return parts.contains(field) ? std::optional<Part>(parts.value(field)) : std::nullopt;
+        };
+        Lesson lesson{QStringLiteral("Lindeboom Wonen"), {{QStringLiteral("CompanyName"), QStringLiteral("Lindeboom")}}, {}};
+        for (const FileCheck& check : checks) {
+            if (!taught.contains(check.fileName))
+                continue;
+            Slip slip{check.fileName, check.lines, {}};
+            for (const Layouts::FieldSource& source : Layouts::LayoutMatch::read(hand, check.lines).sources) {
+                if (const std::optional<Part> part = partOf(source.field); part && source.line > 0)
+                    slip.picks.insert(*part, source.line - 1);
+            }
+            lesson.slips << slip;
+        }
+        const Layouts::Layout layout = readTaught(lesson);
+        int alike = 0;
+        QStringList differ;
+        for (const FileCheck& check : checks) {
+            const QString want = RowFields::csvRow(
+                Layouts::LayoutMatch::extract(hand, check.fileName, check.lines).fields, {});
+            const QString got = Layouts::LayoutMatch::refusal(layout, check.fileName, check.lines)
+                ? QStringLiteral("not taken")
+                : RowFields::csvRow(Layouts::LayoutMatch::read(layout, check.lines).fields, {});
+            if (got == want)
+                ++alike;
+            else
+                differ << check.fileName + u": " + got + u" in place of " + want;
+        }
+        if (alike != same)
+            qInfo().noquote() << differ.join(u'\n');
+        QCOMPARE(alike, same);
+    }
+
     // What one slip cannot tell apart: a title that is the slip's own ("Pakbon 12"
     // beside "Leverbon 13") and an address block whose lines vary in number. The
     // second slip drops the title from the keywords and counts the name and street
@@ -163,6 +233,29 @@ private slots:
                               QStringLiteral("Den Haag"), QStringLiteral("jan@example.nl")}));
     }
 
+    // The mobile number after "Tel." on one slip, after "Mobiel:" below a landline's
+    // "Tel." on another, and nothing else to count from: the labels become a list
+    // of anchors, "Mobiel:" first, which finds the number on both.
+    void differentLabels_becomeAListOfAnchors()
+    {
+        const QStringList a{QStringLiteral("ACME BV"), QStringLiteral("Jan Smit"), QStringLiteral("Tel. +31 6 12345678")};
+        const QStringList b{QStringLiteral("ACME BV"), QStringLiteral("Sara de Wit"),
+                            QStringLiteral("Tel. 030 1234567"), QStringLiteral("Mobiel: 06 87654321")};
+        const Lesson lesson{QStringLiteral("Acme"),
+                            {},
+                            {slipOf(QStringLiteral("a.pdf"), a, {{Part::Name, 1}, {Part::Mobile, 2}}),
+                             slipOf(QStringLiteral("b.pdf"), b, {{Part::Name, 1}, {Part::Mobile, 3}})}};
+        QCOMPARE(LayoutTeacher::unanchoredParts(lesson), QList<Part>());
+        const QString text = LayoutTeacher::layoutText(lesson, taughtOn);
+        QVERIFY2(text.contains(u"MobileNumber = { anchor = ['^Mobiel:', '^Tel\\.'], strip = '^(?:Tel\\.|Mobiel:)\\s*'"),
+                 qPrintable(text));
+        const Layouts::Layout layout = readTaught(lesson);
+        QCOMPARE(Layouts::LayoutMatch::extract(layout, QStringLiteral("a.pdf"), a).fields.mobileNumber,
+                 QStringLiteral("+31 6 12345678"));
+        QCOMPARE(Layouts::LayoutMatch::extract(layout, QStringLiteral("b.pdf"), b).fields.mobileNumber,
+                 QStringLiteral("06 87654321"));
+    }
+
     // A part that no anchor finds on every slip, or that one slip lacks, is left
     // out and said so; the layout still reads, labels stripped from their values.
     void partWithoutCommonAnchor_isLeftOutAndSaid()
@@ -202,7 +295,7 @@ private slots:
     {
         QFETCH(QString, heading);
         const QStringList lines{heading, QStringLiteral("Jan Smit"), QStringLiteral("Lindelaan 4"),
-                                QStringLiteral("Telefoon: 06 1234"), QStringLiteral("2517 AK Den Haag")};
+                                QStringLiteral("Telefoon: 06 12345678"), QStringLiteral("2517 AK Den Haag")};
         const Lesson lesson{heading,
                             {{QStringLiteral("CompanyName"), heading}},
                             {slipOf(heading, lines, {{Part::Name, 1}, {Part::Address, 2}, {Part::Mobile, 3}})}};
@@ -211,7 +304,7 @@ private slots:
         const LabelLayouts::LabelFields f = Layouts::LayoutMatch::extract(layout, QStringLiteral("x.pdf"), lines).fields;
         QCOMPARE(QStringList({f.companyName, f.firstName, f.surname, f.street, f.houseNo, f.mobileNumber}),
                  QStringList({heading, QStringLiteral("Jan"), QStringLiteral("Smit"), QStringLiteral("Lindelaan"),
-                              QStringLiteral("4"), QStringLiteral("06 1234")}));
+                              QStringLiteral("4"), QStringLiteral("06 12345678")}));
     }
 
     // A layout in use that takes a taught slip (and reads it wrongly) is tried after

@@ -100,15 +100,18 @@ bool isFixedText(const QString& line)
 }
 
 // The label a line begins with, before its value: "Telefoon:" of "Telefoon: 06 12",
-// "Tel." of "Tel. +31 6 12"; empty when there is none.
+// "Tel." of "Tel. +31 6 12", "t.a.v." of "t.a.v. Sara Smit" (a label ending in a dot
+// is followed by a space, so "sara.smit@x.nl" has none; initials such as "J.P." are
+// none either); empty when there is none.
 QString labelOf(const QString& line)
 {
     static const QRegularExpression reLabel(
-        QStringLiteral("^\\s*(\\p{L}[\\p{L}\\- ]{0,30}:|\\p{L}{2,12}\\.)\\s*(?=[^\\s:])"));
+        QStringLiteral("^\\s*(?:(\\p{L}[\\p{L}\\- ]{0,30}:)\\s*|(\\p{L}\\.(?:\\p{Ll}\\.){1,4}|\\p{L}{2,12}\\.)\\s+)"
+                       "(?=[^\\s:])"));
     const QRegularExpressionMatch m = reLabel.match(line);
     if (!m.hasMatch() || m.capturedEnd(0) >= line.size())
         return {};
-    return m.captured(1);
+    return m.hasCaptured(1) ? m.captured(1) : m.captured(2);
 }
 
 // The fixed part of a line for the [match] keywords: the line, its label, or its
@@ -135,22 +138,26 @@ bool isHeading(const QString& line)
 }
 
 struct Anchor {
-    QString pattern;
-    int offset = 0;  // the part's line minus the anchor's
-    int rank = 0;    // the lower the better, before the distance
-    QString what;    // for the comment: `the line "Verzenden naar:"`
+    QStringList patterns;  // tried in order, as a layout file's list of anchors is
+    int offset = 0;        // the part's line minus the anchor's
+    int rank = 0;          // the lower the better, before the distance
+    QString what;          // for the comment: `the line "Verzenden naar:"`
     bool sameLine() const { return offset == 0 && rank == 0; }
-    bool operator==(const Anchor& other) const { return pattern == other.pattern && offset == other.offset; }
+    bool operator==(const Anchor& other) const { return patterns == other.patterns && offset == other.offset; }
+    bool isPlace() const { return patterns == QStringList{kPlaceShape}; }
 };
 
-// Whether the anchor finds the line: its first match, as LayoutMatch looks for it.
+// Whether the anchor finds the line as LayoutMatch looks for it: the first of its
+// patterns that matches a line gives its first such line.
 bool holds(const Anchor& anchor, const QStringList& lines, int line)
 {
-    const QRegularExpression re(anchor.pattern);
     const qsizetype searched = std::min(lines.size(), Layouts::LayoutMatch::anchorLines);
-    for (qsizetype i = 0; i < searched; ++i) {
-        if (re.match(lines.at(i)).hasMatch())
-            return i + anchor.offset == line;
+    for (const QString& pattern : anchor.patterns) {
+        const QRegularExpression re(pattern);
+        for (qsizetype i = 0; i < searched; ++i) {
+            if (re.match(lines.at(i)).hasMatch())
+                return i + anchor.offset == line;
+        }
     }
     return false;
 }
@@ -160,18 +167,19 @@ QList<Anchor> anchorsOn(const Slip& slip, Part part)
 {
     const int line = slip.picks.value(part);
     QList<Anchor> anchors;
-    const auto add = [&](Anchor anchor) {
+    const auto add = [&](const QString& pattern, int offset, int rank, const QString& what) {
+        const Anchor anchor{{pattern}, offset, rank, what};
         if (!anchors.contains(anchor) && holds(anchor, slip.lines, line))
             anchors << anchor;
     };
     if (const QString label = labelOf(slip.lines.at(line)); !label.isEmpty())
-        add({u'^' + literalPattern(label), 0, 0, u"its own label \"" + label + u'"'});
+        add(u'^' + literalPattern(label), 0, 0, u"its own label \"" + label + u'"');
     if (const auto place = slip.picks.constFind(Part::Place); place != slip.picks.cend() && *place != line)
-        add({kPlaceShape, line - *place, isBlockPart(part) ? 1 : 2, QStringLiteral("the postcode line")});
+        add(kPlaceShape, line - *place, isBlockPart(part) ? 1 : 2, QStringLiteral("the postcode line"));
     else if (place != slip.picks.cend())
-        add({kPlaceShape, 0, 1, QStringLiteral("its shape")});
+        add(kPlaceShape, 0, 1, QStringLiteral("its shape"));
     if (const auto email = slip.picks.constFind(Part::Email); email != slip.picks.cend())
-        add({QStringLiteral("@"), line - *email, 2, QStringLiteral("the line with \"@\"")});
+        add(QStringLiteral("@"), line - *email, 2, QStringLiteral("the line with \"@\""));
     const QList<int> picked = slip.picks.values();
     // An anchor is looked for among the first lines only: a line below them finds
     // nothing, and a page of thousands of lines would cost each of them a search.
@@ -181,11 +189,37 @@ QList<Anchor> anchorsOn(const Slip& slip, Part part)
         if (i == line)
             continue;
         if (const QString label = labelOf(text); !label.isEmpty())
-            add({u'^' + literalPattern(label), line - i, 2, u"the line \"" + label + u"\u2026\""});
+            add(u'^' + literalPattern(label), line - i, 2, u"the line \"" + label + u"\u2026\"");
         else if (!picked.contains(i) && isFixedText(text))
-            add({u'^' + literalPattern(text) + u'$', line - i, isHeading(text) ? 2 : 3, u"the line \"" + text + u'"'});
+            add(u'^' + literalPattern(text) + u'$', line - i, isHeading(text) ? 2 : 3, u"the line \"" + text + u'"');
     }
     return anchors;
+}
+
+// Slips that name the part by different labels on its own line ("Mobiel:" on one,
+// "Tel." on another that has no "Mobiel:"): the labels as a list, in an order in
+// which the first that matches finds the part's line on every slip; nothing when
+// a slip has no label there or no order holds.
+std::optional<Anchor> labelList(const Lesson& lesson, Part part)
+{
+    QStringList labels;
+    for (const Slip& slip : lesson.slips) {
+        const QString label = labelOf(slip.lines.at(slip.picks.value(part)));
+        if (label.isEmpty())
+            return std::nullopt;
+        if (!labels.contains(u'^' + literalPattern(label)))
+            labels << u'^' + literalPattern(label);
+    }
+    if (labels.size() < 2 || labels.size() > 4)  // one is a common anchor already; 4! orders at most
+        return std::nullopt;
+    std::sort(labels.begin(), labels.end());
+    do {
+        const Anchor anchor{labels, 0, 0, QStringLiteral("the first of its labels found on the slip")};
+        if (std::all_of(lesson.slips.cbegin(), lesson.slips.cend(),
+                        [&anchor, part](const Slip& slip) { return holds(anchor, slip.lines, slip.picks.value(part)); }))
+            return anchor;
+    } while (std::next_permutation(labels.begin(), labels.end()));
+    return std::nullopt;
 }
 
 // The best anchor that finds the part's line on every slip that has the part;
@@ -200,22 +234,24 @@ std::optional<Anchor> anchorOf(const Lesson& lesson, Part part)
         common.removeIf([&here](const Anchor& a) { return !here.contains(a); });
     }
     if (common.isEmpty())
-        return std::nullopt;
+        return labelList(lesson, part);
     return *std::min_element(common.cbegin(), common.cend(), [](const Anchor& a, const Anchor& b) {
         const auto key = [](const Anchor& x) { return std::tuple(x.rank, std::abs(x.offset), x.offset < 0); };
         return key(a) < key(b);
     });
 }
 
-// The label the part's line begins with on every slip; empty when they differ.
-QString commonLabel(const Lesson& lesson, Part part)
+// The labels the part's line begins with on the slips, each once: cut from the line
+// before its value is taken, wherever one of them stands there.
+QStringList labelsOf(const Lesson& lesson, Part part)
 {
-    const QString label = labelOf(lesson.slips.first().lines.at(lesson.slips.first().picks.value(part)));
+    QStringList labels;
     for (const Slip& slip : lesson.slips) {
-        if (labelOf(slip.lines.at(slip.picks.value(part))) != label)
-            return {};
+        const QString label = labelOf(slip.lines.at(slip.picks.value(part)));
+        if (!label.isEmpty() && !labels.contains(label))
+            labels << label;
     }
-    return label;
+    return labels;
 }
 
 // The fixed texts at the head of a slip: the lines above its first pick, down to
@@ -274,8 +310,12 @@ const QString kPlaceAnchorName = QStringLiteral("postcode");
 
 QString placeOf(const Anchor& anchor)
 {
-    const QString at = anchor.pattern == kPlaceShape ? QString(u"at = \"" + kPlaceAnchorName + u'"')
-                                                     : QString(u"anchor = " + patternString(anchor.pattern));
+    QStringList patterns;
+    for (const QString& pattern : anchor.patterns)
+        patterns << patternString(pattern);
+    const QString at = anchor.isPlace() ? QString(u"at = \"" + kPlaceAnchorName + u'"')
+        : anchor.patterns.size() == 1   ? QString(u"anchor = " + patterns.first())
+                                        : QString(u"anchor = [" + patterns.join(u", ") + u']');
     return at + (anchor.offset ? u", offset = " + QString::number(anchor.offset) : QString());
 }
 
@@ -302,10 +342,14 @@ const QString kCountryNames = QStringLiteral(
 
 // The [fields] entries of one part, found by the anchor; a label the part's line
 // begins with is stripped before its value is taken.
-QString fieldLines(Part part, const Anchor& anchor, const QString& label)
+QString fieldLines(Part part, const Anchor& anchor, const QStringList& labels)
 {
+    QStringList escaped;
+    for (const QString& label : labels)
+        escaped << literalPattern(label);
+    const QString strip = escaped.size() == 1 ? escaped.first() : u"(?:" + escaped.join(u'|') + u')';
     const QString at = placeOf(anchor)
-        + (label.isEmpty() ? QString() : u", strip = " + patternString(u'^' + literalPattern(label) + u"\\s*"));
+        + (labels.isEmpty() ? QString() : u", strip = " + patternString(u'^' + strip + u"\\s*"));
     const auto entry = [&at](const QString& column, const QString& rest) -> QString {
         return column + u" = { " + at + (rest.isEmpty() ? QString() : u", " + rest) + u" }\n";
     };
@@ -325,8 +369,11 @@ QString fieldLines(Part part, const Anchor& anchor, const QString& label)
         return text + entry(QStringLiteral("Postcode"), pattern(u"^(?<value>" + kPostcode + u')') + u", " + required)
             + entry(QStringLiteral("City"), pattern(u'^' + kPostcode + u"\\s+(?<value>.+)$") + u", " + required);
     case Part::Country: return text + entry(QStringLiteral("CountryCode"), u"map = " + kCountryNames);
-    case Part::Email: return text + entry(QStringLiteral("Email"), QString());
-    case Part::Mobile: return text + entry(QStringLiteral("MobileNumber"), QString());
+    // The address and the number by their shapes, whatever label stands before them
+    // on a slip that was not taught.
+    case Part::Email: return text + entry(QStringLiteral("Email"), pattern(QStringLiteral("(?<value>[^\\s:]+@\\S+)")));
+    case Part::Mobile:
+        return text + entry(QStringLiteral("MobileNumber"), pattern(QStringLiteral("(?<value>\\+?\\d[\\d ()/-]{6,}\\d)")));
     }
     return text;
 }
@@ -409,8 +456,8 @@ QString layoutText(const Lesson& lesson, const QDate& taughtOn)
             continue;
         }
         countryField = countryField || part == Part::Country;
-        placeAnchor = placeAnchor || anchor->pattern == kPlaceShape;
-        fields += fieldLines(part, *anchor, commonLabel(lesson, part));
+        placeAnchor = placeAnchor || anchor->isPlace();
+        fields += fieldLines(part, *anchor, labelsOf(lesson, part));
     }
     if (placeAnchor)
         text += u"\n[anchors]\n# The postcode line, by its shape: four digits, a Dutch postcode's letters, the city.\n"
