@@ -81,7 +81,7 @@ class TestTeach : public QObject {
         QCOMPARE(m_app->statuses().at(rowOf(QStringLiteral("houthoek_tim.pdf"))), QStringLiteral("error"));
         m_app->fileList()->goToRow(rowOf(QStringLiteral("houthoek_tim.pdf")));
         QTest::mouseClick(m_app->find<QPushButton>("leaveOut"), Qt::LeftButton);
-        m_app->processButton()->click();
+        QVERIFY(m_app->makeCsv());
         const QStringList rows = readCsv().split(u'\n');
         QCOMPARE(rows.size(), 9);  // the header, the supplier's 7 slips, the built-in label
         const QMap<QString, QString> expected = TeachFamily::expectedRows(dataDir);

@@ -1,5 +1,6 @@
 #include "teach_view.h"
 
+#include "cautious_question.h"
 #include "failure_text.h"
 #include "file_message.h"
 #include "file_replacement.h"
@@ -8,7 +9,6 @@
 #include "layout_file.h"
 #include "layout_match.h"
 #include "layout_trial.h"
-#include "replace_question.h"
 #include "row_fields.h"
 #include "teach_page.h"
 
@@ -373,13 +373,15 @@ void TeachView::save()
     }
     // Another layout of the same name is the operator's earlier work: replaced only
     // when they say so.
-    const QString text = m_text;
-    ReplaceQuestion::ask(this, QStringLiteral("replaceLayoutQuestion"),
-                         tr("%1 already exists.\nReplace it with the new layout?").arg(FileMessage::escaped(path)),
-                         [this, path, text](bool replace) {
-                             if (replace)
-                                 write(path, text);
-                         });
+    const auto [question, replace] = cautiousQuestion(
+        this, QMessageBox::Question,
+        tr("%1 already exists.\nReplace it with the new layout?").arg(FileMessage::escaped(path)),
+        "replaceLayoutQuestion", tr("Replace"), "replace", QMessageBox::AcceptRole);
+    connect(question, &QMessageBox::finished, this, [this, question, replace, path, text = m_text] {
+        if (question->clickedButton() == replace)
+            write(path, text);
+    });
+    question->open();
 }
 
 void TeachView::write(const QString& path, const QString& text)
