@@ -253,16 +253,15 @@ int main(int argc, char** argv)
     for (const QString& name : family.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
         slips << family.filePath(name);
     app.choose(slips);
-    ok = ok && QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });
+    ok = QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); }) && ok;
     app.fileList()->setFocus(Qt::TabFocusReason);
-    app.fileList()->goToRow(1);  // brakel_jan.pdf
-    QTest::keyClick(app.fileList(), Qt::Key_F9);
+    app.fileList()->goToRow(1);                    // brakel_jan.pdf
+    app.find<QPushButton>("teachLabel")->click();  // F9 needs the window active, which the question was
     TeachView* teach = nullptr;
-    ok = ok
-        && QTest::qWaitFor([&app, &teach] { return (teach = app.find<TeachView>("teachView")) && teach->isVisible(); });
+    ok = QTest::qWaitFor([&app, &teach] { return (teach = app.find<TeachView>("teachView")) && teach->isVisible(); }) && ok;
     if (teach) {
         auto* page = teach->findChild<TeachPage*>(QStringLiteral("teachPage"));
-        ok = ok && QTest::qWaitFor([page] { return page->isDrawn(); });
+        ok = QTest::qWaitFor([page] { return page->isDrawn(); }) && ok;
         page->setCurrentLine(4);
         for (const Qt::Key part : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_6, Qt::Key_5})
             QTest::keyClick(page, part);
@@ -270,18 +269,18 @@ int main(int argc, char** argv)
         teach->findChild<QLineEdit*>(QStringLiteral("teachCompany"))->setText(QStringLiteral("Brakel"));
         QCoreApplication::processEvents();
         const QString path = folder.filePath(QStringLiteral("%1-teach-label.png").arg(picture++));
-        ok = ok && teach->grab().save(path);
+        ok = teach->grab().save(path) && ok;
         std::printf("%s\n", qPrintable(path));
         // As it opens over the window on a 1024 x 600 screen with a panel.
         teach->resize(QSize(1024, 600 - 32) * 0.96);
         QCoreApplication::processEvents();
         const QString small = folder.filePath(QStringLiteral("%1-teach-label-1024x600.png").arg(picture++));
-        ok = ok && teach->grab().save(small);
+        ok = teach->grab().save(small) && ok;
         std::printf("%s\n", qPrintable(small));
         QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
-        ok = ok && QTest::qWaitFor([&app] { return !app.find<TeachView>("teachView"); });
-        ok = ok && QTest::qWaitFor([&app] { return app.checkSummary()->text().contains(u"7 goed"); });
-        ok = ok && save(app, folder, QStringLiteral("%1-taught-batch.png").arg(picture++));
+        ok = QTest::qWaitFor([&app] { return !app.find<TeachView>("teachView"); }) && ok;
+        ok = QTest::qWaitFor([&app] { return app.checkSummary()->text().contains(u"7 goed"); }) && ok;
+        ok = save(app, folder, QStringLiteral("%1-taught-batch.png").arg(picture++)) && ok;
     }
     TeachView::setTodayForTesting({});
     return ok ? 0 : 1;
