@@ -9,6 +9,7 @@
 #include "layout_fields.h"
 #include "layout_file.h"
 #include "layout_nesting.h"
+#include "row_defaults.h"
 #include "text_extractor.h"
 
 #include <QDir>
@@ -824,6 +825,23 @@ private slots:
                                     "layout slow.toml was being tried"));
         }
         QCOMPARE(Layouts::fromLayoutFiles(QStringLiteral("slip.pdf"), supplierLines)->fields.layout, taker);
+    }
+
+    // A row typed for a file that gave none takes the fixed values of the layout
+    // that takes the file; finding it spends a budget as the check did, and once
+    // that is spent no layout is known (a page of many lines and a layout file of
+    // many keywords took a minute here, on the window's thread).
+    void typedRowsDefaultsWithinTheBudget()
+    {
+        Layouts::use({read(QStringLiteral("kw.toml"),
+                           "[match]\nkeywords = ['Afleveradres']\n[fields]\nCompanyName = 'Fernhout'\n")});
+        const Layouts::RowDefaults taken = Layouts::rowDefaults(QStringLiteral("slip.pdf"), supplierLines);
+        QCOMPARE(taken.layout, QStringLiteral("kw.toml"));
+        QCOMPARE(taken.valueOf(QStringLiteral("CompanyName"), QString()), QStringLiteral("Fernhout"));
+        const Layouts::RowDefaults spent = Layouts::rowDefaults(QStringLiteral("slip.pdf"), supplierLines,
+                                                                std::chrono::milliseconds(0));
+        QCOMPARE(spent.layout, QString());
+        QCOMPARE(spent.valueOf(QStringLiteral("CompanyName"), QString()), QString());
     }
 
     // --explain tells where each field of a layout came from; a field whose line is
