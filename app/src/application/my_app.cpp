@@ -123,7 +123,7 @@ void MyApp::useLayoutFiles()
         qWarning().noquote() << QString::fromUtf8(warning.what());
     if (!loaded.problems.isEmpty())
         tellOfLayoutFiles(m_noticeBar, tr("A layout file cannot be used and is left out: %1"), loaded.problems,
-                          NoticeKind::Info);
+                          NoticeKind::Error);
     if (!loaded.warnings.isEmpty())
         tellOfLayoutFiles(m_noticeBar, tr("A layout file is used, with a warning: %1"), loaded.warnings, NoticeKind::Info);
 }
