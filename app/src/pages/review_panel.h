@@ -28,6 +28,7 @@ public:
 
 private:
     QString describe(int row) const;
+    QString fromLayout(int row) const;
 
     ReviewTable* m_table;
     QScrollArea* m_textArea;
