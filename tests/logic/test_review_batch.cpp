@@ -206,6 +206,9 @@ private slots:
         QTest::newRow("house number addition")
             << QStringLiteral("1001.pdf") << with(standardLabel, 3, QStringLiteral("Dorpsstraat 12a"))
             << Finding::Kind::HouseNoAddition << rowWith(standardRow, 8, QStringLiteral("a"));
+        QTest::newRow("a formula as city")
+            << QStringLiteral("1001.pdf") << with(standardLabel, 4, QStringLiteral("1234 AB @SUM(A1)"))
+            << Finding::Kind::SpreadsheetRisk << rowWith(standardRow, 10, QStringLiteral("SUM(A1)"));
     }
 
     void applySuggestion()
@@ -233,6 +236,18 @@ private slots:
             batch.setValue(0, field, value);
         QCOMPARE(rowsOf(batch), before);
         QVERIFY(!batch.isEditedRow(0));
+    }
+
+    // A formula the operator types is told as one read from a PDF is, and written
+    // as typed unless the operator takes the suggestion.
+    void typedFormulaIsAWarningAndStaysAsTyped()
+    {
+        ReviewBatch batch = batchOf({checkOf(QStringLiteral("1001.pdf"), standardLabel)});
+        QCOMPARE(batch.state(0), RowState::Ok);
+        batch.setValue(0, QStringLiteral("Street"), QStringLiteral("=cmd|' /C calc'!A0"));
+        QCOMPARE(batch.state(0), RowState::Warning);
+        QVERIFY2(findingsOf(batch, 0).contains(QStringLiteral("runs it as a formula")), qPrintable(findingsOf(batch, 0)));
+        QCOMPARE(rowsOf(batch), QStringList{rowWith(standardRow, 6, QStringLiteral("=cmd|' /C calc'!A0"))});
     }
 
     void resetRow()

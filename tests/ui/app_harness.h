@@ -96,6 +96,19 @@ public:
             QTest::sendKeyEvent(QTest::Click, field(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 
+    // Presses "Maak de CSV file" and waits until the run has read every file: its
+    // file is written, its question asked or its failure told.
+    bool makeCsv() const
+    {
+        QTest::mouseClick(processButton(), Qt::LeftButton);
+        return runEnds();
+    }
+    // A run reads off the UI thread; its button is enabled again when it ends.
+    bool runEnds() const
+    {
+        return QTest::qWaitFor([this] { return processButton()->isEnabled(); });
+    }
+
     // Presses "Kies de PDFjes"; the dialog stays open until answer() is called.
     void openDialog() { pickButton()->click(); }
     // Closes the open dialog with the given paths, or cancels it with nullopt.

@@ -122,21 +122,31 @@ private slots:
         while (focused() != u"process")
             press(Qt::Key_Tab);
         press(Qt::Key_Space);
+        QVERIFY(m_app->runEnds());
         QCOMPARE(readCsv(QStringLiteral("1001")),
                  LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow + u'\n'
                      + QStringLiteral("1001;Quorvel;de Vries;Jan;NL;Dorpsstraat;12;;2517 AK;Den Haag;jan@example.nl;"
                                       "06-12345678;3085;;;;\n")
                      + QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Kerkstraat;7;;1234 AB;Utrecht;jan@example.nl;"
                                       "0612345678;3085;;;;"));
-        // The run read the files again: the corrections stay while their bytes do.
+        // The run checked the files again: the corrections stay while their bytes do.
         QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Den Haag"));
         QCOMPARE(m_app->statuses().at(3), QStringLiteral("leftout"));
     }
 
     // A file whose bytes changed since the correction loses it at the next run; the
-    // other rows keep theirs.
+    // other rows keep theirs. The undo steps go too: a step holds the row's values
+    // before and after it, the old file's, which Ctrl+Z or Ctrl+Shift+Z would then
+    // write over the new file's.
+    void correctionsGoWhenTheFileChanges_data()
+    {
+        QTest::addColumn<bool>("undoneBefore");  // the correction was undone before the file changed
+        QTest::newRow("Ctrl+Z after the change") << false;
+        QTest::newRow("Ctrl+Shift+Z of a step undone before") << true;
+    }
     void correctionsGoWhenTheFileChanges()
     {
+        QFETCH(bool, undoneBefore);
         const QString first = m_app->writeLabel(QStringLiteral("1001.pdf"));
         const QString second = m_app->writeLabel(
             QStringLiteral("1002.pdf"),
@@ -147,13 +157,21 @@ private slots:
         for (int row : {0, 1})
             QVERIFY(review->setData(review->index(row, m_app->columnOf(QStringLiteral("City"))),
                                     QStringLiteral("Delft"), Qt::EditRole));
+        if (undoneBefore)
+            review->undoStack()->undo();
         m_app->writeLabel(QStringLiteral("1002.pdf"),
                           LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 9")));
-        m_app->processButton()->click();
+        QVERIFY(m_app->makeCsv());
         QCOMPARE(m_app->cell(0, QStringLiteral("City")), QStringLiteral("Delft"));
         QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Utrecht"));
         QCOMPARE(m_app->cell(1, QStringLiteral("HouseNo")), QStringLiteral("9"));
         QVERIFY(readCsv(QString()).contains(u";Delft;"));
+
+        m_app->fileList()->setFocus();
+        press(Qt::Key_Z, undoneBefore ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        QCOMPARE(m_app->cell(1, QStringLiteral("HouseNo")), QStringLiteral("9"));
+        QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Utrecht"));
+        QVERIFY(!review->batch().isEditedRow(1));
     }
 
     // Each of a row's actions is one step that Ctrl+Z takes back whole: the row's
@@ -189,6 +207,30 @@ private slots:
         press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(row(), before);
         QVERIFY(m_app->review()->batch().isEdited(0, QStringLiteral("Street")));
+    }
+
+    // A formula typed into a cell is a warning like one read from a PDF; the CSV
+    // gets it as typed unless the operator takes the proposal.
+    void typedFormulaIsToldAndProposedWithout()
+    {
+        m_app->type(QStringLiteral("5"));
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        QTRY_VERIFY(m_app->checkSummary()->text().startsWith(QStringLiteral("1 PDF: 1 goed")));
+        m_app->fileList()->setFocus();
+        goToColumn(QStringLiteral("City"));
+        typeKeys(QStringLiteral("@SUM(A1)"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(m_app->statuses().at(0), QStringLiteral("warning"));
+        QTRY_VERIFY2(rowFindings().contains(QStringLiteral(
+                         "Plaats \"@SUM(A1)\" begint met \"@\": een spreadsheet die de CSV opent, voert dit uit als "
+                         "formule; voorstel: Plaats \"SUM(A1)\"")),
+                     qPrintable(rowFindings()));
+        QVERIFY(m_app->makeCsv());
+        QVERIFY(readCsv(QStringLiteral("5")).contains(u";@SUM(A1);"));
+        QTRY_VERIFY(m_app->find<QPushButton>("useSuggestion")->isEnabled());
+        m_app->find<QPushButton>("useSuggestion")->click();
+        QCOMPARE(m_app->cell(0, QStringLiteral("City")), QStringLiteral("SUM(A1)"));
+        QCOMPARE(m_app->statuses().at(0), QStringLiteral("ok"));
     }
 
     // A file that gives no row is typed in by hand: its layout (by the file's name,
@@ -252,7 +294,7 @@ private slots:
         QTRY_VERIFY2(rowFindings().contains(u"bedrijf " + company + u", product " + row.section(u';', 12, 12)),
                      qPrintable(rowFindings()));
         QCOMPARE(m_app->cell(1, QStringLiteral("ProductCode")), row.section(u';', 12, 12));
-        m_app->processButton()->click();
+        QVERIFY(m_app->makeCsv());
         Layouts::use({});
         QCOMPARE(readCsv(QStringLiteral("77")),
                  LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow.mid(4).prepend(QStringLiteral("77"))

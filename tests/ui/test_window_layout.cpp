@@ -112,7 +112,7 @@ private slots:
         QVERIFY(preview()->picture().isNull());  // the not-PDF row tells why, and the table kept its height
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         QVERIFY(m_app->noticeBar()->isVisible());
         QCoreApplication::processEvents();
         QCOMPARE(placeOfTheControls(), before);
@@ -162,7 +162,7 @@ private slots:
         m_app->choose(m_app->writeBatch(60));
         waitForCheck();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^1005.pdf: ")));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         QVERIFY(m_app->noticeBar()->isVisible());
         QCoreApplication::processEvents();
 

@@ -239,6 +239,7 @@ private slots:
         pressKey(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), m_app->processButton());
         pressKey(Qt::Key_Space);
+        QVERIFY(m_app->runEnds());
         const QString csv = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
         QFile written(csv);
         QVERIFY(written.open(QIODevice::ReadOnly));

@@ -2,6 +2,7 @@
 
 #include "batch_check.h"
 #include "batch_error.h"
+#include "cautious_question.h"
 #include "common/zq_filled_button.h"
 #include "common/zq_restart_widget.h"
 #include "csv_output.h"
@@ -9,15 +10,19 @@
 #include "failure_text.h"
 #include "file_message.h"
 #include "file_open_dialog.h"
+#include "file_replacement.h"
 #include "label_preview.h"
+#include "layout_choice.h"
 #include "navigation/navigator_key.h"
 #include "notice_bar.h"
 #include "review_panel.h"
 #include "review_table.h"
 #include "review_table_model.h"
+#include "teach_view.h"
 #include "utils/zq_file_open.h"
 #include "window_settings.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -27,7 +32,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -38,6 +42,7 @@
 #include <chrono>
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -152,29 +157,6 @@ void afterOpen(const QString& path, ZQFileOpenResult result)
                              NoticeBar::standardDisplayTime, NoticeKind::Info, [bar] { bar->hideCurrent(); }});
 }
 
-// A window-modal question before something is lost, so that nothing else on the
-// screen moves meanwhile; "Annuleren" is what Enter and Escape choose.
-struct Question {
-    QMessageBox* box;
-    QPushButton* go;  // the answer that goes on
-};
-Question cautiousQuestion(QWidget* parent, QMessageBox::Icon icon, const QString& text, const char* name,
-                          const QString& goText, const char* goName, QMessageBox::ButtonRole goRole)
-{
-    auto* question = new QMessageBox(icon, parent->window()->windowTitle(), text, QMessageBox::NoButton, parent);
-    question->setObjectName(QString::fromLatin1(name));
-    question->setTextFormat(Qt::PlainText);
-    QPushButton* go = question->addButton(goText, goRole);
-    go->setObjectName(QString::fromLatin1(goName));
-    QPushButton* cancel = question->addButton(MyHomePage::tr("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    question->setDefaultButton(cancel);
-    question->setEscapeButton(cancel);
-    question->setWindowModality(Qt::WindowModal);
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    return {question, go};
-}
-
 // "with 60 rows, written on 17-12-2026 at 14:05": what the file holds, as far as
 // the question needs it. The rows are counted only in a file of a size a run writes.
 QString describeEarlierCsv(const QString& path)
@@ -266,6 +248,7 @@ void MyHomePage::buildColumn()
     connect(m_review, &ReviewTableModel::settled, this, &MyHomePage::doRefreshFailureNotice);
     m_rowPanel = new ReviewPanel(m_table, column);
     m_rowPanel->setObjectName(QStringLiteral("rowPanel"));
+    connect(m_rowPanel, &ReviewPanel::teachRequested, this, &MyHomePage::doTeachLabel);
     m_preview = new LabelPreview(column);
     m_preview->setObjectName(QStringLiteral("labelPreview"));
     auto* tableColumn = new QVBoxLayout;
@@ -428,6 +411,10 @@ void MyHomePage::chooseFiles(const QStringList& paths)
 
 void MyHomePage::doReplacePdfFiles(const QStringList& paths)
 {
+    if (m_run) {  // the run keeps the rows it reads; the newest choice follows it
+        m_choiceAfterRun = paths;
+        return;
+    }
     m_pdfFiles.clear();
     for (const QString& path : paths)
         m_pdfFiles << FileRef(path);
@@ -442,7 +429,15 @@ void MyHomePage::doCheckPdfFiles()
     doCancelCheck();
     m_review->setFiles(m_pdfFiles);
     m_table->goToRow(0);
-    m_check = new BatchCheck(m_pdfFiles, this);
+    doStartCheck({});
+}
+
+// Checks every chosen file off the UI thread, in place of any check still going;
+// a file as in its earlier check is not read again.
+void MyHomePage::doStartCheck(const QList<std::optional<FileCheck>>& earlier)
+{
+    doCancelCheck();
+    m_check = new BatchCheck(m_pdfFiles, earlier, this);
     connect(m_check, &BatchCheck::fileChecked, this, &MyHomePage::ON_FileChecked);
     connect(m_check, &BatchCheck::finished, this, &MyHomePage::ON_CheckFinished);
     doShowSummary();
@@ -466,6 +461,8 @@ void MyHomePage::ON_CheckFinished()
         m_check = nullptr;
     }
     doShowSummary();
+    if (m_run)
+        doFinishRun();
 }
 
 // "Controleren… 12 van 50" while the check runs, then what the table shows:
@@ -539,6 +536,26 @@ void MyHomePage::ON_Clear()
     question->open();
 }
 
+// "Leer dit label": once the layout is saved, the layout files are read again and
+// the batch is checked with them, keeping every correction of an unchanged file.
+void MyHomePage::doTeachLabel(int row)
+{
+    QList<std::optional<FileCheck>> checks;
+    for (qsizetype i = 0; i < m_review->batch().size(); ++i)
+        checks << m_review->batch().check(i);
+    auto* view = new TeachView(m_pdfFiles, checks, row, m_orderReferentie, this);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    connect(view, &QDialog::accepted, this, [this, view] {
+        Layouts::use(Layouts::loadFolder(Layouts::userFolder()).layouts);
+        doCheckPdfFiles();
+        if (NoticeBar* bar = NoticeBar::of(this))
+            bar->replaceCurrent({tr("The layout is saved in %1 and reads this batch and every next one.")
+                                     .arg(FileMessage::escaped(view->savedPath())),
+                                 NoticeBar::standardDisplayTime, NoticeKind::Info, [bar] { bar->hideCurrent(); }});
+    });
+    view->open();
+}
+
 QStringList MyHomePage::droppedPdfPaths(const QMimeData* data)
 {
     QStringList paths;
@@ -551,46 +568,82 @@ QStringList MyHomePage::droppedPdfPaths(const QMimeData* data)
 
 void MyHomePage::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!droppedPdfPaths(event->mimeData()).isEmpty())
+    if (!m_run && !droppedPdfPaths(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void MyHomePage::dropEvent(QDropEvent* event)
 {
     const QStringList paths = droppedPdfPaths(event->mimeData());
-    if (paths.isEmpty())
+    if (m_run || paths.isEmpty())
         return;
     event->acceptProposedAction();
     chooseFiles(paths);
 }
 
-// One run, from the press to the notice. It reads the files afresh (on all
-// cores) and shows what they give, keeping the corrections of every file whose
-// bytes are unchanged; it runs to its end before the window handles the next
-// event, so the screen cannot change or vanish underneath it. The CSV carries the
-// corrections and is written only when every file not left out gives a row, read
-// or typed; warnings do not stop it.
+// One run, from the press to the notice. It checks the files again, as a choice
+// does (BatchCheck, off the UI thread): a file whose bytes are those its row was
+// read from keeps that read, any other is read afresh; it shows what they give,
+// keeping the corrections of every file whose bytes are unchanged. The output file
+// and the reference are those of the press. The CSV carries the corrections and is
+// written only when every file not left out gives a row, read or typed; warnings do
+// not stop it.
 void MyHomePage::ON_Process()
 {
+    if (m_run)  // its button is disabled meanwhile; this guards any other way in
+        return;
     doRun([this] {
         const FileRef outputFile = getOutputFile();
-        doCancelCheck();
-        const QList<FileCheck> checks = BatchCheck::checkAll(m_pdfFiles, BatchCheck::ContentHash::Take);
-        for (qsizetype i = 0; i < checks.size(); ++i)
-            m_review->setCheck(i, checks.at(i));
-        doShowSummary();
+        QList<std::optional<FileCheck>> earlier;
+        for (qsizetype row = 0; row < m_review->batch().size(); ++row)
+            earlier << m_review->batch().check(row);
+        doStartCheck(earlier);  // its answers come from the event loop, after the run is set up
+        m_run = Run{outputFile, m_orderReferentie};
+        doShowRunning(true);
+    });
+}
+
+// Every file of the run is checked: the CSV from the rows as they are now.
+void MyHomePage::doFinishRun()
+{
+    const Run run = *std::exchange(m_run, std::nullopt);
+    doShowRunning(false);
+    doRun([this, &run] {
         QString csvText;
         try {
-            csvText = m_review->batch().csvText(m_orderReferentie);
+            csvText = m_review->batch().csvText(run.orderReferentie);
         } catch (const BatchError& e) {
             doTellBatchFailure(e);
             return;
         }
-        if (QFileInfo(outputFile.path()).isFile())
-            doAskToReplace(outputFile, csvText);
+        // A read-only file is not asked about: it cannot be replaced, which the write tells.
+        const QString path = run.outputFile.path();
+        if (QFileInfo(path).isFile() && !FileReplacement::isReadOnly(path))
+            doAskToReplace(run.outputFile, csvText);
         else
-            doWriteCsv(outputFile, csvText);
+            doWriteCsv(run.outputFile, csvText);
     });
+    if (m_choiceAfterRun)
+        doReplacePdfFiles(*std::exchange(m_choiceAfterRun, std::nullopt));
+}
+
+// While a run reads, neither it nor a new choice can start. A button Qt disables
+// loses the focus to the next one, "Clear de app!" after "Maak de CSV file": the
+// focus goes back once the run ends, unless the operator moved it meanwhile.
+void MyHomePage::doShowRunning(bool running)
+{
+    if (running)
+        m_focusBeforeRun = QApplication::focusWidget();
+    m_pickButton->setEnabled(!running);
+    m_processButton->setEnabled(!running);
+    if (running) {
+        m_focusDuringRun = QApplication::focusWidget();
+        return;
+    }
+    if (m_focusBeforeRun && m_focusBeforeRun != m_focusDuringRun && QApplication::focusWidget() == m_focusDuringRun)
+        m_focusBeforeRun->setFocus(Qt::OtherFocusReason);
+    m_focusBeforeRun = nullptr;
+    m_focusDuringRun = nullptr;
 }
 
 // The earlier file is the operator's work: it is replaced only when they say so.

@@ -4,10 +4,13 @@
 
 #include <QDate>
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class BatchCheck;
 class BatchError;
@@ -33,6 +36,12 @@ struct FileCheck;
 // current row's PDF beside it. A new choice, a run or a restart cancels a check
 // that is still going; a restart also drops every correction.
 //
+// A run ("Maak de CSV file") checks the files again the same way, off the UI
+// thread, so the window keeps repainting; only files whose bytes changed are read
+// again. Meanwhile the run's own button and the choice of files are disabled and a
+// drop is refused; files opened from the desktop are chosen once it ends, and
+// corrections typed meanwhile go into its CSV.
+//
 // Every action catches failures at its edge: the English error goes to the console,
 // the operator reads it in Dutch in a red notice; the screen's state stays as it was.
 // A run's notice, success or failure, takes the place of whatever notice shows, and
@@ -55,7 +64,7 @@ public:
 
     // Chooses the PDF files among the paths (as a drop does: a path ending in
     // ".pdf", any case), in order; nothing happens when there is none. For files
-    // given on the command line.
+    // given on the command line. During a run, once the run has ended.
     void chooseFiles(const QStringList& paths);
 
     // Called by the frame, which takes drops for the whole window. Local files
@@ -81,14 +90,18 @@ private:
     void doPickPdfFiles();
     void doReplacePdfFiles(const QStringList& paths);
     void doCheckPdfFiles();
+    void doStartCheck(const QList<std::optional<FileCheck>>& earlier);
     void doCancelCheck();
     void ON_FileChecked(qsizetype index, const FileCheck& check);
     void ON_CheckFinished();
     void ON_CurrentRowChanged(int row);
+    void doTeachLabel(int row);
     void doShowMark();
     void doShowSummary();
     void ON_Clear();
     void ON_Process();
+    void doFinishRun();
+    void doShowRunning(bool running);
     FileRef getOutputFile() const;
     void doAskToReplace(const FileRef& outputFile, const QString& csvText);
     void doWriteCsv(const FileRef& outputFile, const QString& csvText);
@@ -99,6 +112,18 @@ private:
 
     QList<FileRef> m_pdfFiles;
     QString m_orderReferentie;
+
+    // The run in progress, from the press until its CSV is written or asked about:
+    // what it fixed at the press.
+    struct Run {
+        FileRef outputFile;
+        QString orderReferentie;
+    };
+    std::optional<Run> m_run;
+    std::optional<QStringList> m_choiceAfterRun;  // a choice made during the run (from the desktop)
+    // Qt moves the focus off a button it disables: where it was, and where Qt put it.
+    QPointer<QWidget> m_focusBeforeRun;
+    QPointer<QWidget> m_focusDuringRun;
 
     BatchCheck* m_check = nullptr;  // the running check, a child of the page
     QLabel* m_referenceLabel = nullptr;

@@ -49,6 +49,8 @@ ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent),
     m_reset = addButton(tr("Reset"), "resetRow");
     m_reset->setToolTip(tr("Back to the values of the PDF"));
     m_leaveOut = addButton(tr("Leave out"), "leaveOut");
+    m_teach = addButton(tr("Teach this label (F9)"), "teachLabel");
+    m_teach->setShortcut(QKeySequence(Qt::Key_F9));
     buttons->addStretch(1);
     m_next = addButton(tr("Next to look at (F8)"), "nextToLook");
     m_next->setShortcut(QKeySequence(Qt::Key_F8));
@@ -76,6 +78,10 @@ ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent),
             m_table->setFocus(Qt::ShortcutFocusReason);
         }
     });
+    connect(m_teach, &QPushButton::clicked, this, [this] {
+        if (m_table->currentRow() >= 0)
+            emit teachRequested(m_table->currentRow());
+    });
     connect(table, &ReviewTable::currentRowChanged, this, &ReviewPanel::refresh);
     connect(model, &ReviewTableModel::settled, this, &ReviewPanel::refresh);
     refresh();
@@ -102,6 +108,7 @@ void ReviewPanel::refresh()
     m_leaveOut->setEnabled(hasRow);
     m_leaveOut->setText(leftOut ? tr("Take along") : tr("Leave out"));
     m_next->setEnabled(model->rowCount() > 0);
+    m_teach->setEnabled(hasRow && model->batch().check(row) && !model->batch().check(row)->lines.isEmpty());
     m_text->setText(hasRow ? describe(row) : tr("Choose a row to see what was found in it."));
 }
 

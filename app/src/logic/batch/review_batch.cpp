@@ -56,9 +56,10 @@ void ReviewBatch::setFiles(QList<FileRef> files)
     changed();
 }
 
-void ReviewBatch::setCheck(qsizetype row, FileCheck check)
+bool ReviewBatch::setCheck(qsizetype row, FileCheck check)
 {
     Row& r = m_rows[row];
+    const bool checkedBefore = r.check.has_value();
     if (!r.check) {  // the first check of this choice: the file's earlier work, if any, to keep or drop below
         const auto earlier = m_earlier.constFind(check.identity);
         if (earlier != m_earlier.cend()) {
@@ -81,6 +82,7 @@ void ReviewBatch::setCheck(qsizetype row, FileCheck check)
             ++edit;
     }
     changed();
+    return checkedBefore && !sameBytes;
 }
 
 QString ReviewBatch::value(qsizetype row, const QString& field) const

@@ -38,7 +38,9 @@ public:
     // check before it was of the same file (FileCheck::identity) with the same bytes
     // (FileCheck::contentHash); a changed or other file drops them. An edit that
     // equals the value the new check gives goes: it no longer changes anything.
-    void setCheck(qsizetype row, FileCheck check);
+    // Returns whether the row had a check of this choice before and it was of
+    // another file or other bytes: what the row held no longer applies.
+    bool setCheck(qsizetype row, FileCheck check);
     // Nothing while the file is not checked yet.
     const std::optional<FileCheck>& check(qsizetype row) const { return m_rows.at(row).check; }
 
