@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="nl_NL" sourcelanguage="en_US">
 <context>
+    <name>CautiousQuestion</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+</context>
+<context>
     <name>DropHighlight</name>
     <message numerus="yes">
         <source>Release to choose %n PDF file(s)</source>
@@ -153,6 +160,10 @@
             <numerusform>(en nog %n)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>A layout file is used, with a warning: %1</source>
+        <translation>Een layout-bestand wordt gebruikt, met een waarschuwing: %1</translation>
+    </message>
 </context>
 <context>
     <name>MyHomePage</name>
@@ -224,10 +235,6 @@ Vervangen door de nieuwe CSV file?</translation>
         <translation>Vervangen</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Annuleren</translation>
-    </message>
-    <message>
         <source>Nothing was written: %1 stays as it was.</source>
         <translation>Er is niets geschreven: %1 blijft zoals het was.</translation>
     </message>
@@ -275,6 +282,10 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>&quot;Clear de app!&quot; starts again with an empty screen.</source>
         <translation>&quot;Clear de app!&quot; begint opnieuw met een leeg scherm.</translation>
+    </message>
+    <message>
+        <source>The layout is saved in %1 and reads this batch and every next one.</source>
+        <translation>De layout is opgeslagen in %1 en leest deze batch en elke volgende.</translation>
     </message>
 </context>
 <context>
@@ -331,6 +342,10 @@ Vervangen door de nieuwe CSV file?</translation>
         <source>%1: no remarks.</source>
         <translation>%1: geen opmerkingen.</translation>
     </message>
+    <message>
+        <source>Teach this label (F9)</source>
+        <translation>Leer dit label (F9)</translation>
+    </message>
 </context>
 <context>
     <name>ReviewTableModel</name>
@@ -381,6 +396,157 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>Company: %1</source>
         <translation>Bedrijf: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TeachPage</name>
+    <message>
+        <source>The label&apos;s lines</source>
+        <translation>De regels van het label</translation>
+    </message>
+</context>
+<context>
+    <name>TeachView</name>
+    <message>
+        <source>Name</source>
+        <translation>Naam</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adres</translation>
+    </message>
+    <message>
+        <source>Postcode and city</source>
+        <translation>Postcode en plaats</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Mobile</source>
+        <translation>Mobiel</translation>
+    </message>
+    <message>
+        <source>Teach this label</source>
+        <translation>Leer dit label</translation>
+    </message>
+    <message>
+        <source>Point at a line (click, or the arrow keys) and say what it holds (1 to 6; Delete takes it off).</source>
+        <translation>Wijs een regel aan (klik, of de pijltjestoetsen) en zeg wat erop staat (1 tot 6; Delete haalt het weg).</translation>
+    </message>
+    <message>
+        <source>&amp;Label</source>
+        <translation>&amp;Label</translation>
+    </message>
+    <message>
+        <source>&amp;Supplier</source>
+        <translation>Le&amp;verancier</translation>
+    </message>
+    <message>
+        <source>&amp;CompanyName in the CSV</source>
+        <translation>&amp;Bedrijfsnaam in de CSV</translation>
+    </message>
+    <message>
+        <source>Nothing (Delete)</source>
+        <translation>Niets (Delete)</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Bestand</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Uitkomst</translation>
+    </message>
+    <message>
+        <source>Row in the CSV</source>
+        <translation>Rij in de CSV</translation>
+    </message>
+    <message>
+        <source>The layout on this batch</source>
+        <translation>De layout op deze batch</translation>
+    </message>
+    <message>
+        <source>Save the layout (Ctrl+S)</source>
+        <translation>Layout opslaan (Ctrl+S)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source> (taught)</source>
+        <translation> (geleerd)</translation>
+    </message>
+    <message>
+        <source>Point at the line with the name first.</source>
+        <translation>Wijs eerst de regel met de naam aan.</translation>
+    </message>
+    <message>
+        <source>The layout does not take this label: it lacks the supplier&apos;s fixed words.</source>
+        <translation>De layout neemt dit label niet: de vaste woorden van de leverancier ontbreken erop.</translation>
+    </message>
+    <message>
+        <source>Not found on this label: %1.</source>
+        <translation>Niet gevonden op dit label: %1.</translation>
+    </message>
+    <message>
+        <source>Still to point at: %1.</source>
+        <translation>Nog aan te wijzen: %1.</translation>
+    </message>
+    <message>
+        <source>%1: no fixed text finds its line on every taught label; it stays empty.</source>
+        <translation>%1: geen vaste tekst vindt die regel op elk geleerd label; het blijft leeg.</translation>
+    </message>
+    <message numerus="yes">
+        <source>On this batch the layout takes %1 of %n PDF(s); %2 give a row.</source>
+        <translation>
+            <numerusform>Op deze batch neemt de layout %1 van %n PDF; %2 geven een rij.</numerusform>
+            <numerusform>Op deze batch neemt de layout %1 van %n PDF&apos;s; %2 geven een rij.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>not taken</source>
+        <translation>niet genomen</translation>
+    </message>
+    <message>
+        <source>taken</source>
+        <translation>genomen</translation>
+    </message>
+    <message>
+        <source>taken, no row</source>
+        <translation>genomen, geen rij</translation>
+    </message>
+    <message>
+        <source>not read</source>
+        <translation>niet gelezen</translation>
+    </message>
+    <message>
+        <source>The layout could not be saved: the folder %1 cannot be made.</source>
+        <translation>De layout kon niet worden opgeslagen: de map %1 kan niet worden gemaakt.</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Replace it with the new layout?</source>
+        <translation>%1 bestaat al.
+Vervangen door de nieuwe layout?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Vervangen</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>de schijf is vol</translation>
+    </message>
+    <message>
+        <source>The layout could not be saved in %1: %2</source>
+        <translation>De layout kon niet worden opgeslagen in %1: %2</translation>
     </message>
 </context>
 <context>
@@ -785,6 +951,14 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>HouseNoSuffix is a field and also comes from split = &quot;house_number&quot; on HouseNo; give one of them</source>
         <translation>HouseNoSuffix is een veld en komt ook uit split = &quot;house_number&quot; bij HouseNo; geef er één van</translation>
+    </message>
+    <message>
+        <source>a folder&apos;s layout files may hold %1 regular expressions together, and this one would pass that</source>
+        <translation>de layout-bestanden van een map mogen samen %1 reguliere expressies bevatten, en met dit bestand erbij worden het er meer</translation>
+    </message>
+    <message>
+        <source>warning: &quot;pattern&quot; has the group %1 but none named &quot;value&quot;, so the whole match is taken</source>
+        <translation>de reguliere expressie van &quot;pattern&quot; heeft de groep %1 maar geen met de naam &quot;value&quot;, dus wordt alles genomen wat ze vindt</translation>
     </message>
 </context>
 </TS>

@@ -6,14 +6,18 @@
 // screen, and the review of a batch (corrections, a suggestion, the label's
 // preview) at the window's own size and on a 1280 x 800 screen, each test font
 // on a 1280 x 800 and a 1024 x 600 screen with a notice, the enlarged label with
-// a field's line marked, and the question before "Clear de app!" loses
-// corrections. Run by scripts/screenshots.
+// a field's line marked, the question before "Clear de app!" loses corrections,
+// and "Leer dit label": a slip's lines outlined with the parts pointed at, the
+// fields and the layout tried on the batch, then the batch read with the saved
+// layout. Run by scripts/screenshots.
 #include "app_harness.h"
 #include "application/window_fit.h"
 #include "pages/label_canvas.h"
 #include "pages/label_preview.h"
 #include "pages/label_zoom_view.h"
 #include "test_fonts.h"
+#include "pages/teach_page.h"
+#include "pages/teach_view.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -238,5 +242,46 @@ int main(int argc, char** argv)
         && saveWithDialog(app, clearQuestion, folder, QStringLiteral("%1-clear-question.png").arg(picture++));
     if (clearQuestion)
         clearQuestion->reject();
+
+    // "Leer dit label" on a supplier's slip no layout reads: the name, address,
+    // place, country, phone and e-mail lines pointed at by keyboard, the company
+    // typed; then the batch read with the saved layout.
+    WindowFit::fitInto(&app.root, QRect(0, 0, 1280, 800));
+    TeachView::setTodayForTesting([] { return QDate(2027, 1, 4); });
+    QStringList slips;
+    const QDir family(QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/teach"));
+    for (const QString& name : family.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        slips << family.filePath(name);
+    app.choose(slips);
+    ok = QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); }) && ok;
+    app.fileList()->setFocus(Qt::TabFocusReason);
+    app.fileList()->goToRow(1);                    // brakel_jan.pdf
+    app.find<QPushButton>("teachLabel")->click();  // F9 needs the window active, which the question was
+    TeachView* teach = nullptr;
+    ok = QTest::qWaitFor([&app, &teach] { return (teach = app.find<TeachView>("teachView")) && teach->isVisible(); }) && ok;
+    if (teach) {
+        auto* page = teach->findChild<TeachPage*>(QStringLiteral("teachPage"));
+        ok = QTest::qWaitFor([page] { return page->isDrawn(); }) && ok;
+        page->setCurrentLine(4);
+        for (const Qt::Key part : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_6, Qt::Key_5})
+            QTest::keyClick(page, part);
+        page->setCurrentLine(5);
+        teach->findChild<QLineEdit*>(QStringLiteral("teachCompany"))->setText(QStringLiteral("Brakel"));
+        QCoreApplication::processEvents();
+        const QString path = folder.filePath(QStringLiteral("%1-teach-label.png").arg(picture++));
+        ok = teach->grab().save(path) && ok;
+        std::printf("%s\n", qPrintable(path));
+        // As it opens over the window on a 1024 x 600 screen with a panel.
+        teach->resize(QSize(1024, 600 - 32) * 0.96);
+        QCoreApplication::processEvents();
+        const QString small = folder.filePath(QStringLiteral("%1-teach-label-1024x600.png").arg(picture++));
+        ok = teach->grab().save(small) && ok;
+        std::printf("%s\n", qPrintable(small));
+        QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
+        ok = QTest::qWaitFor([&app] { return !app.find<TeachView>("teachView"); }) && ok;
+        ok = QTest::qWaitFor([&app] { return app.checkSummary()->text().contains(u"7 goed"); }) && ok;
+        ok = save(app, folder, QStringLiteral("%1-taught-batch.png").arg(picture++)) && ok;
+    }
+    TeachView::setTodayForTesting({});
     return ok ? 0 : 1;
 }

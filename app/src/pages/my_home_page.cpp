@@ -2,6 +2,7 @@
 
 #include "batch_check.h"
 #include "batch_error.h"
+#include "cautious_question.h"
 #include "common/zq_filled_button.h"
 #include "common/zq_restart_widget.h"
 #include "csv_output.h"
@@ -11,11 +12,13 @@
 #include "file_open_dialog.h"
 #include "file_replacement.h"
 #include "label_preview.h"
+#include "layout_choice.h"
 #include "navigation/navigator_key.h"
 #include "notice_bar.h"
 #include "review_panel.h"
 #include "review_table.h"
 #include "review_table_model.h"
+#include "teach_view.h"
 #include "utils/zq_file_open.h"
 #include "window_settings.h"
 
@@ -29,7 +32,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -155,29 +157,6 @@ void afterOpen(const QString& path, ZQFileOpenResult result)
                              NoticeBar::standardDisplayTime, NoticeKind::Info, [bar] { bar->hideCurrent(); }});
 }
 
-// A window-modal question before something is lost, so that nothing else on the
-// screen moves meanwhile; "Annuleren" is what Enter and Escape choose.
-struct Question {
-    QMessageBox* box;
-    QPushButton* go;  // the answer that goes on
-};
-Question cautiousQuestion(QWidget* parent, QMessageBox::Icon icon, const QString& text, const char* name,
-                          const QString& goText, const char* goName, QMessageBox::ButtonRole goRole)
-{
-    auto* question = new QMessageBox(icon, parent->window()->windowTitle(), text, QMessageBox::NoButton, parent);
-    question->setObjectName(QString::fromLatin1(name));
-    question->setTextFormat(Qt::PlainText);
-    QPushButton* go = question->addButton(goText, goRole);
-    go->setObjectName(QString::fromLatin1(goName));
-    QPushButton* cancel = question->addButton(MyHomePage::tr("Cancel"), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    question->setDefaultButton(cancel);
-    question->setEscapeButton(cancel);
-    question->setWindowModality(Qt::WindowModal);
-    question->setAttribute(Qt::WA_DeleteOnClose);
-    return {question, go};
-}
-
 // "with 60 rows, written on 17-12-2026 at 14:05": what the file holds, as far as
 // the question needs it. The rows are counted only in a file of a size a run writes.
 QString describeEarlierCsv(const QString& path)
@@ -269,6 +248,7 @@ void MyHomePage::buildColumn()
     connect(m_review, &ReviewTableModel::settled, this, &MyHomePage::doRefreshFailureNotice);
     m_rowPanel = new ReviewPanel(m_table, column);
     m_rowPanel->setObjectName(QStringLiteral("rowPanel"));
+    connect(m_rowPanel, &ReviewPanel::teachRequested, this, &MyHomePage::doTeachLabel);
     m_preview = new LabelPreview(column);
     m_preview->setObjectName(QStringLiteral("labelPreview"));
     auto* tableColumn = new QVBoxLayout;
@@ -554,6 +534,26 @@ void MyHomePage::ON_Clear()
             ZQRestartWidget::restartApp(this);
     });
     question->open();
+}
+
+// "Leer dit label": once the layout is saved, the layout files are read again and
+// the batch is checked with them, keeping every correction of an unchanged file.
+void MyHomePage::doTeachLabel(int row)
+{
+    QList<std::optional<FileCheck>> checks;
+    for (qsizetype i = 0; i < m_review->batch().size(); ++i)
+        checks << m_review->batch().check(i);
+    auto* view = new TeachView(m_pdfFiles, checks, row, m_orderReferentie, this);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    connect(view, &QDialog::accepted, this, [this, view] {
+        Layouts::use(Layouts::loadFolder(Layouts::userFolder()).layouts);
+        doCheckPdfFiles();
+        if (NoticeBar* bar = NoticeBar::of(this))
+            bar->replaceCurrent({tr("The layout is saved in %1 and reads this batch and every next one.")
+                                     .arg(FileMessage::escaped(view->savedPath())),
+                                 NoticeBar::standardDisplayTime, NoticeKind::Info, [bar] { bar->hideCurrent(); }});
+    });
+    view->open();
 }
 
 QStringList MyHomePage::droppedPdfPaths(const QMimeData* data)

@@ -95,6 +95,7 @@ private:
     void ON_FileChecked(qsizetype index, const FileCheck& check);
     void ON_CheckFinished();
     void ON_CurrentRowChanged(int row);
+    void doTeachLabel(int row);
     void doShowMark();
     void doShowSummary();
     void ON_Clear();

@@ -49,6 +49,8 @@ ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent),
     m_reset = addButton(tr("Reset"), "resetRow");
     m_reset->setToolTip(tr("Back to the values of the PDF"));
     m_leaveOut = addButton(tr("Leave out"), "leaveOut");
+    m_teach = addButton(tr("Teach this label (F9)"), "teachLabel");
+    m_teach->setShortcut(QKeySequence(Qt::Key_F9));
     buttons->addStretch(1);
     m_next = addButton(tr("Next to look at (F8)"), "nextToLook");
     m_next->setShortcut(QKeySequence(Qt::Key_F8));
@@ -76,6 +78,10 @@ ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent),
             m_table->setFocus(Qt::ShortcutFocusReason);
         }
     });
+    connect(m_teach, &QPushButton::clicked, this, [this] {
+        if (m_table->currentRow() >= 0)
+            emit teachRequested(m_table->currentRow());
+    });
     connect(table, &ReviewTable::currentRowChanged, this, &ReviewPanel::refresh);
     connect(model, &ReviewTableModel::settled, this, &ReviewPanel::refresh);
     refresh();
@@ -102,6 +108,7 @@ void ReviewPanel::refresh()
     m_leaveOut->setEnabled(hasRow);
     m_leaveOut->setText(leftOut ? tr("Take along") : tr("Leave out"));
     m_next->setEnabled(model->rowCount() > 0);
+    m_teach->setEnabled(hasRow && model->batch().check(row) && !model->batch().check(row)->lines.isEmpty());
     m_text->setText(hasRow ? describe(row) : tr("Choose a row to see what was found in it."));
 }
 
@@ -119,14 +126,10 @@ QString ReviewPanel::describe(int row) const
             if (batch.value(row, field).trimmed().isEmpty())
                 missing << LabelWarnings::fieldLabel(field);
         }
-        const Layouts::RowDefaults& defaults = batch.defaults(row);
-        QString text = FailureText::forOperator(*batch.check(row)->failure) + u'\n'
+        const QString text = FailureText::forOperator(*batch.check(row)->failure) + u'\n'
             + (missing.isEmpty() ? QString()
                                  : tr("Type what is missing (%1), or leave the file out.").arg(missing.join(u", ")) + u' ')
-            + tr("From the layout %1: company %2").arg(defaults.layout, batch.value(row, QStringLiteral("CompanyName")));
-        const QString product = batch.value(row, QStringLiteral("ProductCode"));
-        if (!product.isEmpty() && !batch.isEdited(row, QStringLiteral("ProductCode")))
-            text += u", " + tr("product %1 for %2").arg(product, batch.value(row, QStringLiteral("CountryCode")));
+            + fromLayout(row);
         QStringList typedFindings;
         for (const Finding& finding : model->findings(row))
             typedFindings << u"\u2022 " + LabelWarnings::withSuggestion(finding);
@@ -135,11 +138,28 @@ QString ReviewPanel::describe(int row) const
     case ReviewBatch::RowState::Ok:
     case ReviewBatch::RowState::Warning: break;
     }
+    // A file typed in whole still says where its company and product came from:
+    // no PDF shows them.
+    QStringList lines;
+    if (const std::optional<FileCheck>& check = batch.check(row); check && check->failure)
+        lines << fromLayout(row);
     const QList<Finding> findings = model->findings(row);
     if (findings.isEmpty())
-        return tr("%1: no remarks.").arg(name);
-    QStringList lines;
+        lines << tr("%1: no remarks.").arg(name);
     for (const Finding& finding : findings)
         lines << u"\u2022 " + LabelWarnings::withSuggestion(finding);
     return lines.join(u'\n');
+}
+
+// What the layout gives a file typed in by hand: its company, and the product of
+// the country unless the operator typed one.
+QString ReviewPanel::fromLayout(int row) const
+{
+    const ReviewBatch& batch = m_table->reviewModel()->batch();
+    QString text = tr("From the layout %1: company %2")
+                       .arg(batch.defaults(row).layout, batch.value(row, QStringLiteral("CompanyName")));
+    const QString product = batch.value(row, QStringLiteral("ProductCode"));
+    if (!product.isEmpty() && !batch.isEdited(row, QStringLiteral("ProductCode")))
+        text += u", " + tr("product %1 for %2").arg(product, batch.value(row, QStringLiteral("CountryCode")));
+    return text;
 }
