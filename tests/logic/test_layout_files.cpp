@@ -830,7 +830,7 @@ private slots:
     // A row typed for a file that gave none takes the fixed values of the layout
     // that takes the file; finding it spends a budget as the check did, and once
     // that is spent no layout is known (a page of many lines and a layout file of
-    // many keywords took a minute here, on the window's thread).
+    // many keywords took a minute here).
     void typedRowsDefaultsWithinTheBudget()
     {
         Layouts::use({read(QStringLiteral("kw.toml"),
