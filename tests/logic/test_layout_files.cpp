@@ -771,8 +771,11 @@ private slots:
     {
         QFETCH(QByteArray, pattern);
         QFETCH(QStringList, warnings);
-        QCOMPARE(read(QStringLiteral("t.toml"), "[fields]\nCity = { line = 1, pattern = " + pattern + " }\n").warnings,
-                 warnings);
+        QStringList told;
+        for (const ZQFailure& warning :
+             read(QStringLiteral("t.toml"), "[fields]\nCity = { line = 1, pattern = " + pattern + " }\n").warnings)
+            told << QString::fromUtf8(warning.what());
+        QCOMPARE(told, warnings);
     }
 
     // A line longer than any label's is not matched, by an anchor or a pattern: the

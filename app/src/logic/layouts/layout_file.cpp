@@ -87,15 +87,6 @@ public:
     }
 
 private:
-    QString position(int line, int column) const
-    {
-        return m_fileName + u':' + QString::number(line) + u':' + QString::number(column) + u": ";
-    }
-    QString position(const toml::source_region& where) const
-    {
-        return position(int(where.begin.line), int(where.begin.column));
-    }
-
     [[noreturn]] void fail(int line, int column, ZQFailureText reason, QStringList arguments = {}) const
     {
         throw LayoutFileError(m_fileName, line, column, ZQFailure(reason, std::move(arguments)));
@@ -385,8 +376,12 @@ private:
         named.removeAll(QString());
         if (named.isEmpty() || named.contains(u"value"))
             return;
-        m_warnings << position(node.source()) + u"warning: \"pattern\" has the group \"" + named.first()
-                + u"\" but none named \"value\", so the whole match is taken";
+        m_warnings << LayoutFileError(
+            m_fileName, int(node.source().begin.line), int(node.source().begin.column),
+            ZQFailure({QT_TRANSLATE_NOOP("ZQFailure",
+                                         "warning: \"pattern\" has the group %1 but none named \"value\", so the "
+                                         "whole match is taken")},
+                      {u'"' + named.first() + u'"'}));
     }
 
     bool readSplit(const toml::node& node, const QString& field) const
@@ -489,7 +484,7 @@ private:
 
     QString m_fileName;
     int* m_patternRoom;
-    mutable QStringList m_warnings;
+    mutable QList<ZQFailure> m_warnings;
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ struct Loaded {
     // One per file left out, about "name.toml" (or "name.toml:3:1"), e.g.
     // "name.toml:3:1: reason": a file that cannot be read or used never goes unsaid.
     QList<ZQFailure> problems;
-    QStringList warnings;  // the layouts' warnings (Layout::warnings), file by file
+    QList<ZQFailure> warnings;  // the layouts' warnings (Layout::warnings), file by file
 };
 
 namespace LayoutFolder {
