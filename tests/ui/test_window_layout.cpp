@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
@@ -191,6 +192,57 @@ private slots:
             const QString face = QFontInfo(button->font()).styleName();
             QVERIFY2(!face.contains(u"Italic") && !face.contains(u"Oblique"), qPrintable(button->text() + u": " + face));
         }
+        TestFonts::use(QStringLiteral("DejaVu Sans"));
+    }
+
+    // Rows of one supplier differ in a few characters of their file names: the
+    // file column widens to its names as far as the columns up to the city stay in
+    // view, and shows them without ".pdf" (the tooltip keeps the whole name).
+    void fileNamesOfOneSupplierShowApart_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QRect>("screen");
+        for (const char* family : {"DejaVu Sans", "Nimbus Sans"}) {
+            QTest::addRow("%s, 1024 x 600 with a panel", family)
+                << QString::fromLatin1(family) << QRect(0, 0, 1024, 600 - 32);
+            QTest::addRow("%s, 1280 x 800", family) << QString::fromLatin1(family) << QRect(0, 0, 1280, 800);
+        }
+    }
+    void fileNamesOfOneSupplierShowApart()
+    {
+        QFETCH(QString, family);
+        QFETCH(QRect, screen);
+        QVERIFY2(TestFonts::use(family).isEmpty(), qPrintable(TestFonts::use(family)));
+        open(screen);
+        QStringList paths;
+        for (const char* name :
+             {"kv_chrome_0012.pdf", "kv_chrome_0013.pdf", "brake_pads_0007_order_nl.pdf", "brake_pads_0008_order_nl.pdf"})
+            paths << m_app->writeLabel(QString::fromLatin1(name));
+        m_app->choose(paths);
+        waitForCheck();
+
+        ReviewTable* table = m_app->fileList();
+        constexpr int file = ReviewTableModel::FileColumn;
+        QCOMPARE(m_app->review()->index(0, file).data().toString(), QStringLiteral("kv_chrome_0012"));
+        QVERIFY(m_app->fileTip(0).startsWith(u"kv_chrome_0012.pdf\n"));
+        const int city = m_app->columnOf(QStringLiteral("City"));
+        const int cityEnd = table->columnViewportPosition(city) + table->columnWidth(city);
+        QVERIFY2(cityEnd <= table->viewport()->width(), qPrintable(QString::number(cityEnd)));
+        // The text as the cell draws it: its width less the style's margins, cut in the middle.
+        const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        // Whole names, or as wide as the city allows.
+        int longest = 0;
+        for (const QString& name : m_app->column(Qt::DisplayRole))
+            longest = std::max(longest, table->fontMetrics().horizontalAdvance(name));
+        if (table->columnWidth(file) - margins < longest)
+            QCOMPARE(cityEnd, table->viewport()->width());
+        QStringList shown;
+        for (int row = 0; row < m_app->review()->rowCount(); ++row)
+            shown << table->fontMetrics().elidedText(m_app->review()->index(row, file).data().toString(),
+                                                     Qt::ElideMiddle, table->columnWidth(file) - margins);
+        qInfo("%s at %dx%d: %s", qPrintable(family), m_app->root.width(), m_app->root.height(),
+              qPrintable(shown.join(QStringLiteral(" | "))));
+        QVERIFY(shown.at(0) != shown.at(1));
         TestFonts::use(QStringLiteral("DejaVu Sans"));
     }
 

@@ -116,7 +116,7 @@ QString ReviewPanel::describe(int row) const
 {
     const ReviewTableModel* model = m_table->reviewModel();
     const ReviewBatch& batch = model->batch();
-    const QString name = model->data(model->index(row, ReviewTableModel::FileColumn), Qt::DisplayRole).toString();
+    const QString name = model->data(model->index(row, ReviewTableModel::FileColumn), ReviewTableModel::nameRole).toString();
     switch (model->state(row)) {
     case ReviewBatch::RowState::Pending: return tr("%1: being checked\u2026").arg(name);
     case ReviewBatch::RowState::LeftOut: return tr("%1 is left out: the CSV file gets no row for it.").arg(name);

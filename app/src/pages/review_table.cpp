@@ -66,6 +66,9 @@ ReviewTable::ReviewTable(ReviewTableModel* model, QWidget* parent) : QTableView(
         setColumnWidth(column,
                        column == ReviewTableModel::StatusColumn ? StatusMark::size + 12
                                                                 : widthInCharacters(column) * character);
+    m_fileColumnMinimum = m_fileColumnWidth = columnWidth(ReviewTableModel::FileColumn);
+    connect(model, &QAbstractItemModel::modelReset, this, &ReviewTable::measureFileNames);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ReviewTable::measureFileNames);
     setStyleSheet(QStringLiteral("QTableView { background: white; border: 1px solid rgba(0, 0, 0, 31);"
                                  " border-radius: 4px; gridline-color: #EEEEEE;"
                                  " selection-background-color: #BBDEFB; selection-color: black; }"
@@ -103,6 +106,35 @@ QSize ReviewTable::sizeHint() const
     const int rows = qBound(3, m_model->rowCount(), 12);
     return {width,
             horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize() + 2 * frameWidth()};
+}
+
+void ReviewTable::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitFileColumn();
+}
+
+void ReviewTable::fitFileColumn()
+{
+    constexpr int file = ReviewTableModel::FileColumn;
+    if (columnWidth(file) != m_fileColumnWidth)
+        return;
+    // The columns up to the city stay in view, as they do with the file column at its least.
+    int edge = 0;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        edge += column == file ? m_fileColumnMinimum : columnWidth(column);
+        if (ReviewTableModel::fieldOf(column) == u"City")
+            break;
+    }
+    const int cap = m_fileColumnMinimum + std::max(0, viewport()->width() - edge);
+    m_fileColumnWidth = std::clamp(m_fileNamesWidth, m_fileColumnMinimum, cap);
+    setColumnWidth(file, m_fileColumnWidth);
+}
+
+void ReviewTable::measureFileNames()
+{
+    m_fileNamesWidth = sizeHintForColumn(ReviewTableModel::FileColumn);
+    fitFileColumn();
 }
 
 void ReviewTable::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -29,7 +29,17 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Widens the file column to its longest shown name, as far as the columns up to
+    // the city stay in view; once the operator sized it, it stays.
+    void fitFileColumn();
+    // Measures the shown names (a new batch), then fits the column to them.
+    void measureFileNames();
+
     ReviewTableModel* m_model;
+    int m_fileColumnMinimum = 0;
+    int m_fileColumnWidth = 0;  // as last set here
+    int m_fileNamesWidth = 0;   // the longest shown name's cell
 };

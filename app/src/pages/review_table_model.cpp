@@ -248,7 +248,11 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const
         return {};
     }
     if (index.column() == FileColumn) {
+        // Every name ends in ".pdf": shown without it, so the room goes to the part
+        // that tells the rows apart; the tooltip and a screen reader give it whole.
         if (role == Qt::DisplayRole)
+            return fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? fileName.chopped(4) : fileName;
+        if (role == Qt::AccessibleTextRole)
             return fileName;
         // What the tooltip tells besides the name is the cell's description: a
         // screen reader tells it after the value.
