@@ -304,6 +304,32 @@ private slots:
                      + u'\n' + row);
     }
 
+    // A row typed in whole is not taken for the current row: its cells, as drawn,
+    // are of another hue than the current row's, and their text is blue.
+    void typedCellsStandApartFromTheCurrentRow()
+    {
+        m_app->choose(
+            QStringList{m_app->writeLabel(QStringLiteral("1001.pdf")), m_app->writeLabel(QStringLiteral("1002.pdf"))});
+        QTRY_VERIFY(!m_app->statuses().contains(QStringLiteral("pending")));
+        ReviewTableModel* review = m_app->review();
+        const QModelIndex typed = review->index(0, m_app->columnOf(QStringLiteral("City")));
+        QVERIFY(review->setData(typed, QStringLiteral("Delft"), Qt::EditRole));
+        m_app->fileList()->goToRow(1);
+        QCoreApplication::processEvents();
+
+        const QImage drawn = m_app->fileList()->viewport()->grab().toImage();
+        const auto background = [&](const QModelIndex& index) {
+            return drawn.pixelColor(m_app->fileList()->visualRect(index).topLeft() + QPoint(2, 2));
+        };
+        const QColor typedColour = background(typed);
+        const QColor currentColour = background(review->index(1, typed.column()));
+        QVERIFY2(typedColour.hsvHue() >= 0 && currentColour.hsvHue() >= 0, "both tinted");
+        const int apart = std::abs(typedColour.hsvHue() - currentColour.hsvHue());
+        QVERIFY2(std::min(apart, 360 - apart) >= 30, qPrintable(typedColour.name() + u" beside " + currentColour.name()));
+        QCOMPARE(typed.data(Qt::ForegroundRole).value<QBrush>().color().name(), QStringLiteral("#1565c0"));
+        QVERIFY(typed.data(Qt::FontRole).value<QFont>().italic());
+    }
+
     // A row nothing is said about says so, not that nothing was found in the file.
     void goodRowHasNoRemarks()
     {

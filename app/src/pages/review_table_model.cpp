@@ -63,7 +63,10 @@ QString statusText(ReviewBatch::RowState state)
     return ReviewTableModel::tr("left out");
 }
 
-const QColor kEdited(0xCF, 0xE8, 0xFC);   // pale blue, and italic: the operator's value
+// The operator's value: blue italics on pale violet, a hue apart from the current
+// row's pale blue so that a row typed in whole is not taken for the current one.
+const QColor kEdited(0xED, 0xE7, 0xF6);
+const QColor kEditedText(0x15, 0x65, 0xC0);
 const QColor kWarning(0xFF, 0xE0, 0xB2);  // amber: a finding about the value
 const QColor kHint(0xFF, 0xF8, 0xE1);     // pale amber: a better split is proposed
 const QColor kLeftOut(0x75, 0x75, 0x75);
@@ -225,11 +228,11 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const
     const ReviewBatch::RowState rowState = state(row);
     const std::optional<FileCheck>& check = m_batch.check(row);
     const QString fileName = check ? check->fileName : FileExtension::nameOf(m_batch.file(row));
+    const bool edited = index.column() >= FirstFieldColumn && m_batch.isEdited(row, fieldOf(index.column()));
     switch (role) {
     case statusRole: return statusName(rowState);
     case nameRole: return fileName;
     case Qt::FontRole: {
-        const bool edited = index.column() >= FirstFieldColumn && m_batch.isEdited(row, fieldOf(index.column()));
         if (rowState != ReviewBatch::RowState::LeftOut && !edited)
             return {};
         QFont font;
@@ -237,7 +240,10 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const
         font.setItalic(edited);
         return font;
     }
-    case Qt::ForegroundRole: return rowState == ReviewBatch::RowState::LeftOut ? QBrush(kLeftOut) : QVariant();
+    case Qt::ForegroundRole:
+        if (rowState == ReviewBatch::RowState::LeftOut)
+            return QBrush(kLeftOut);
+        return edited ? QBrush(kEditedText) : QVariant();
     default: break;
     }
     if (index.column() == StatusColumn) {
