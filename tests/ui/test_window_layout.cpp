@@ -13,11 +13,13 @@
 
 #include <QFontInfo>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -65,6 +67,17 @@ class TestWindowLayout : public QObject {
     {
         QTRY_VERIFY(!m_app->checkSummary()->text().startsWith(u"Controleren"));
         QCoreApplication::processEvents();  // the posted layout request
+    }
+    // A row per test font and screen, with the number the screen asks for.
+    static void addPerFontAndScreen(const char* number, const QList<std::tuple<const char*, QRect, int>>& screens)
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<int>(number);
+        for (const char* family : {"DejaVu Sans", "Nimbus Sans"}) {
+            for (const auto& [name, screen, count] : screens)
+                QTest::addRow("%s, %s", family, name) << QString::fromLatin1(family) << screen << count;
+        }
     }
     // Where the table and the two buttons under it are, in the window.
     QList<QRect> placeOfTheControls() const
@@ -143,14 +156,9 @@ private slots:
     // columns up to the city, and no button is drawn in italics.
     void fitsASmallScreen_data()
     {
-        QTest::addColumn<QString>("family");
-        QTest::addColumn<QRect>("screen");
-        QTest::addColumn<int>("rows");  // at least
-        for (const char* family : {"DejaVu Sans", "Nimbus Sans"}) {
-            QTest::addRow("%s, 1024 x 600 with a panel", family)
-                << QString::fromLatin1(family) << QRect(0, 0, 1024, 600 - 32) << 5;
-            QTest::addRow("%s, 1280 x 800", family) << QString::fromLatin1(family) << QRect(0, 0, 1280, 800) << 10;
-        }
+        addPerFontAndScreen(
+            "rows",  // at least
+            {{"1024 x 600 with a panel", QRect(0, 0, 1024, 600 - 32), 5}, {"1280 x 800", QRect(0, 0, 1280, 800), 10}});
     }
     void fitsASmallScreen()
     {
@@ -243,6 +251,44 @@ private slots:
         qInfo("%s at %dx%d: %s", qPrintable(family), m_app->root.width(), m_app->root.height(),
               qPrintable(shown.join(QStringLiteral(" | "))));
         QVERIFY(shown.at(0) != shown.at(1));
+        TestFonts::use(QStringLiteral("DejaVu Sans"));
+    }
+
+    // The row's findings under the table show whole lines, two on a short window
+    // and three on a tall one, and no sliver of the next: the rest scrolls.
+    void findingsShowWholeLines_data()
+    {
+        addPerFontAndScreen(
+            "lines",
+            {{"1024 x 600 with a panel", QRect(0, 0, 1024, 600 - 32), 2}, {"1280 x 1024", QRect(0, 0, 1280, 1024), 3}});
+    }
+    void findingsShowWholeLines()
+    {
+        QFETCH(QString, family);
+        QFETCH(QRect, screen);
+        QFETCH(int, lines);
+        QVERIFY2(TestFonts::use(family).isEmpty(), qPrintable(TestFonts::use(family)));
+        open(screen);
+        QStringList text;
+        for (int line = 1; line <= 6; ++line)
+            text << QStringLiteral("Regel %1 van de opmerkingen").arg(line);
+        m_app->find<QLabel>("rowFindings")->setText(text.join(u'\n'));
+        QCoreApplication::processEvents();
+
+        // The runs of rows with ink in the area as drawn: one per line shown.
+        const QImage drawn = m_app->find<QScrollArea>("rowFindingsArea")->viewport()->grab().toImage();
+        QList<std::pair<int, int>> runs;
+        for (int y = 0; y < drawn.height(); ++y) {
+            if (darkIn(drawn, QRect(0, y, drawn.width(), 1)) == 0)
+                continue;
+            if (runs.isEmpty() || runs.last().second != y - 1)
+                runs.append({y, y});
+            else
+                runs.last().second = y;
+        }
+        QCOMPARE(runs.size(), lines);
+        // As high as the lines' pitch times their number: room for no part of another.
+        QCOMPARE(drawn.height(), lines * (runs.at(1).first - runs.at(0).first));
         TestFonts::use(QStringLiteral("DejaVu Sans"));
     }
 

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextDocument>
+#include <QtMath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -89,9 +91,14 @@ ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent),
 
 void ReviewPanel::setCompact(bool compact)
 {
+    // Whole lines exactly, laid out as the label does (selectable text is a text
+    // document without margin): a sliver of the next line reads as a cut-off remark.
     const int lines = compact ? 2 : 3;
-    const QFontMetrics metrics = m_text->fontMetrics();
-    m_textArea->setFixedHeight(lines * std::max(metrics.lineSpacing(), metrics.height()) + 4);
+    QTextDocument probe;
+    probe.setDocumentMargin(0);
+    probe.setDefaultFont(m_text->font());
+    probe.setPlainText(QStringList(lines, QStringLiteral("x")).join(u'\n'));
+    m_textArea->setFixedHeight(qCeil(probe.size().height()));
 }
 
 void ReviewPanel::refresh()
