@@ -200,9 +200,21 @@ private slots:
         press(Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Brakel"));
         QCOMPARE(value("CompanyName"), QStringLiteral("Brakel"));
+        // A broken layout file put beside them meanwhile is told, after the saved one, as at the start.
+        QFile broken(layoutFolder() + QStringLiteral("/kapot.toml"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("[match\n");
+        broken.close();
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("kapot\\.toml.*\\(this layout file is left out\\)$")));
         press(Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(!view());
         QVERIFY(QFileInfo::exists(layoutFolder() + QStringLiteral("/brakel_tuinmeubelen.toml")));
+        QVERIFY(m_app->noticeBar()->currentText().startsWith(u"De layout is opgeslagen"));
+        m_app->noticeBar()->hideCurrent();
+        QTRY_VERIFY(m_app->noticeBar()->currentText().startsWith(
+            u"Een layout-bestand is niet bruikbaar en wordt overgeslagen: kapot.toml"));
+        QVERIFY(broken.remove());
         checkTheBatchReadsExactly(paths, QStringLiteral("BRAKEL TUINMEUBELEN"),
                                   QStringLiteral("brakel_tuinmeubelen.toml"), 2);
     }

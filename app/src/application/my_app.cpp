@@ -1,7 +1,7 @@
 #include "my_app.h"
 
 #include "drop_highlight.h"
-#include "pages/failure_text.h"
+#include "pages/layout_files_notice.h"
 #include "layout_choice.h"
 #include "window_translation.h"
 #include "navigation/navigator_key.h"
@@ -48,16 +48,6 @@ QPalette lightPalette()
         palette.setColor(QPalette::Disabled, role, disabled);
     palette.setColor(QPalette::Disabled, QPalette::Button, QColor(0xEE, 0xEE, 0xEE));
     return palette;
-}
-
-// The first of what the layout files gave, in Dutch, and how many more there are;
-// a click hides it.
-void tellOfLayoutFiles(NoticeBar* bar, const QString& opening, const QList<ZQFailure>& told, NoticeKind kind)
-{
-    QString text = opening.arg(FailureText::forOperator(told.first()));
-    if (told.size() > 1)
-        text += u' ' + MyApp::tr("(and %n more)", nullptr, int(told.size() - 1));
-    bar->showNotice({text, NoticeBar::standardDisplayTime, kind, [bar] { bar->hideCurrent(); }});
 }
 
 }  // namespace
@@ -109,23 +99,12 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent)
 }
 
 // The user's layout files are read anew at every start and restart, so that a file
-// added or mended is taken by "Clear de app!". Those left out are named once per
-// build, in a red notice, and on the console in English; so are the warnings of
-// those used (e.g. a pattern's group misspelt), in a notice that is not red: the
-// file works, but likely not as its writer meant.
+// added or mended is taken by "Clear de app!"; what they gave is told once per build.
 void MyApp::useLayoutFiles()
 {
     const Layouts::Loaded loaded = Layouts::loadFolder(Layouts::userFolder());
     Layouts::use(loaded.layouts);
-    for (const ZQFailure& problem : loaded.problems)
-        qWarning().noquote() << QString::fromUtf8(problem.what()) + u" (this layout file is left out)";
-    for (const ZQFailure& warning : loaded.warnings)
-        qWarning().noquote() << QString::fromUtf8(warning.what());
-    if (!loaded.problems.isEmpty())
-        tellOfLayoutFiles(m_noticeBar, tr("A layout file cannot be used and is left out: %1"), loaded.problems,
-                          NoticeKind::Error);
-    if (!loaded.warnings.isEmpty())
-        tellOfLayoutFiles(m_noticeBar, tr("A layout file is used, with a warning: %1"), loaded.warnings, NoticeKind::Info);
+    tellOfLayoutFiles(m_noticeBar, loaded);
 }
 
 bool MyApp::eventFilter(QObject* watched, QEvent* event)

@@ -13,6 +13,7 @@
 #include "file_replacement.h"
 #include "label_preview.h"
 #include "layout_choice.h"
+#include "layout_files_notice.h"
 #include "navigation/navigator_key.h"
 #include "notice_bar.h"
 #include "review_panel.h"
@@ -537,7 +538,8 @@ void MyHomePage::ON_Clear()
 }
 
 // "Leer dit label": once the layout is saved, the layout files are read again and
-// the batch is checked with them, keeping every correction of an unchanged file.
+// the batch is checked with them, keeping every correction of an unchanged file;
+// what the files gave is told after the saved one, as at the start.
 void MyHomePage::doTeachLabel(int row)
 {
     QList<std::optional<FileCheck>> checks;
@@ -546,12 +548,15 @@ void MyHomePage::doTeachLabel(int row)
     auto* view = new TeachView(m_pdfFiles, checks, row, m_orderReferentie, this);
     view->setAttribute(Qt::WA_DeleteOnClose);
     connect(view, &QDialog::accepted, this, [this, view] {
-        Layouts::use(Layouts::loadFolder(Layouts::userFolder()).layouts);
+        const Layouts::Loaded loaded = Layouts::loadFolder(Layouts::userFolder());
+        Layouts::use(loaded.layouts);
         doCheckPdfFiles();
-        if (NoticeBar* bar = NoticeBar::of(this))
+        NoticeBar* bar = NoticeBar::of(this);
+        if (bar)
             bar->replaceCurrent({tr("The layout is saved in %1 and reads this batch and every next one.")
                                      .arg(FileMessage::escaped(view->savedPath())),
                                  NoticeBar::standardDisplayTime, NoticeKind::Info, [bar] { bar->hideCurrent(); }});
+        tellOfLayoutFiles(bar, loaded);
     });
     view->open();
 }
