@@ -101,6 +101,24 @@ private slots:
             QVERIFY2(!expected.contains(check.fileName) || !check.fields, qPrintable(check.fileName));
     }
 
+    // The trial runs on the window's thread: each page is matched within the budget
+    // the reading has, and a spent one is said for that file, which is not taken.
+    void trial_spentBudget_isThatFilesFailure()
+    {
+        const QList<FileCheck> checks = BatchCheck::checkAll(familyFiles());
+        const Layouts::Layout layout = readTaught(lessonOf({QStringLiteral("brakel_jan.pdf")}, checks));
+
+        const LayoutTrial::Trial trial = LayoutTrial::tryOn(layout, {checks.cbegin(), checks.cend()},
+                                                            std::chrono::milliseconds(0));
+        QCOMPARE(trial.files.size(), checks.size());
+        for (const LayoutTrial::FileTrial& file : trial.files) {
+            QVERIFY2(!file.taken && !file.fields, qPrintable(file.fileName));
+            QVERIFY2(file.failure, qPrintable(file.fileName));
+            QVERIFY2(QString::fromUtf8(file.failure->what()).contains(u"took longer than 0 seconds; the layout taught.toml"),
+                     file.failure->what());
+        }
+    }
+
     // Another supplier's family, made for the layout files' tests (six kinds of slip
     // from three producers: a company line with "t.a.v." above the street, the
     // mobile number after "Mobiel:" or "Tel.", the e-mail with or without its label,

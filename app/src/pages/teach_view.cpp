@@ -8,6 +8,7 @@
 #include "layout_choice.h"
 #include "layout_file.h"
 #include "layout_match.h"
+#include "layout_pattern.h"
 #include "layout_trial.h"
 #include "row_fields.h"
 #include "teach_page.h"
@@ -297,24 +298,32 @@ void TeachView::refresh()
     m_text = text;
 
     // The slip shown, as far as the layout reads it: a required field not found
-    // stays empty and is named, instead of failing the row.
+    // stays empty and is named, instead of failing the row. The matching is bounded
+    // as the reading's is: it runs on the window's thread.
     const FileCheck& shown = *m_checks.at(m_row);
     QStringList notes;
-    if (const std::optional<QString> refusal = Layouts::LayoutMatch::refusal(layout, shown.fileName, shown.lines)) {
-        notes << tr("The layout does not take this label: it lacks the supplier's fixed words.");
-        m_status->setToolTip(*refusal);
-    } else {
-        const Layouts::Extraction read = Layouts::LayoutMatch::read(layout, shown.lines);
-        LabelLayouts::LabelFields fields = read.fields;
-        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-            it.value()->setText(*RowFields::fieldOf(fields, it.key()));
-        QStringList empty;
-        for (const QString& column : RowFields::names()) {  // in the CSV's order, as the panel shows them
-            if (read.missing.contains(column))
-                empty << LabelWarnings::fieldLabel(column);
+    try {
+        const Layouts::MatchBudget page;
+        if (const std::optional<QString> refusal = Layouts::LayoutMatch::refusal(layout, shown.fileName, shown.lines)) {
+            notes << tr("The layout does not take this label: it lacks the supplier's fixed words.");
+            m_status->setToolTip(*refusal);
+        } else {
+            const Layouts::Extraction read = Layouts::LayoutMatch::read(layout, shown.lines);
+            LabelLayouts::LabelFields fields = read.fields;
+            for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+                it.value()->setText(*RowFields::fieldOf(fields, it.key()));
+            QStringList empty;
+            for (const QString& column : RowFields::names()) {  // in the CSV's order, as the panel shows them
+                if (read.missing.contains(column))
+                    empty << LabelWarnings::fieldLabel(column);
+            }
+            if (!empty.isEmpty())
+                notes << tr("Not found on this label: %1.").arg(empty.join(u", "));
         }
-        if (!empty.isEmpty())
-            notes << tr("Not found on this label: %1.").arg(empty.join(u", "));
+    } catch (const Layouts::MatchBudget::Spent& spent) {
+        for (QLabel* value : m_values)
+            value->clear();
+        notes << FailureText::forOperator(spent.during(layout.fileName));
     }
     QStringList missing;
     for (const Part part : kNeeded) {
@@ -340,8 +349,8 @@ void TeachView::refresh()
         if (file.fields) {
             outcome = tr("taken");
             row = RowFields::csvRow(*file.fields, m_orderReferentie);
-        } else if (file.failure) {
-            outcome = tr("taken, no row");
+        } else if (file.failure) {  // a required field missing, or the page's budget spent
+            outcome = file.taken ? tr("taken, no row") : tr("not read");
             row = FailureText::forOperator(*file.failure);
         } else if (file.fileName.isEmpty() || (!file.taken && file.refusal.isEmpty())) {
             outcome = tr("not read");
