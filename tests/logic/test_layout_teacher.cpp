@@ -342,6 +342,10 @@ private slots:
         };
         QCOMPARE(LayoutTeacher::priorityOver(inUse, slips), std::pair(6, QStringList{u"Oud"_qs, u"any"_qs}));
         QCOMPARE(LayoutTeacher::priorityOver(inUse.mid(1, 1), slips), std::pair(0, QStringList()));
+        // Matching runs on the window's thread within the page's budget: a layout not
+        // told apart once it is spent counts as taking the slip.
+        QCOMPARE(LayoutTeacher::priorityOver(inUse.mid(1, 1), slips, std::chrono::milliseconds(0)),
+                 std::pair(51, QStringList{u"other"_qs}));
         Lesson lesson{QStringLiteral("Acme"), {}, slips};
         std::tie(lesson.priority, lesson.before) = LayoutTeacher::priorityOver(inUse, slips);
         const QString text = LayoutTeacher::layoutText(lesson, taughtOn);

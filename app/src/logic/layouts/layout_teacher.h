@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout.h"
+#include "layout_pattern.h"
 
 #include <QDate>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <utility>
 
 // A layout file made from slips the operator pointed at ("Leer dit label"): on each
@@ -61,8 +63,10 @@ struct Lesson {
 };
 
 // The priority and the names for Lesson: one above the highest priority of the
-// layouts that take any of the slips (none: 0).
-std::pair<int, QStringList> priorityOver(const QList<Layouts::Layout>& inUse, const QList<Slip>& slips);
+// layouts that take any of the slips (none: 0). Each slip is matched within the
+// budget, and a layout not told apart when it is spent counts as taking it.
+std::pair<int, QStringList> priorityOver(const QList<Layouts::Layout>& inUse, const QList<Slip>& slips,
+                                         std::chrono::milliseconds budget = Layouts::MatchBudget::perPage);
 
 // The layout file's text: TOML with comments naming the supplier, the slips and
 // `taughtOn`. A part picked on some slips only, or whose line no anchor finds on
