@@ -386,19 +386,6 @@ const QList<Part>& parts()
     return all;
 }
 
-QStringList columnsOf(Part part)
-{
-    switch (part) {
-    case Part::Name: return {QStringLiteral("Surname"), QStringLiteral("FirstName")};
-    case Part::Address: return {QStringLiteral("Street"), QStringLiteral("HouseNo"), QStringLiteral("HouseNoSuffix")};
-    case Part::Place: return {QStringLiteral("Postcode"), QStringLiteral("City")};
-    case Part::Country: return {QStringLiteral("CountryCode")};
-    case Part::Email: return {QStringLiteral("Email")};
-    case Part::Mobile: return {QStringLiteral("MobileNumber")};
-    }
-    return {};
-}
-
 QList<Part> unanchoredParts(const Lesson& lesson)
 {
     QList<Part> missing;

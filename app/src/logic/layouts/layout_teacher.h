@@ -42,9 +42,6 @@ enum class Part {
 // Every part, in the order the operator is offered them.
 const QList<Part>& parts();
 
-// The CSV columns the part's line fills, in CSV order.
-QStringList columnsOf(Part part);
-
 // One taught slip: its lines and the operator's picks.
 struct Slip {
     QString fileName;       // without folders, for the layout's comment
