@@ -88,7 +88,7 @@ private slots:
         for (const LayoutTrial::FileTrial& file : trial.files) {
             if (!expected.contains(file.fileName)) {
                 QVERIFY2(!file.taken, qPrintable(file.fileName));
-                QVERIFY2(!file.refusal.isEmpty(), qPrintable(file.fileName));
+                QVERIFY2(file.refusal, qPrintable(file.fileName));
                 continue;
             }
             QVERIFY2(file.fields, file.failure ? file.failure->what() : qPrintable(file.fileName));

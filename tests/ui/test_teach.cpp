@@ -259,6 +259,9 @@ private slots:
         auto* trial = m_app->find<QTableWidget>("teachTrial");
         QCOMPARE(trial->rowCount(), 9);
         QCOMPARE(trial->item(rowOf(QStringLiteral("houthoek_tim.pdf")), 1)->text(), QStringLiteral("niet genomen"));
+        // Why, in the window's language.
+        QCOMPARE(trial->item(rowOf(QStringLiteral("houthoek_tim.pdf")), 1)->toolTip(),
+                 QStringLiteral("trefwoord \"BRAKEL TUINMEUBELEN\" niet gevonden"));
 
         auto* supplier = m_app->find<QLineEdit>("teachSupplier");
         supplier->setText(QStringLiteral("Brakel"));

@@ -304,9 +304,10 @@ void TeachView::refresh()
     QStringList notes;
     try {
         const Layouts::MatchBudget page;
-        if (const std::optional<QString> refusal = Layouts::LayoutMatch::refusal(layout, shown.fileName, shown.lines)) {
+        if (const std::optional<ZQFailure> refusal = Layouts::LayoutMatch::refusalFailure(layout, shown.fileName,
+                                                                                          shown.lines)) {
             notes << tr("The layout does not take this label: it lacks the supplier's fixed words.");
-            m_status->setToolTip(*refusal);
+            m_status->setToolTip(FailureText::forOperator(*refusal));
         } else {
             const Layouts::Extraction read = Layouts::LayoutMatch::read(layout, shown.lines);
             LabelLayouts::LabelFields fields = read.fields;
@@ -352,14 +353,14 @@ void TeachView::refresh()
         } else if (file.failure) {  // a required field missing, or the page's budget spent
             outcome = file.taken ? tr("taken, no row") : tr("not read");
             row = FailureText::forOperator(*file.failure);
-        } else if (file.fileName.isEmpty() || (!file.taken && file.refusal.isEmpty())) {
+        } else if (file.fileName.isEmpty() || (!file.taken && !file.refusal)) {
             outcome = tr("not read");
         }
         const QStringList cells{file.fileName.isEmpty() ? m_files.at(i).path() : file.fileName, outcome, row};
         for (int c = 0; c < cells.size(); ++c)
             m_trial->setItem(i, c, new QTableWidgetItem(cells.at(c)));
-        if (!file.refusal.isEmpty())
-            m_trial->item(i, 1)->setToolTip(file.refusal);
+        if (file.refusal)
+            m_trial->item(i, 1)->setToolTip(FailureText::forOperator(*file.refusal));
     }
     m_trial->resizeColumnsToContents();
     m_save->setEnabled(trial.read() > 0 && !m_supplier->text().trimmed().isEmpty());

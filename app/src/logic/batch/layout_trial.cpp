@@ -27,10 +27,8 @@ Trial tryOn(const Layouts::Layout& layout, const QList<std::optional<FileCheck>>
         if (check && !(check->lines.isEmpty() && check->failure)) {
             const Layouts::MatchBudget page(budget);
             try {
-                if (const std::optional<QString> refusal = Layouts::LayoutMatch::refusal(layout, check->fileName,
-                                                                                         check->lines)) {
-                    file.refusal = *refusal;
-                } else {
+                file.refusal = Layouts::LayoutMatch::refusalFailure(layout, check->fileName, check->lines);
+                if (!file.refusal) {
                     file.taken = true;
                     file.fields = Layouts::LayoutMatch::extract(layout, check->fileName, check->lines).fields;
                 }

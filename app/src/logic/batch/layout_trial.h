@@ -24,8 +24,8 @@ struct FileTrial {
     std::optional<LabelLayouts::LabelFields> fields;  // taken, and every required field found
     std::optional<ZQFailure> failure;                 // taken, and a required field missing; or not
                                                       // taken, the page's budget spent trying it
-    QString refusal;  // not taken: why, in English ("keyword "X" not found"); empty for a file
-                      // that could not be read or is not checked yet
+    std::optional<ZQFailure> refusal;                 // not taken: why ("keyword "X" not found"); nothing for a
+                                                      // file that could not be read or is not checked yet
 };
 
 struct Trial {
