@@ -33,7 +33,6 @@ Trial tryOn(const Layouts::Layout& layout, const QList<std::optional<FileCheck>>
                     file.fields = Layouts::LayoutMatch::extract(layout, check->fileName, check->lines).fields;
                 }
             } catch (const Layouts::MatchBudget::Spent& spent) {
-                file.taken = false;
                 file.failure = spent.during(layout.fileName);
             } catch (const ZQFailure& failure) {
                 file.failure = failure;

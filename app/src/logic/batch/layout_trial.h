@@ -22,8 +22,8 @@ struct FileTrial {
     QString fileName;
     bool taken = false;                               // the layout's [match] holds
     std::optional<LabelLayouts::LabelFields> fields;  // taken, and every required field found
-    std::optional<ZQFailure> failure;                 // taken, and a required field missing; or not
-                                                      // taken, the page's budget spent trying it
+    std::optional<ZQFailure> failure;                 // taken, and a required field missing; or the
+                                                      // page's budget spent trying it
     std::optional<ZQFailure> refusal;                 // not taken: why ("keyword "X" not found"); nothing for a
                                                       // file that could not be read or is not checked yet
 };
