@@ -56,7 +56,7 @@ struct Lesson {
     // The layout's priority: above every layout in use that also takes a taught
     // slip (and read it wrongly), so the new one is tried first (priorityOver).
     int priority = 0;
-    QStringList before;  // the names of those layouts, for the file's comment
+    QStringList before{};  // the names of those layouts, for the file's comment
 };
 
 // The priority and the names for Lesson: one above the highest priority of the
