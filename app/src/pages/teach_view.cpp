@@ -292,7 +292,7 @@ void TeachView::refresh()
         layout = Layouts::LayoutFile::read(LayoutTeacher::fileNameFor(taught.supplier), text.toUtf8());
     } catch (const Layouts::LayoutFileError& error) {  // a fault of ours: said, and nothing saved
         qWarning().noquote() << "the taught layout does not read:" << error.what();
-        m_status->setText(QString::fromUtf8(error.what()));
+        m_status->setText(FailureText::forOperator(error));
         return;
     }
     m_text = text;
