@@ -540,14 +540,6 @@ Vervangen door de nieuwe layout?</translation>
         <source>Replace</source>
         <translation>Vervangen</translation>
     </message>
-    <message>
-        <source>the disk is full</source>
-        <translation>de schijf is vol</translation>
-    </message>
-    <message>
-        <source>The layout could not be saved in %1: %2</source>
-        <translation>De layout kon niet worden opgeslagen in %1: %2</translation>
-    </message>
 </context>
 <context>
     <name>ZQFailure</name>

@@ -275,6 +275,23 @@ private slots:
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QVERIFY(earlier.readAll().contains("nothing like this"));
         earlier.close();
+        // A read-only earlier file is kept, and the window says why in Dutch.
+        const QFileDevice::Permissions writable = earlier.permissions();
+        QVERIFY(earlier.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        QTest::mouseClick(m_app->find<QPushButton>("teachSave"), Qt::LeftButton);
+        QTRY_VERIFY((question = m_app->find<QMessageBox>("replaceLayoutQuestion")));
+        QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("replace")), Qt::LeftButton);
+        QTRY_VERIFY(!m_app->find<QMessageBox>("replaceLayoutQuestion"));
+        QVERIFY(view());
+        const QString status = m_app->find<QLabel>("teachStatus")->text();
+        QVERIFY2(
+            status.startsWith(earlier.fileName()
+                              + QStringLiteral(": dit bestand kan niet worden opgeslagen: het bestand is alleen-lezen.")),
+            qPrintable(status));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QVERIFY(earlier.readAll().contains("nothing like this"));
+        earlier.close();
+        QVERIFY(earlier.setPermissions(writable));
         QTest::mouseClick(m_app->find<QPushButton>("teachSave"), Qt::LeftButton);
         QTRY_VERIFY((question = m_app->find<QMessageBox>("replaceLayoutQuestion")));
         QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("replace")), Qt::LeftButton);

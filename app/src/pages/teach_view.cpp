@@ -27,8 +27,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 using LayoutTeacher::Part;
 
 namespace {
@@ -397,9 +395,9 @@ void TeachView::save()
 void TeachView::write(const QString& path, const QString& text)
 {
     if (const std::optional<int> error = FileReplacement::replace(path, text.toUtf8())) {
-        const QString reason = *error ? QString::fromLocal8Bit(std::strerror(*error)) : tr("the disk is full");
-        qWarning().noquote() << FileMessage::escaped(path) + u": the layout could not be written: " + reason;
-        m_status->setText(tr("The layout could not be saved in %1: %2").arg(FileMessage::escaped(path), reason));
+        const ZQFailure failure = FileMessage::failureAbout(path, FileReplacement::whyNotWritten(path, *error));
+        qWarning().noquote() << QString::fromUtf8(failure.what());
+        m_status->setText(FailureText::forOperator(failure));
         return;
     }
     qInfo().noquote() << FileMessage::escaped(path) + u": layout written";
