@@ -182,6 +182,13 @@ private slots:
         QCOMPARE(value("Street"), QString());
         QCOMPARE(m_app->find<QLabel>("teachStatus")->text(),
                  QStringLiteral("Nog aan te wijzen: Adres, Postcode en plaats."));
+        // The part buttons follow the current line: the name's is down on its line only.
+        auto* nameButton = m_app->find<QPushButton>("teachPart1");
+        QVERIFY(!nameButton->isChecked());
+        press(Qt::Key_Up);
+        QVERIFY(nameButton->isChecked());
+        press(Qt::Key_Down);
+        QVERIFY(!nameButton->isChecked());
         for (const Qt::Key part : {Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_6, Qt::Key_5})
             press(part);
         QCOMPARE(value("FirstName"), QStringLiteral("Jan"));

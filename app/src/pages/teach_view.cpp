@@ -183,7 +183,8 @@ TeachView::TeachView(QList<FileRef> files, QList<std::optional<FileCheck>> check
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
 
-    connect(m_page, &TeachPage::currentLineChanged, this, &TeachView::refresh);
+    // Moving along the lines changes no pick: only the buttons follow the line.
+    connect(m_page, &TeachPage::currentLineChanged, this, &TeachView::markPartButtons);
     connect(m_supplier, &QLineEdit::textChanged, this, &TeachView::refresh);
     connect(m_company, &QLineEdit::textChanged, this, &TeachView::refresh);
     connect(m_slipChoice, &QComboBox::currentIndexChanged, this,
@@ -256,6 +257,14 @@ LayoutTeacher::Lesson TeachView::lesson() const
     return lesson;
 }
 
+void TeachView::markPartButtons()
+{
+    const QMap<Part, int> picks = m_picks.value(m_row);
+    const QList<Part>& all = LayoutTeacher::parts();
+    for (int i = 0; i < all.size(); ++i)
+        m_partButtons.at(i)->setChecked(picks.value(all.at(i), -1) == m_page->currentLine() && m_page->currentLine() >= 0);
+}
+
 void TeachView::refresh()
 {
     const QMap<Part, int> picks = m_picks.value(m_row);
@@ -263,9 +272,7 @@ void TeachView::refresh()
     for (auto it = picks.cbegin(); it != picks.cend(); ++it)
         tags.insert(it.value(), partName(it.key()));
     m_page->setTags(tags);
-    const QList<Part>& all = LayoutTeacher::parts();
-    for (int i = 0; i < all.size(); ++i)
-        m_partButtons.at(i)->setChecked(picks.value(all.at(i), -1) == m_page->currentLine() && m_page->currentLine() >= 0);
+    markPartButtons();
     for (int i = 0; i < m_slipChoice->count(); ++i) {
         const int row = m_slipChoice->itemData(i).toInt();
         m_slipChoice->setItemText(i, m_checks.at(row)->fileName + (m_picks.contains(row) ? tr(" (taught)") : QString()));
