@@ -11,8 +11,10 @@ namespace {
 void tell(NoticeBar* bar, const QString& opening, const QList<ZQFailure>& told, NoticeKind kind)
 {
     QString text = opening.arg(FailureText::forOperator(told.first()));
-    if (told.size() > 1)
-        text += u' ' + QCoreApplication::translate("MyApp", "(and %n more)", nullptr, int(told.size() - 1));
+    if (told.size() > 1) {
+        const int more = int(told.size() - 1);
+        text += QStringLiteral(" ") + QCoreApplication::translate("MyApp", "(and %n more)", nullptr, more);
+    }
     bar->showNotice({text, NoticeBar::standardDisplayTime, kind, [bar] { bar->hideCurrent(); }});
 }
 
