@@ -20,7 +20,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Makes the shipment CSV from one-page PDF order documents, as the window does.\n"
-                       "Without --output the CSV goes to <reference>_quorvel_<d-m-yyyy>.csv in ~/Downloads."));
+                       "Without --output the CSV goes to <reference>_quorvel_<d-m-yyyy>.csv in the user's\n"
+                       "download folder: XDG_DOWNLOAD_DIR of ~/.config/user-dirs.dirs, else ~/Downloads."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption reference({QStringLiteral("r"), QStringLiteral("reference")},

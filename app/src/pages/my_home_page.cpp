@@ -287,7 +287,6 @@ void MyHomePage::chooseFiles(const QStringList& paths)
     const QStringList pdfs = pdfPaths(paths);
     if (pdfs.isEmpty())
         return;
-    printChoice(pdfs);
     doReplacePdfFiles(pdfs);
 }
 
@@ -382,6 +381,7 @@ void MyHomePage::dropEvent(QDropEvent* event)
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();
+    printChoice(paths);
     chooseFiles(paths);
 }
 
