@@ -30,22 +30,21 @@ inline void addRows()
     QTest::newRow("no user-dirs.dirs") << QString()
                                        << QStringList{QStringLiteral("Documents"), QStringLiteral("Downloads")}
                                        << QStringLiteral("<home>/Downloads") << true;
-    QTest::newRow("fresh account: no folder at all") << QString() << QStringList() << QStringLiteral("<home>/Downloads")
-                                                     << false;
+    QTest::newRow("fresh account: no folder at all")
+        << QString() << QStringList() << QStringLiteral("<home>/Downloads") << false;
 #ifdef Q_OS_LINUX
-    QTest::newRow("English desktop")
-        << QStringLiteral("# This file is written by xdg-user-dirs-update\n") + english
-        << QStringList{QStringLiteral("Desktop"), QStringLiteral("Documents"), QStringLiteral("Downloads")}
-        << QStringLiteral("<home>/Downloads") << true;
+    QTest::newRow("English desktop") << QStringLiteral("# This file is written by xdg-user-dirs-update\n")
+            + english << QStringList{QStringLiteral("Desktop"), QStringLiteral("Documents"), QStringLiteral("Downloads")}
+                                     << QStringLiteral("<home>/Downloads") << true;
     // What xdg-user-dirs writes for a Dutch login: Documenten, yet Downloads.
-    QTest::newRow("Dutch desktop")
-        << QStringLiteral("XDG_DESKTOP_DIR=\"$HOME/Bureaublad\"\n"
-                          "XDG_DOCUMENTS_DIR=\"$HOME/Documenten\"\n"
-                          "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n")
-        << QStringList{QStringLiteral("Bureaublad"), QStringLiteral("Documenten"), QStringLiteral("Downloads")}
-        << QStringLiteral("<home>/Downloads") << true;
-    QTest::newRow("Downloads without Documents") << QString() << QStringList{QStringLiteral("Downloads")}
-                                                 << QStringLiteral("<home>/Downloads") << true;
+    QTest::newRow("Dutch desktop") << QStringLiteral("XDG_DESKTOP_DIR=\"$HOME/Bureaublad\"\n"
+                                                     "XDG_DOCUMENTS_DIR=\"$HOME/Documenten\"\n"
+                                                     "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n")
+                                   << QStringList{QStringLiteral("Bureaublad"), QStringLiteral("Documenten"),
+                                                  QStringLiteral("Downloads")}
+                                   << QStringLiteral("<home>/Downloads") << true;
+    QTest::newRow("Downloads without Documents")
+        << QString() << QStringList{QStringLiteral("Downloads")} << QStringLiteral("<home>/Downloads") << true;
     QTest::newRow("download folder with a Dutch name")
         << QStringLiteral("XDG_DOCUMENTS_DIR=\"$HOME/Documenten\"\nXDG_DOWNLOAD_DIR=\"$HOME/Binnengehaald\"\n")
         << QStringList{QStringLiteral("Documenten"), QStringLiteral("Downloads"), QStringLiteral("Binnengehaald")}
@@ -85,7 +84,8 @@ inline void makeHome(const QString& home, const QString& userDirs, const QString
         return;
     dir.mkpath(QStringLiteral(".config"));
     QFile file(dir.filePath(QStringLiteral(".config/user-dirs.dirs")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QString(userDirs).replace(QStringLiteral("<home>"), home).toUtf8()) < 0)
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(QString(userDirs).replace(QStringLiteral("<home>"), home).toUtf8()) < 0)
         qFatal("cannot write user-dirs.dirs");
 }
 

@@ -1,9 +1,12 @@
 #include "command_line.h"
 
 #include "console.h"
+#include "version_notice.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+
+#include <cstdlib>
 
 namespace {
 
@@ -56,8 +59,10 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments)
         return usageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(exitSuccess);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    if (parser.isSet(QStringLiteral("version"))) {
+        Console::writeOut(VersionNotice::text().toUtf8());
+        std::exit(exitSuccess);
+    }
 
     CommandLine result;
     result.files = parser.positionalArguments();
