@@ -49,10 +49,10 @@ private slots:
         QTest::addColumn<QByteArray>("start");  // what standard output begins with
         QTest::newRow("quorvel --help") << window << QStringLiteral("--help") << QByteArray("Usage: ");
         QTest::newRow("quorvel -h") << window << QStringLiteral("-h") << QByteArray("Usage: ");
-        QTest::newRow("quorvel --version") << window << QStringLiteral("--version")
-                                           << QByteArray("quorvel " QUORVEL_VERSION "\nCopyright");
-        QTest::newRow("quorvel-csv --version") << tool << QStringLiteral("--version")
-                                               << QByteArray("quorvel-csv " QUORVEL_VERSION "\nCopyright");
+        QTest::newRow("quorvel --version")
+            << window << QStringLiteral("--version") << QByteArray("quorvel " QUORVEL_VERSION "\nCopyright");
+        QTest::newRow("quorvel-csv --version")
+            << tool << QStringLiteral("--version") << QByteArray("quorvel-csv " QUORVEL_VERSION "\nCopyright");
     }
     void helpAndVersionNeedNoDisplay()
     {

@@ -444,7 +444,7 @@ void MyHomePage::doAskToReplace(const FileRef& outputFile, const QString& csvTex
             return;
         }
         const QString shown = FileMessage::escaped(outputFile.path());
-        qInfo().noquote() << shown + u": kept as it was, the operator chose not to replace it";
+        qInfo().noquote().nospace() << shown << u": kept as it was, the operator chose not to replace it";
         if (NoticeBar* bar = NoticeBar::of(this))
             bar->replaceCurrent({tr("Nothing was written: %1 stays as it was.").arg(shown),
                                  NoticeBar::standardDisplayTime, NoticeKind::Info, [bar] { bar->hideCurrent(); }});
