@@ -41,10 +41,6 @@
         <translation>E-mail %1 is geen e-mailadres van de vorm naam@domein.nl</translation>
     </message>
     <message>
-        <source>MobileNumber %1 has fewer than 9 digits</source>
-        <translation>Mobiel %1 heeft minder dan 9 cijfers</translation>
-    </message>
-    <message>
         <source>the same file as no. %1 in the list</source>
         <translation>hetzelfde bestand als nr. %1 in de lijst</translation>
     </message>
@@ -111,6 +107,10 @@
     <message>
         <source>suggestion: %1</source>
         <translation>voorstel: %1</translation>
+    </message>
+    <message>
+        <source>MobileNumber %1 has fewer than %2 digits</source>
+        <translation>Mobiel %1 heeft minder dan %2 cijfers</translation>
     </message>
 </context>
 <context>
@@ -479,6 +479,216 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>the first page of this PDF has no area to show.</source>
         <translation>de eerste pagina van deze PDF heeft geen oppervlak om te tonen: vraag de afzender om een nieuw bestand.</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 kB; a layout is a page of text</source>
+        <translation>het bestand is groter dan %1 kB; een layout is één pagina tekst</translation>
+    </message>
+    <message>
+        <source>the tables nest deeper than %1 levels here (the dotted parts of a key or header each count one); a layout needs a few</source>
+        <translation>de tabellen zijn hier dieper dan %1 niveaus genest (elk deel met een punt van een sleutel of kop telt mee); een layout heeft er maar een paar nodig</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <comment>a TOML syntax error</comment>
+        <translation>hier staat geen geldige TOML-tekst (de uitleg in het Engels staat op de console)</translation>
+    </message>
+    <message>
+        <source>no [fields] table: a layout says where the fields of the row are</source>
+        <translation>geen tabel [fields]: een layout zegt waar de velden van de rij staan</translation>
+    </message>
+    <message>
+        <source>unknown key %1; the keys here are %2</source>
+        <translation>onbekende sleutel %1; de sleutels hier zijn %2</translation>
+    </message>
+    <message>
+        <source>%1 must be a table</source>
+        <translation>%1 moet een tabel zijn</translation>
+    </message>
+    <message>
+        <source>%1 must be a text in quotes</source>
+        <translation>%1 moet een tekst tussen aanhalingstekens zijn</translation>
+    </message>
+    <message>
+        <source>%1 must be a whole number</source>
+        <translation>%1 moet een geheel getal zijn</translation>
+    </message>
+    <message>
+        <source>%1 must lie between -10000 and 10000</source>
+        <translation>%1 moet tussen -10000 en 10000 liggen</translation>
+    </message>
+    <message>
+        <source>%1 must be true or false</source>
+        <translation>%1 moet true of false zijn</translation>
+    </message>
+    <message>
+        <source>%1 must be a list of texts, e.g. [&quot;a&quot;, &quot;b&quot;]</source>
+        <translation>%1 moet een lijst van teksten zijn, bijvoorbeeld [&quot;a&quot;, &quot;b&quot;]</translation>
+    </message>
+    <message>
+        <source>%1 must be a country code of two capitals, e.g. &quot;NL&quot;</source>
+        <translation>%1 moet een landcode van twee hoofdletters zijn, bijvoorbeeld &quot;NL&quot;</translation>
+    </message>
+    <message>
+        <source>unknown field %1; the fields are %2</source>
+        <translation>onbekend veld %1; de velden zijn %2</translation>
+    </message>
+    <message>
+        <source>&quot;line&quot; counts from 1 (or back from -1, the last line)</source>
+        <translation>&quot;line&quot; telt vanaf 1 (of terug vanaf -1, de laatste regel)</translation>
+    </message>
+    <message>
+        <source>field %1 has a fixed value and a place; give one of them</source>
+        <translation>veld %1 heeft een vaste waarde en een plaats; geef er één van</translation>
+    </message>
+    <message>
+        <source>field %1 has a line and an anchor; give one of them</source>
+        <translation>veld %1 heeft een regel en een anchor; geef er één van</translation>
+    </message>
+    <message>
+        <source>&quot;word&quot; goes with take = &quot;word&quot;</source>
+        <translation>&quot;word&quot; hoort bij take = &quot;word&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;word&quot; counts from 1 (or back from -1, the last word)</source>
+        <translation>&quot;word&quot; telt vanaf 1 (of terug vanaf -1, het laatste woord)</translation>
+    </message>
+    <message>
+        <source>unknown take %1; one of %2</source>
+        <translation>onbekende take %1; kies uit %2</translation>
+    </message>
+    <message>
+        <source>the key %1 must be a country code of two capitals, e.g. NL</source>
+        <translation>de sleutel %1 moet een landcode van twee hoofdletters zijn, bijvoorbeeld NL</translation>
+    </message>
+    <message>
+        <source>cannot be read: it is a symbolic link to a file that does not exist, or it is gone</source>
+        <translation>kan niet worden gelezen: het is een symbolische koppeling naar een bestand dat niet bestaat, of het is verdwenen</translation>
+    </message>
+    <message>
+        <source>cannot be read: it is a symbolic link that leads round in a loop</source>
+        <translation>kan niet worden gelezen: het is een symbolische koppeling die in een kring naar zichzelf terugleidt</translation>
+    </message>
+    <message>
+        <source>cannot be read: permission denied</source>
+        <translation>kan niet worden gelezen: u mag dit bestand niet lezen</translation>
+    </message>
+    <message>
+        <source>cannot be read: %1</source>
+        <translation>kan niet worden gelezen: het systeem geeft een fout (de uitleg in het Engels staat op de console)</translation>
+    </message>
+    <message>
+        <source>its name is not valid UTF-8; rename it to use it</source>
+        <translation>de naam is geen geldige UTF-8; geef het bestand een andere naam om het te gebruiken</translation>
+    </message>
+    <message>
+        <source>a folder&apos;s first %1 layout files in name order are used, no more</source>
+        <translation>van een map worden de eerste %1 layout-bestanden op naamvolgorde gebruikt, niet meer</translation>
+    </message>
+    <message>
+        <source>cannot be read: it is a folder</source>
+        <translation>kan niet worden gelezen: het is een map</translation>
+    </message>
+    <message>
+        <source>cannot be read: it is a pipe (FIFO), not a file</source>
+        <translation>kan niet worden gelezen: het is een pipe (FIFO), geen bestand</translation>
+    </message>
+    <message>
+        <source>cannot be read: it is not a regular file</source>
+        <translation>kan niet worden gelezen: het is geen gewoon bestand</translation>
+    </message>
+    <message>
+        <source>a folder&apos;s layout files may hold %1 MB together, and this one would pass that</source>
+        <translation>de layout-bestanden van een map mogen samen %1 MB groot zijn, en met dit bestand erbij wordt dat meer</translation>
+    </message>
+    <message>
+        <source>the regular expression of %1 may not begin with (*NO_JIT), which makes matching many times slower</source>
+        <translation>de reguliere expressie van %1 mag niet met (*NO_JIT) beginnen: dat maakt het zoeken vele malen trager</translation>
+    </message>
+    <message>
+        <source>the regular expression of %1 may not raise the matcher&apos;s limit: %2 is more than %3</source>
+        <translation>de reguliere expressie van %1 mag de grens van het zoeken niet verhogen: %2 is meer dan %3</translation>
+    </message>
+    <message>
+        <source>the regular expression of %1 is not valid: %2 (at character %3)</source>
+        <translation>de reguliere expressie van %1 is niet geldig (bij teken %3)</translation>
+    </message>
+    <message>
+        <source>trying the layout files on this page took longer than %1 seconds</source>
+        <translation>het proberen van de layout-bestanden op deze pagina duurde langer dan %1 seconden</translation>
+    </message>
+    <message>
+        <source>trying the layout files on this page took longer than %1 seconds; the layout %2 was being tried</source>
+        <translation>het proberen van de layout-bestanden op deze pagina duurde langer dan %1 seconden, bij de layout %2: laat die layout aanpassen</translation>
+    </message>
+    <message>
+        <source>%1; write a regular expression between single quotes (&apos;^\d{4}&apos;), where a backslash stays as it is</source>
+        <comment>a TOML escape error</comment>
+        <translation>hier staat een backslash die TOML niet kent; zet een reguliere expressie tussen enkele aanhalingstekens (&apos;^\d{4}&apos;), daar blijft een backslash zoals hij is</translation>
+    </message>
+    <message>
+        <source>&quot;anchor&quot; must be a regular expression or a list of them, e.g. [&apos;^t\.a\.v\.&apos;, &apos;^Afleveradres$&apos;]</source>
+        <translation>&quot;anchor&quot; moet een reguliere expressie zijn of een lijst ervan, bijvoorbeeld [&apos;^t\.a\.v\.&apos;, &apos;^Afleveradres$&apos;]</translation>
+    </message>
+    <message>
+        <source>&quot;anchor&quot; lists at most %1 regular expressions</source>
+        <translation>&quot;anchor&quot; noemt ten hoogste %1 reguliere expressies</translation>
+    </message>
+    <message>
+        <source>%1 names the anchor %2, which [anchors] does not define</source>
+        <translation>%1 noemt de anchor %2, maar [anchors] kent die niet</translation>
+    </message>
+    <message>
+        <source>&quot;below&quot; and &quot;above&quot; cannot both be given</source>
+        <translation>&quot;below&quot; en &quot;above&quot; kunnen niet allebei gegeven worden</translation>
+    </message>
+    <message>
+        <source>%1 says where an &quot;anchor&quot; is searched, which is missing here</source>
+        <translation>%1 zegt waar een &quot;anchor&quot; gezocht wordt, maar die ontbreekt hier</translation>
+    </message>
+    <message>
+        <source>[anchors] names at most %1 anchors</source>
+        <translation>[anchors] noemt ten hoogste %1 anchors</translation>
+    </message>
+    <message>
+        <source>the anchor %1 has no &quot;anchor&quot; regular expression</source>
+        <translation>de anchor %1 heeft geen reguliere expressie &quot;anchor&quot;</translation>
+    </message>
+    <message>
+        <source>the anchor %1 is searched below or above itself (%2)</source>
+        <translation>de anchor %1 wordt onder of boven zichzelf gezocht (%2)</translation>
+    </message>
+    <message>
+        <source>&quot;offset&quot; counts from an &quot;anchor&quot; or &quot;at&quot;, which this field lacks</source>
+        <translation>&quot;offset&quot; telt vanaf een &quot;anchor&quot; of &quot;at&quot;, en dit veld heeft die niet</translation>
+    </message>
+    <message>
+        <source>field %1 has &quot;at&quot; and a line or an anchor; give one of them</source>
+        <translation>veld %1 heeft &quot;at&quot; en ook een regel of een anchor; geef er één van</translation>
+    </message>
+    <message>
+        <source>field %1 says neither where it is (line, anchor or at) nor its value</source>
+        <translation>veld %1 zegt niet waar het staat (line, anchor of at) en ook niet wat zijn waarde is</translation>
+    </message>
+    <message>
+        <source>unknown split %1; the one split is house_number</source>
+        <translation>onbekende split %1; de enige split is house_number</translation>
+    </message>
+    <message>
+        <source>split = &quot;house_number&quot; goes with HouseNo, whose addition it puts in HouseNoSuffix</source>
+        <translation>split = &quot;house_number&quot; hoort bij HouseNo, en zet de toevoeging daarvan in HouseNoSuffix</translation>
+    </message>
+    <message>
+        <source>&quot;map&quot; must be a table of texts, e.g. { &quot;Nederland&quot; = &quot;NL&quot; }</source>
+        <translation>&quot;map&quot; moet een tabel van teksten zijn, bijvoorbeeld { &quot;Nederland&quot; = &quot;NL&quot; }</translation>
+    </message>
+    <message>
+        <source>&quot;map&quot; names %1 twice (case and surrounding spaces do not count)</source>
+        <translation>&quot;map&quot; noemt %1 twee keer (hoofdletters en spaties eromheen tellen niet)</translation>
+    </message>
+    <message>
+        <source>HouseNoSuffix is a field and also comes from split = &quot;house_number&quot; on HouseNo; give one of them</source>
+        <translation>HouseNoSuffix is een veld en komt ook uit split = &quot;house_number&quot; bij HouseNo; geef er één van</translation>
     </message>
 </context>
 </TS>

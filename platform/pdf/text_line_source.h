@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 namespace pdf {
@@ -37,5 +38,16 @@ extern const ZQFailureText outOfMemory;
 // take too much memory, or memory runs out while reading (outOfMemory,
 // never std::bad_alloc). Safe on any input: bounded time and memory, no crash.
 QList<TextLine> readFirstPageLines(const QByteArray& bytes);
+
+// Page 1's lines together with where each lies on the page as renderFirstPage
+// draws it, so that a line can be shown on the drawn page.
+struct FirstPage {
+    QList<TextLine> lines;    // as readFirstPageLines gives them
+    QSizeF size;              // the drawn page: its crop box turned by its /Rotate, in points
+    QList<QRectF> lineBoxes;  // lines.at(i).bounds on the drawn page: points from its top left
+};
+
+// readFirstPageLines with the page's geometry; the same failures.
+FirstPage readFirstPage(const QByteArray& bytes);
 
 }  // namespace pdf

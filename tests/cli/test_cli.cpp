@@ -509,11 +509,16 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<int>("exitCode");
+        // A hint leaves the row ok; its line follows, as the window marks the cell.
         const QByteArray ok = "ok\torder.pdf\tJan de Vri\xC3\xABs, 1234 AB Utrecht\n"
+                              "hint\torder.pdf\tFirstName \"Jan de\" ends in the surname prefix \"de\"; suggestion: "
+                              "Surname \"de Vri\xC3\xABs\", FirstName \"Jan\"\n"
                               "ok\t./kv_8812.pdf\tPiet Janssens, 2000 Antwerpen\n";
         const QByteArray warning = "warning\tsub/denhaag.pdf\tPostcode \"2517 AK Den\" does not fit CountryCode NL; "
                                    "suggestion: Postcode \"2517 AK\", City \"Den Haag\"; "
-                                   "MobileNumber \"06-1234\" has fewer than 9 digits\n";
+                                   "MobileNumber \"06-1234\" has fewer than 9 digits\n"
+                                   "hint\tsub/denhaag.pdf\tFirstName \"Jan de\" ends in the surname prefix \"de\"; "
+                                   "suggestion: Surname \"de Vries\", FirstName \"Jan\"\n";
         QTest::newRow("ok and warning: success")
             << QStringList{QStringLiteral("order.pdf"), QStringLiteral("./kv_8812.pdf"), QStringLiteral("sub/denhaag.pdf")}
             << ok + warning << 0;
@@ -524,6 +529,8 @@ private slots:
             << ok + "error\tkv_short.pdf\tpage 1 has 6 text lines; at least 7 are needed\n" + warning
                 + "error\tmissing.pdf\tthis file cannot be read: No such file or directory\n"
                   "warning\torder.pdf\tthe same file as no. 1 in the list\n"
+                  "hint\torder.pdf\tFirstName \"Jan de\" ends in the surname prefix \"de\"; suggestion: "
+                  "Surname \"de Vri\xC3\xABs\", FirstName \"Jan\"\n"
             << 1;
     }
 
@@ -565,7 +572,7 @@ private slots:
                             "line) (this layout file is left out)\n"));
         QCOMPARE(r.out,
                  QByteArray("==> slip.pdf <==\n"
-                            "layout fernhout.toml: takes it\n"
+                            "layout \"Fernhout Textiel\" (fernhout.toml): takes it\n"
                             "  CompanyName: \"Fernhout\" (fixed)\n"
                             "  Surname: \"van der Berg\" (line 4: \"Anna van der Berg\")\n"
                             "  FirstName: \"Anna\" (line 4: \"Anna van der Berg\")\n"
@@ -578,7 +585,7 @@ private slots:
                             "  MobileNumber: \"+31 6 12345678\" (line 7: \"Tel. +31 6 12345678\")\n"
                             "  ProductCode: \"3085\" (from [country])\n"
                             "==> kv_8812.pdf <==\n"
-                            "layout fernhout.toml: the page has 7 lines, fewer than 8\n"
+                            "layout \"Fernhout Textiel\" (fernhout.toml): the page has 7 lines, fewer than 8\n"
                             "built-in kv_: takes it\n"
                             "  CompanyName: \"Kelvaro\" (fixed)\n"
                             "  Surname: \"Janssens\" (line 1: \"Piet Janssens\")\n"
@@ -586,16 +593,85 @@ private slots:
                             "  CountryCode: \"BE\" (fixed)\n"
                             "  Street: \"Kerkstraat\" (line 4: \"Kerkstraat 12 2000 Antwerpen Belgie\")\n"
                             "  HouseNo: \"12\" (line 4: \"Kerkstraat 12 2000 Antwerpen Belgie\")\n"
+                            "  HouseNoSuffix: \"\" (fixed)\n"
                             "  Postcode: \"2000\" (line 4: \"Kerkstraat 12 2000 Antwerpen Belgie\")\n"
                             "  City: \"Antwerpen\" (line 3: \"Antwerpen\")\n"
                             "  Email: \"piet@example.be\" (line 6: \"E-mail: piet@example.be\")\n"
                             "  MobileNumber: \"+32470123456\" (line 5: \"Mobiel: +32470123456\")\n"
                             "  ProductCode: \"6350\" (fixed)\n"
                             "==> kv_short.pdf <==\n"
-                            "layout fernhout.toml: the page has 6 lines, fewer than 8\n"
+                            "layout \"Fernhout Textiel\" (fernhout.toml): the page has 6 lines, fewer than 8\n"
                             "built-in kv_: takes it\n"
                             "  fails: kv_short.pdf: page 1 has 6 text lines; at least 7 are needed\n"));
         QCOMPARE(r.exitCode, 1);  // kv_short.pdf gives no row
+    }
+
+    // A supplier's slips with the layout written for them: --explain shows the
+    // split, the map and the lines found under a company line; --check marks the
+    // hint of a layout that reads a house number whole, as the window does.
+    void explainAndCheckOfASlipFamily()
+    {
+        const QString layouts = home() + QStringLiteral("/layouts");
+        QVERIFY(QDir().mkpath(layouts));
+        for (const QString name : {QStringLiteral("lindeboom.toml"), QStringLiteral("fernhout.toml")})
+            QVERIFY(QFile::copy(QStringLiteral(QUORVEL_TEST_DATA_DIR "/layouts/") + name, layouts + u'/' + name));
+        for (const QString name : {QStringLiteral("gropdf_bus"), QStringLiteral("qpdfwriter_company")})
+            QVERIFY(QFile::copy(QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/slips/") + name + u".pdf",
+                                home() + u'/' + name + u".pdf"));
+        QVERIFY(QFile::copy(QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/producers/cairo_supplier.pdf"),
+                            home() + QStringLiteral("/fernhout.pdf")));
+
+        const Run explained = run({QStringLiteral("--layouts"), QStringLiteral("layouts"), QStringLiteral("--explain"),
+                                   QStringLiteral("qpdfwriter_company.pdf")});
+        QCOMPARE(explained.err, QByteArray());
+        QCOMPARE(explained.out,
+                 QByteArray("==> qpdfwriter_company.pdf <==\n"
+                            "layout \"Fernhout Textiel\" (fernhout.toml): keyword \"FERNHOUT TEXTIEL\" not found\n"
+                            "layout \"Lindeboom Wonen\" (lindeboom.toml): takes it\n"
+                            "  CompanyName: \"Lindeboom\" (fixed)\n"
+                            "  Surname: \"Smit\" (line 6: \"t.a.v. Sara Smit\")\n"
+                            "  FirstName: \"Sara\" (line 6: \"t.a.v. Sara Smit\")\n"
+                            "  CountryCode: \"NL\" (line 9: \"Nederland\", by map from \"Nederland\")\n"
+                            "  Street: \"Industrieweg\" (line 7: \"Industrieweg 12 A\")\n"
+                            "  HouseNo: \"12\" (line 7: \"Industrieweg 12 A\")\n"
+                            "  HouseNoSuffix: \"A\" (line 7: \"Industrieweg 12 A\", split from HouseNo)\n"
+                            "  Postcode: \"3542 AD\" (line 8: \"3542 AD Utrecht\")\n"
+                            "  City: \"Utrecht\" (line 8: \"3542 AD Utrecht\")\n"
+                            "  Email: \"inkoop@smit-interieur.example\" (line 12: \"inkoop@smit-interieur.example\")\n"
+                            "  MobileNumber: \"+31 6 24681357\" (line 11: \"Mobiel: +31 6 24681357\")\n"
+                            "  ProductCode: \"3085\" (from [country])\n"));
+        QCOMPARE(explained.exitCode, 0);
+
+        const Run checked = run({QStringLiteral("--layouts"), QStringLiteral("layouts"), QStringLiteral("--check"),
+                                 QStringLiteral("gropdf_bus.pdf"), QStringLiteral("qpdfwriter_company.pdf"),
+                                 QStringLiteral("fernhout.pdf")});
+        QCOMPARE(checked.err, QByteArray());
+        QCOMPARE(checked.out,
+                 QByteArray("ok\tgropdf_bus.pdf\tMarie Dubois, 9000 Gent\n"
+                            "ok\tqpdfwriter_company.pdf\tSara Smit, 3542 AD Utrecht\n"
+                            "ok\tfernhout.pdf\tAnna van der Berg, 2517 AK Den Haag\n"
+                            "hint\tfernhout.pdf\tHouseNo \"42b\" has an addition; suggestion: HouseNo "
+                            "\"42\", HouseNoSuffix \"b\"\n"));
+        QCOMPARE(checked.exitCode, 0);
+    }
+
+    // A layout file that is used but most likely not as meant says so on standard
+    // error; one that cannot be used is left out with its reason.
+    void layoutWarningsAndRefusalsGoToStandardError()
+    {
+        QVERIFY(QDir().mkpath(home() + QStringLiteral("/layouts")));
+        writeFixture(home() + QStringLiteral("/layouts/group.toml"),
+                     "[fields]\nCity = { line = 1, pattern = '(?<val>\\w+)' }\n");
+        writeFixture(home() + QStringLiteral("/layouts/quotes.toml"),
+                     "[fields]\nCity = { line = 1, pattern = \"\\d{4}\" }\n");
+        const Run r = run({QStringLiteral("--layouts"), QStringLiteral("layouts"), QStringLiteral("--check"),
+                           QStringLiteral("order.pdf")});
+        QCOMPARE(r.err,
+                 QByteArray("quorvel-csv: quotes.toml:2:32: Error while parsing string: unknown escape sequence "
+                            "'\\d'; write a regular expression between single quotes ('^\\d{4}'), where a "
+                            "backslash stays as it is (this layout file is left out)\n"
+                            "quorvel-csv: group.toml:2:30: warning: \"pattern\" has the group \"val\" but none "
+                            "named \"value\", so the whole match is taken\n"));
     }
 
     void linesPrintsEveryReadableFile()

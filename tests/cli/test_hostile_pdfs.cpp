@@ -314,8 +314,9 @@ private slots:
         const Run run = runTool({QStringLiteral("--check"), first, loop, bomb, last});
         QVERIFY(run.exitedNormally);
         QCOMPARE(run.exitCode, 1);
-        const QList<QByteArray> lines = run.out.split('\n');
+        QList<QByteArray> lines = run.out.split('\n');
         const auto startsWith = [](const QByteArray& line, const QByteArray& start) { return line.startsWith(start); };
+        lines.removeIf([](const QByteArray& line) { return line.startsWith("hint\t"); });  // the first label's "Jan de"
         QCOMPARE(lines.size(), 5);
         QVERIFY2(startsWith(lines.at(0), "ok\t" + first.toUtf8() + '\t'), lines.at(0));
         QVERIFY2(startsWith(lines.at(1), "error\t" + loop.toUtf8() + '\t'), lines.at(1));

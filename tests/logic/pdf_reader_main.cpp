@@ -35,7 +35,7 @@ int probe(int argc, char** argv)
         if (c == EOF)
             return status;
         try {
-            const QString lines = ReaderProcess::readLineTexts(QString::fromStdString(path)).join(u'\n');
+            const QString lines = ReaderProcess::readLines(QString::fromStdString(path)).texts.join(u'\n');
             std::fputs((lines + u"\n\n").toUtf8().constData(), stdout);
             status = 0;
         } catch (const ZQFailure& failure) {

@@ -46,11 +46,17 @@ QString failureText(const ZQFailure& failure)
         + QString::fromUtf8(failure.text().disambiguation) + u"] " + failure.arguments().join(u" | ");
 }
 
-// A read's outcome as one text: the lines, or the failure.
-QString outcome(const std::function<QStringList()>& read)
+// A read's outcome as one text: the lines with their boxes and the page's size,
+// or the failure.
+QString outcome(const std::function<LinesOfPage()>& read)
 {
     try {
-        return u"lines: " + read().join(u" | ");
+        const LinesOfPage lines = read();
+        QStringList boxes;
+        for (const QRectF& box : lines.boxes)
+            boxes << QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+        return u"lines: " + lines.texts.join(u" | ") + u" boxes: " + boxes.join(u" | ")
+            + QStringLiteral(" page: %1x%2").arg(lines.pageSize.width()).arg(lines.pageSize.height());
     } catch (const ZQFailure& failure) {
         return failureText(failure);
     }
@@ -195,7 +201,7 @@ private slots:
         QFETCH(QString, path);
         const QString here = outcome([&] { return PageLines::read(FileRef(path)); });
         ReaderProcess::use(QStringLiteral(QUORVEL_APP), {QString::fromLatin1(ReaderProcess::serveArgument)});
-        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
+        QCOMPARE(outcome([&] { return ReaderProcess::readLines(path); }), here);
     }
 
     // Memory runs out in the reader. Where poppler allocates with malloc it then
@@ -215,7 +221,7 @@ private slots:
         QFETCH(int, headroomMegabytes);
         const QString heavy = write(QStringLiteral("heavy.pdf"), HostilePdfs::objectStreamPdf({.smallArrays = 20000}));
         ReaderProcess::use(QStringLiteral(QUORVEL_TEST_READER), {QString::number(headroomMegabytes * 1024 * 1024)});
-        const QString failed = outcome([&] { return ReaderProcess::readLineTexts(heavy); });
+        const QString failed = outcome([&] { return ReaderProcess::readLines(heavy); });
         QVERIFY2(failed == u"failure: " + stopped + u" [] " || failed == u"failure: " + outOfMemory + u" [] ",
                  qPrintable(failed));
     }
@@ -226,8 +232,8 @@ private slots:
         const QString flag = m_dir.filePath(QStringLiteral("aborted once"));
         useReadersAbortingOnce(flag);
         const QString here = outcome([&] { return PageLines::read(FileRef(good)); });
-        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(good); }), u"failure: " + stopped + u" [] ");
-        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(good); }), here);
+        QCOMPARE(outcome([&] { return ReaderProcess::readLines(good); }), u"failure: " + stopped + u" [] ");
+        QCOMPARE(outcome([&] { return ReaderProcess::readLines(good); }), here);
 
         // In a batch on several threads: one file fails, named; the others read.
         useReadersAbortingOnce(flag);  // drops the readers started so far
@@ -262,7 +268,7 @@ private slots:
         const QString path = label();
         ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")),
                            {QStringLiteral("-c"), u"head -c 1 >/dev/null; kill -" + signal + u" $$"});
-        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), u"failure: " + failure + u" [] ");
+        QCOMPARE(outcome([&] { return ReaderProcess::readLines(path); }), u"failure: " + failure + u" [] ");
     }
 
     // An idle reader killed from outside is reaped at once, not left a zombie
@@ -272,12 +278,12 @@ private slots:
         const QString path = label();
         const QString pids = useReadersWritingTheirPids();
         const QString here = outcome([&] { return PageLines::read(FileRef(path)); });
-        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
+        QCOMPARE(outcome([&] { return ReaderProcess::readLines(path); }), here);
         const QList<pid_t> started = readerPids(pids);
         QCOMPARE(started.size(), 1);
         QVERIFY(::kill(started.first(), SIGKILL) == 0);
         QTRY_VERIFY(::kill(started.first(), 0) != 0 && errno == ESRCH);  // reaped: not even a zombie
-        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
+        QCOMPARE(outcome([&] { return ReaderProcess::readLines(path); }), here);
         QCOMPARE(readerPids(pids).size(), 2);
     }
 
@@ -312,8 +318,8 @@ private slots:
         const QString path = label();
         const QString pids = useReadersWritingTheirPids({QStringLiteral("--deaf-after-one")});
         const QString here = outcome([&] { return PageLines::read(FileRef(path)); });
-        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
-        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), here);
+        QCOMPARE(outcome([&] { return ReaderProcess::readLines(path); }), here);
+        QCOMPARE(outcome([&] { return ReaderProcess::readLines(path); }), here);
         const QList<pid_t> started = readerPids(pids);
         QCOMPARE(started.size(), 2);
         QVERIFY(::kill(started.first(), 0) != 0 && errno == ESRCH);
@@ -331,11 +337,11 @@ private slots:
         const QString path = label();
         const QString heavy = write(QStringLiteral("heavy.pdf"), HostilePdfs::plainArrayPdf(1));  // about 50 MB
         const QString pids = useReadersWritingTheirPids();
-        ReaderProcess::readLineTexts(path);
-        ReaderProcess::readLineTexts(path);
+        ReaderProcess::readLines(path);
+        ReaderProcess::readLines(path);
         QCOMPARE(readerPids(pids).size(), 1);  // a label costs little: the reader stays
-        outcome([&] { return ReaderProcess::readLineTexts(heavy); });
-        ReaderProcess::readLineTexts(path);
+        outcome([&] { return ReaderProcess::readLines(heavy); });
+        ReaderProcess::readLines(path);
         QCOMPARE(readerPids(pids).size(), 2);
     }
 
@@ -363,7 +369,7 @@ private slots:
         ReaderProcess::use(program, arguments, 1s);
         for (int attempt = 0; attempt < 2; ++attempt) {  // the second with a fresh reader
             try {
-                ReaderProcess::readLineTexts(path);
+                ReaderProcess::readLines(path);
                 QFAIL("read through a broken reader");
             } catch (const ZQFailure& e) {
                 QCOMPARE(QString::fromUtf8(e.what()), failure);
@@ -399,7 +405,8 @@ private slots:
         QVERIFY(process.waitForFinished());
 
         QCOMPARE(process.readAllStandardError(), QByteArray());  // no failure, no falling back
-        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), PageLines::read(FileRef(path)).join(u'\n') + u"\n\n");
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+                 PageLines::read(FileRef(path)).texts.join(u'\n') + u"\n\n");
     }
 
     // A window killed outright takes its readers with it, whether they wait for
@@ -519,7 +526,7 @@ private slots:
             QStandardPaths::findExecutable(QStringLiteral("sh")),
             {QStringLiteral("-c"), u"head -c " + QString::number(size) + u" > \"$1\"", QStringLiteral("sh"), request});
         const QString failed = drawing ? drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); })
-                                       : outcome([&] { return ReaderProcess::readLineTexts(path); });
+                                       : outcome([&] { return ReaderProcess::readLines(path); });
         QVERIFY2(failed.startsWith(u"failure: "), qPrintable(failed));
         QFile kept(request);
         QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -550,7 +557,7 @@ private slots:
         const QString lines = outcome([&] { return PageLines::read(FileRef(path)); });
         const QString pids = useReadersWritingTheirPids();
         QCOMPARE(drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); }), image);
-        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }), lines);
+        QCOMPARE(outcome([&] { return ReaderProcess::readLines(path); }), lines);
         QCOMPARE(drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); }), image);
         QCOMPARE(readerPids(pids).size(), 1);
     }
@@ -648,7 +655,7 @@ private slots:
         const QString path = label();
         ReaderProcess::use(m_dir.filePath(QStringLiteral("no-such-reader")), {});
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The PDF reader .* could not be started")));
-        QCOMPARE(outcome([&] { return ReaderProcess::readLineTexts(path); }),
+        QCOMPARE(outcome([&] { return ReaderProcess::readLines(path); }),
                  outcome([&] { return PageLines::read(FileRef(path)); }));
     }
 };

@@ -1,10 +1,13 @@
 #include "text_extractor.h"
 
 #include "batch_error.h"
+#include "layout_choice.h"
+#include "layout_file.h"
 
 #include "home_fixture.h"
 #include "label_fixtures.h"
 #include "pdf_builder.h"
+#include "row_fields.h"
 #include "text_line_source.h"
 
 #include <QDir>
@@ -25,6 +28,17 @@ QStringList kvLabelOf8()
     QStringList lines = kvLabel;
     lines.insert(2, QStringLiteral("Gent"));
     return lines;
+}
+
+// A field's source lines as one text, in column order: "City=4 Email=2".
+QString sourcesText(const LabelLayouts::LabelFields& fields)
+{
+    QStringList named;
+    for (const QString& name : RowFields::names()) {
+        if (fields.sourceLines.contains(name))
+            named << name + u'=' + QString::number(fields.sourceLines.value(name));
+    }
+    return named.join(u' ');
 }
 
 QStringList padded(QStringList lines, qsizetype count)
@@ -213,6 +227,46 @@ private slots:
         QFETCH(QString, reference);
         QFETCH(QString, row);
         QCOMPARE(TextExtractor::getRow(TextExtractor::getFields(fileName, lines), reference), row);
+    }
+
+    // Which line each field came from, so that the window can mark it on the
+    // label: every value read from a line, and no fixed or derived one.
+    void getFields_tellEachFieldsLine_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QByteArray>("layoutFile");
+        QTest::addColumn<QString>("sources");
+        QTest::newRow("standard") << QStringLiteral("order.pdf") << standardLabel << QByteArray()
+                                  << QStringLiteral("Surname=6 FirstName=6 Street=3 HouseNo=3 Postcode=4 City=4 Email=2"
+                                                    " MobileNumber=0");
+        QTest::newRow("kv_, 7 lines") << QStringLiteral("kv_1.pdf") << kvLabel << QByteArray()
+                                      << QStringLiteral("Surname=0 FirstName=0 Street=3 HouseNo=3 Postcode=3 City=2"
+                                                        " Email=5 MobileNumber=4");
+        QTest::newRow("kv_, 8 lines") << QStringLiteral("kv_1.pdf") << kvLabelOf8() << QByteArray()
+                                      << QStringLiteral("Surname=0 FirstName=0 Street=4 HouseNo=4 Postcode=4 City=3"
+                                                        " Email=6 MobileNumber=5");
+        QTest::newRow("layout file: lines, an anchor, a fixed value and the country's product")
+            << QStringLiteral("slip.pdf") << standardLabel
+            << QByteArray("[fields]\nCompanyName = 'Fernhout'\nSurname = { line = -1, take = 'last_word' }\n"
+                          "City = { anchor = '^Dorps', offset = 1, take = 'last_word' }\n"
+                          "Email = { anchor = '@' }\nStreet = { line = 40 }\n"
+                          "[country]\nfixed = 'NL'\nproduct_codes = { NL = '3085' }\n")
+            << QStringLiteral("Surname=6 City=4 Email=2");
+    }
+    void getFields_tellEachFieldsLine()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QStringList, lines);
+        QFETCH(QByteArray, layoutFile);
+        QFETCH(QString, sources);
+        if (!layoutFile.isEmpty())
+            Layouts::use({Layouts::LayoutFile::read(QStringLiteral("t.toml"), layoutFile)});
+        const LabelLayouts::LabelFields fields = TextExtractor::getFields(fileName, lines);
+        Layouts::use({});
+        QCOMPARE(sourcesText(fields), sources);
+        for (auto it = fields.sourceLines.cbegin(); it != fields.sourceLines.cend(); ++it)
+            QVERIFY2(lines.at(it.value()).contains(*RowFields::fieldOf(fields, it.key())), qPrintable(it.key()));
     }
 
     void getRow_failures_data()

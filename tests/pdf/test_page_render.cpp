@@ -310,6 +310,52 @@ private slots:
         QCOMPARE(dark.outside, 0);
     }
 
+    // Each line's box on the drawn page (readFirstPage) is where the drawing shows
+    // it, whatever the crop box's origin and the page's turn: the preview marks a
+    // field's line by that box.
+    void lineBoxes_lieWhereTheLinesAreDrawn_data()
+    {
+        QTest::addColumn<QRectF>("cropBox");
+        QTest::addColumn<int>("rotate");
+        const QRectF none;
+        const QRectF away(100, 200, 300, 500);
+        QTest::newRow("A4") << none << 0;
+        QTest::newRow("crop box away from the origin") << away << 0;
+        QTest::newRow("turned a quarter") << none << 90;
+        QTest::newRow("upside down") << none << 180;
+        QTest::newRow("turned three quarters") << none << 270;
+        QTest::newRow("crop box away from the origin, turned a quarter") << away << 90;
+    }
+    void lineBoxes_lieWhereTheLinesAreDrawn()
+    {
+        QFETCH(QRectF, cropBox);
+        QFETCH(int, rotate);
+        PdfBuilder builder;
+        builder.addStandardFont("F1", "Helvetica");
+        PdfBuilder::Page page;
+        page.contents = {"BT /F1 24 Tf 120 650 Td (Top line) Tj ET BT /F1 12 Tf 250 260 Td (Lower line) Tj ET"};
+        if (!cropBox.isNull())
+            page.cropBox = cropBox;
+        page.rotate = rotate;
+        builder.addPage(page);
+        const QByteArray bytes = builder.build();
+
+        const pdf::FirstPage first = pdf::readFirstPage(bytes);
+        const QSizeF crop = cropBox.isNull() ? QSizeF(595, 842) : cropBox.size();
+        QCOMPARE(first.size, rotate % 180 ? crop.transposed() : crop);
+        QCOMPARE(first.lineBoxes.size(), 2);
+        const QImage image = pdf::toImage(renderFirstPage(bytes, QSize(1000, 1000)));
+        QRect both;
+        for (const QRectF& box : first.lineBoxes) {
+            const QRect rect = inPixels(box, first.size, image.size());
+            QVERIFY2(darkPixels(image, rect).inside > rect.width() * rect.height() / 10,
+                     qPrintable(
+                         QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())));
+            both |= rect;
+        }
+        QCOMPARE(darkPixels(image, both.adjusted(-3, -3, 3, 3)).outside, 0);
+    }
+
     void failures_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -10,6 +10,7 @@
 #include "label_fixtures.h"
 #include "label_layouts.h"
 #include "label_warnings.h"
+#include "layout_file.h"
 #include "pages/failure_text.h"
 #include "page_render.h"
 #include "pdf_builder.h"
@@ -160,6 +161,33 @@ private slots:
                     {QStringLiteral("fernhout.toml"), QStringLiteral("Surname")}, QStringLiteral("slip.pdf"))
             << QStringLiteral("slip.pdf: de layout fernhout.toml vindt geen Surname, en die is verplicht: kies het juiste"
                               " bestand, of laat de layout aanpassen.");
+        QTest::newRow("a layout file's syntax")
+            << raised([] { Layouts::LayoutFile::read(QStringLiteral("x.toml"), "name = \"x\n"); })
+            << QStringLiteral("x.toml:1:10: hier staat geen geldige TOML-tekst (de uitleg in het Engels staat op de"
+                              " console)");
+        QTest::newRow("a layout file's pattern raising a limit")
+            << raised([] {
+                   Layouts::LayoutFile::read(QStringLiteral("x.toml"),
+                                             "[fields]\nCity = { anchor = '(*LIMIT_MATCH=9999999)x' }\n");
+               })
+            << QStringLiteral("x.toml:2:19: de reguliere expressie van \"anchor\" mag de grens van het zoeken niet"
+                              " verhogen: (*LIMIT_MATCH=9999999) is meer dan 1000000");
+        QTest::newRow("a layout file that is a pipe")
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "cannot be read: it is a pipe (FIFO), not a file")}, {},
+                    QStringLiteral("x.toml"))
+            << QStringLiteral("x.toml: kan niet worden gelezen: het is een pipe (FIFO), geen bestand");
+        QTest::newRow("layout files beyond the folder's count")
+            << made({QT_TRANSLATE_NOOP("ZQFailure", "a folder's first %1 layout files in name order are used, no more")},
+                    {QStringLiteral("200")}, QStringLiteral("x.toml"))
+            << QStringLiteral("x.toml: van een map worden de eerste 200 layout-bestanden op naamvolgorde"
+                              " gebruikt, niet meer");
+        QTest::newRow("layout files beyond their time on a page")
+            << made({QT_TRANSLATE_NOOP("ZQFailure",
+                                       "trying the layout files on this page took longer than %1 seconds; the layout "
+                                       "%2 was being tried")},
+                    {QStringLiteral("2"), QStringLiteral("x.toml")}, QStringLiteral("slip.pdf"))
+            << QStringLiteral("slip.pdf: het proberen van de layout-bestanden op deze pagina duurde langer dan 2"
+                              " seconden, bij de layout x.toml: laat die layout aanpassen");
         const QString csv = QStringLiteral("/d/1001.csv");
         QTest::newRow("disk full")
             << made({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the disk is full")}, {}, csv)

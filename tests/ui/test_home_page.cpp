@@ -735,7 +735,8 @@ private slots:
     }
 
     // The user's layout files, read at every start: one that cannot be used is
-    // named in a red notice in Dutch, a good one reads its supplier's slips, and a
+    // named in a red notice all in Dutch (its English reason goes to the console), a
+    // good one reads its supplier's slips, and a
     // row's details tell which layout gave it.
     void layoutFilesOfTheUser()
     {
@@ -749,7 +750,7 @@ private slots:
         QTRY_VERIFY(oldFrame.isNull());
         QVERIFY2(m_app->noticeBar()->currentText().startsWith(
                      QStringLiteral("Een layout-bestand is niet bruikbaar en wordt overgeslagen: kapot.toml:2:1: "
-                                    "unknown field \"Cty\"")),
+                                    "onbekend veld \"Cty\"; de velden zijn CompanyName")),
                  qPrintable(m_app->noticeBar()->currentText()));
         QVERIFY(shownOnRed(m_app->noticeText()));
 

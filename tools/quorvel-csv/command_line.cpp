@@ -39,13 +39,14 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments)
         QStringLiteral("check"),
         QStringLiteral("Print per file, in order: STATUS<TAB>FILE<TAB>TEXT, where STATUS is ok (TEXT:\n"
                        "the recipient), warning (TEXT: the warnings, each followed by its suggestion\n"
-                       "if it has one) or error (TEXT: the reason). Writes no CSV. Exit status 1 when\n"
-                       "any file gives no row."));
+                       "if it has one) or error (TEXT: the reason); after it, a hint line per better\n"
+                       "split the window marks (TEXT: the hint and its suggestion). Writes no CSV.\n"
+                       "Exit status 1 when any file gives no row."));
     const QCommandLineOption explain(
         QStringLiteral("explain"),
-        QStringLiteral("Print per file each layout tried and why it did not take the file; for the one\n"
-                       "that did, each field with its line and value. Writes no CSV. Exit status 1 when\n"
-                       "any file gives no row."));
+        QStringLiteral("Print per file each layout tried (by name and file) and why it did not take\n"
+                       "the file; for the one that did, each field with its line and value, a required\n"
+                       "one that is empty marked. Writes no CSV. Exit status 1 when any file gives no row."));
     const QCommandLineOption layouts(
         QStringLiteral("layouts"),
         QStringLiteral("Also use the layout files (*.toml) in DIR, besides those in the user's\n"

@@ -61,6 +61,17 @@ QString checkLine(const ReviewBatch& batch, qsizetype row)
     return checkLine(u"error", file, batch.check(row)->failureReason());
 }
 
+// The hints the window marks on the row's cells, one line each with its suggestion.
+QString hintLines(const ReviewBatch& batch, qsizetype row)
+{
+    QString text;
+    for (const Finding& finding : batch.findings(row)) {
+        if (finding.isHint())
+            text += checkLine(u"hint", batch.file(row), LabelWarnings::withSuggestion(finding)) + u'\n';
+    }
+    return text;
+}
+
 ExitCode writeToStandardOutput(const QString& text, const QString& what)
 {
     if (Console::writeOut(text.toUtf8()))
@@ -109,7 +120,7 @@ ExitCode runCheck(const QStringList& paths)
     QString text;
     bool anyFails = false;
     for (qsizetype i = 0; i < batch.size(); ++i) {
-        text += checkLine(batch, i) + u'\n';
+        text += checkLine(batch, i) + u'\n' + hintLines(batch, i);
         anyFails = anyFails || batch.state(i) == ReviewBatch::RowState::Error;
     }
     if (writeToStandardOutput(text, QStringLiteral("the check")) != exitSuccess)
@@ -151,7 +162,7 @@ ExitCode runExplain(const QStringList& files)
         try {
             const QStringList lines = [&path, &file] {
                 const AbortReport::Reading reading(path);
-                return PageLines::read(file);
+                return PageLines::read(file).texts;
             }();
             try {
                 TextExtractor::getFields(name, lines);
@@ -177,8 +188,11 @@ void useLayouts(const std::optional<QString>& extraFolder)
         const Layouts::Loaded extra = Layouts::loadFolder(*extraFolder);
         all.layouts << extra.layouts;
         all.problems << extra.problems;
+        all.warnings << extra.warnings;
     }
-    for (const QString& problem : all.problems)
-        Console::writeError(problem + u" (this layout file is left out)");
+    for (const ZQFailure& problem : all.problems)
+        Console::writeError(QString::fromUtf8(problem.what()) + u" (this layout file is left out)");
+    for (const QString& warning : all.warnings)
+        Console::writeError(warning);
     Layouts::use(all.layouts);
 }

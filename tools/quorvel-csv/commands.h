@@ -17,8 +17,10 @@ ExitCode runLines(const QStringList& files);
 // For each file, in order: "STATUS<TAB>FILE<TAB>TEXT", STATUS being "ok" (TEXT: the
 // recipient), "warning" (TEXT: the warnings joined with "; ", a warning with a
 // suggestion followed by `; suggestion: Postcode "2517 AK", City "Den Haag"`) or
-// "error" (TEXT: the reason); FILE as given. The rows are a ReviewBatch's without
-// edits, as the window's review has them. exitFailure when any file gives no row.
+// "error" (TEXT: the reason); FILE as given. After an ok or warning line, one
+// "hint<TAB>FILE<TAB>TEXT" line per hint the window marks on the row (TEXT: the hint
+// and its suggestion). The rows are a ReviewBatch's without edits, as the window's
+// review has them. exitFailure when any file gives no row.
 ExitCode runCheck(const QStringList& files);
 
 // For each file: "==> FILE <==" and the explanation of its fields (FieldExplanation),

@@ -1,6 +1,7 @@
 #include "my_app.h"
 
 #include "drop_highlight.h"
+#include "pages/failure_text.h"
 #include "layout_choice.h"
 #include "window_translation.h"
 #include "navigation/navigator_key.h"
@@ -99,9 +100,10 @@ void MyApp::useLayoutFiles()
     Layouts::use(loaded.layouts);
     if (loaded.problems.isEmpty())
         return;
-    for (const QString& problem : loaded.problems)
-        qWarning().noquote() << problem + u" (this layout file is left out)";
-    QString text = tr("A layout file cannot be used and is left out: %1").arg(loaded.problems.first());
+    for (const ZQFailure& problem : loaded.problems)
+        qWarning().noquote() << QString::fromUtf8(problem.what()) + u" (this layout file is left out)";
+    QString text
+        = tr("A layout file cannot be used and is left out: %1").arg(FailureText::forOperator(loaded.problems.first()));
     if (loaded.problems.size() > 1)
         text += u' ' + tr("(and %n more)", nullptr, int(loaded.problems.size() - 1));
     NoticeBar* bar = m_noticeBar;

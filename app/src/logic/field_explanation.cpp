@@ -25,7 +25,10 @@ QString fieldLine(const FieldSource& source)
         where = QStringLiteral("no such line on the page");
     if (source.line > 0)
         where = u"line " + QString::number(source.line) + u": " + quoted(source.lineText);
-    return u"  " + source.field + u": " + quoted(source.value) + u" (" + where + u")\n";
+    if (!source.note.isEmpty())
+        where += u", " + source.note;
+    const QString mark = source.required && source.value.isEmpty() ? QStringLiteral(" [required: missing]") : QString();
+    return u"  " + source.field + u": " + quoted(source.value) + u" (" + where + u')' + mark + u'\n';
 }
 
 // The built-in layouts read fixed lines (1-based here); what is not read from a
@@ -64,7 +67,10 @@ QString builtIn(const QString& fileName, const QStringList& lines)
     const QMap<QString, int> read = builtInLines(fields.layout, lines.size());
     for (const QString& field : fieldNames()) {
         const int line = read.value(field);
-        text += fieldLine({field, line, line > 0 ? lines.at(line - 1) : QString(), *fieldOf(fields, field), false, false});
+        text += fieldLine({.field = field,
+                           .line = line,
+                           .lineText = line > 0 ? lines.at(line - 1) : QString(),
+                           .value = *fieldOf(fields, field)});
     }
     return text;
 }
@@ -74,18 +80,24 @@ QString builtIn(const QString& fileName, const QStringList& lines)
 QString of(const QString& fileName, const QStringList& lines)
 {
     QString text;
+    const MatchBudget page;
     for (const Layout& layout : inUse()) {
-        text += u"layout " + layout.fileName + u": ";
-        if (const std::optional<QString> refusal = LayoutMatch::refusal(layout, fileName, lines)) {
-            text += *refusal + u'\n';
-            continue;
-        }
-        text += QStringLiteral("takes it\n");
+        text += u"layout " + quoted(layout.name) + u" (" + layout.fileName + u"): ";
         try {
-            for (const FieldSource& source : LayoutMatch::extract(layout, fileName, lines).sources)
+            if (const std::optional<QString> refusal = LayoutMatch::refusal(layout, fileName, lines)) {
+                text += *refusal + u'\n';
+                continue;
+            }
+            text += QStringLiteral("takes it\n");
+            const Extraction extraction = LayoutMatch::read(layout, lines);
+            for (const FieldSource& source : extraction.sources)
                 text += fieldLine(source);
-        } catch (const ExtractionError& error) {
-            text += u"  fails: " + QString::fromUtf8(error.what()) + u'\n';
+            if (!extraction.missing.isEmpty()) {
+                const ExtractionError error(fileName, LayoutMatch::missingError(layout, extraction.missing.first()));
+                text += u"  fails: " + QString::fromUtf8(error.what()) + u'\n';
+            }
+        } catch (const MatchBudget::Spent& spent) {
+            text += u"stopped: " + QString::fromUtf8(spent.during(layout.fileName).what()) + u'\n';
         }
         return text;
     }

@@ -37,9 +37,14 @@ LabelLayouts::LabelFields TextExtractor::doExtractFieldsFromPdf(const FileRef& f
 
 QStringList TextExtractor::readLines(const FileRef& file, const QString& fileName)
 {
+    return readPage(file, fileName).texts;
+}
+
+LinesOfPage TextExtractor::readPage(const FileRef& file, const QString& fileName)
+{
     try {
         if (ReaderProcess::inUse())
-            return ReaderProcess::readLineTexts(file.path());
+            return ReaderProcess::readLines(file.path());
         const AbortReport::Reading reading(file.path());  // the path as the tool was given it
         return PageLines::read(file);
     } catch (const ZQFailure& e) {

@@ -4,6 +4,7 @@
 #include "file_check.h"
 #include "filesystem/fs_refs.h"
 #include "label_layouts.h"
+#include "page_lines.h"
 
 #include <QByteArray>
 #include <QList>
@@ -42,6 +43,8 @@ public:
     // The first step of that: page 1's line texts, read by a reader process when
     // the window uses them, else in this process. Throws ExtractionError naming fileName.
     static QStringList readLines(const FileRef& file, const QString& fileName);
+    // The same read, with each line's box on the page.
+    static LinesOfPage readPage(const FileRef& file, const QString& fileName);
 
     // The mapping of one file's text lines to its fields: the first layout file in
     // use that takes the file (Layouts), else the built-in layouts. Pure: no file, no

@@ -249,13 +249,17 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const
     if (index.column() == FileColumn) {
         if (role == Qt::DisplayRole)
             return fileName;
-        if (role == Qt::ToolTipRole) {
-            QString tip = fileName;
+        // What the tooltip tells besides the name is the cell's description: a
+        // screen reader tells it after the value.
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+            QStringList lines;
+            if (role == Qt::ToolTipRole)
+                lines << fileName;
             if (check && check->failure && rowState != ReviewBatch::RowState::LeftOut)
-                tip += u'\n' + FailureText::forOperator(*check->failure);
+                lines << FailureText::forOperator(*check->failure);
             if (check && check->fields)
-                tip += u'\n' + tr("Layout: %1").arg(check->fields->layout);
-            return tip;
+                lines << tr("Layout: %1").arg(check->fields->layout);
+            return lines.join(u'\n');
         }
         return {};
     }
@@ -276,7 +280,8 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const
             return QBrush(kHint);
         return {};
     }
-    case Qt::ToolTipRole: {
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {  // what the eye sees as the cell's colour, in words
         QStringList lines;
         if (m_batch.isEdited(row, field))
             lines << tr("From the PDF: \"%1\"").arg(m_batch.pdfValue(row, field));

@@ -28,7 +28,7 @@ QList<FileCheck> named(const QList<FileRef>& files)
     QList<FileCheck> checks;
     checks.reserve(files.size());
     for (const FileRef& file : files)
-        checks.append({file, FileExtension::nameOf(file), {}, {}, {}, {}, {}, {}});
+        checks.append({file, FileExtension::nameOf(file), {}, {}, {}, {}, {}, {}, {}, {}});
     return checks;
 }
 
@@ -47,7 +47,10 @@ FileCheck checkFile(FileCheck check, BatchCheck::ContentHash hash)
         if (readForTesting) {
             check.fields = readForTesting(check.file, check.fileName);
         } else {
-            check.lines = TextExtractor::readLines(check.file, check.fileName);
+            LinesOfPage page = TextExtractor::readPage(check.file, check.fileName);
+            check.lines = std::move(page.texts);
+            check.lineBoxes = std::move(page.boxes);
+            check.pageSize = page.pageSize;
             check.fields = TextExtractor::getFields(check.fileName, check.lines);
         }
         check.findings = LabelWarnings::forFields(*check.fields, check.lines) + LabelWarnings::hints(*check.fields);

@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +25,11 @@ struct FileCheck {
     std::optional<LabelLayouts::LabelFields> fields;  // empty when the file gives no row
     std::optional<ZQFailure> failure;                 // about the file; set when fields is empty
     QList<Finding> findings;                          // in column order, then the duplicates
-    QStringList lines;       // page 1's line texts, when the file could be read; some suggestions need them
-    QByteArray contentHash;  // of the file's bytes, taken before they were read when asked
-                             // (BatchCheck::ContentHash); empty when not asked or unreadable
+    QStringList lines;        // page 1's line texts, when the file could be read; some suggestions need them
+    QList<QRectF> lineBoxes;  // where each of lines lies on page 1 as drawn, in points from its top left
+    QSizeF pageSize;          // page 1 as drawn, in points; empty when it could not be read
+    QByteArray contentHash;   // of the file's bytes, taken before they were read when asked
+                              // (BatchCheck::ContentHash); empty when not asked or unreadable
 
     Status status() const
     {

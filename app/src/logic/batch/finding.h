@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -17,6 +18,9 @@ struct Suggestion {
 // One doubt about a file's fields, or a better split of them (a hint). Never
 // blocks the row and never changes a value.
 struct Finding {
+    Q_GADGET
+
+public:
     enum class Kind {
         Empty,            // a field the row should have is empty
         NoDigit,          // HouseNo without a digit
@@ -28,6 +32,8 @@ struct Finding {
         SurnamePrefix,    // FirstName ends in a surname prefix ("Jan de" / "Vries"); a hint
         HouseNoAddition,  // HouseNo holds an addition that has a column of its own ("12a"); a hint
     };
+    // Each kind by name: docs/review.md lists every one (tests/logic/test_kept_lists).
+    Q_ENUM(Kind)
 
     QString field;  // a CSV column name ("Postcode"); empty for one about the whole file (a duplicate)
     Kind kind;

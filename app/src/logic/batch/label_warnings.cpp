@@ -18,6 +18,10 @@ QString translated(const char* text)
     return QCoreApplication::translate("LabelWarnings", text);
 }
 
+// The fewest digits a mobile number is taken to have: the check and its text both
+// take it from here.
+constexpr qsizetype minMobileDigits = 9;
+
 QString quoted(const QString& value)
 {
     return u'"' + value + u'"';
@@ -98,10 +102,10 @@ QList<Finding> forFields(const LabelLayouts::LabelFields& f, const QStringList& 
             std::nullopt};
     if (f.mobileNumber.isEmpty())
         empty(QT_TRANSLATE_NOOP("LabelWarnings", "MobileNumber"));
-    else if (digitCount(f.mobileNumber) < 9)
+    else if (digitCount(f.mobileNumber) < minMobileDigits)
         findings << Finding{QStringLiteral("MobileNumber"), Kind::MobileShort, f.mobileNumber,
-                            translated(QT_TRANSLATE_NOOP("LabelWarnings", "MobileNumber %1 has fewer than 9 digits"))
-                                .arg(quoted(f.mobileNumber)),
+                            translated(QT_TRANSLATE_NOOP("LabelWarnings", "MobileNumber %1 has fewer than %2 digits"))
+                                .arg(quoted(f.mobileNumber), QString::number(minMobileDigits)),
                             std::nullopt};
     return findings;
 }

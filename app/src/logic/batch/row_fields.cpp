@@ -5,26 +5,14 @@
 
 namespace RowFields {
 
-namespace {
-
-const QString suffixName = QStringLiteral("HouseNoSuffix");
-
-}  // namespace
-
 const QStringList& names()
 {
-    static const QStringList all = [] {
-        QStringList names = Layouts::fieldNames();
-        names.insert(names.indexOf(u"HouseNo") + 1, suffixName);
-        return names;
-    }();
-    return all;
+    return Layouts::fieldNames();
 }
 
 QString* fieldOf(LabelLayouts::LabelFields& fields, const QString& name)
 {
-    // Not among the layouts' fields: a layout file cannot name it.
-    return name == suffixName ? &fields.houseNoSuffix : Layouts::fieldOf(fields, name);
+    return Layouts::fieldOf(fields, name);
 }
 
 const QString* fieldOf(const LabelLayouts::LabelFields& fields, const QString& name)

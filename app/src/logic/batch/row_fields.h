@@ -5,8 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-// The fields of one CSV row by their column names: those a layout fills
-// (Layouts::fieldNames) and HouseNoSuffix, which only the operator fills.
+// The fields of one CSV row by their column names (Layouts::fieldNames).
 namespace RowFields {
 
 // "CompanyName", "Surname", "FirstName", "CountryCode", "Street", "HouseNo",

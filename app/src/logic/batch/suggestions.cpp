@@ -1,6 +1,7 @@
 #include "suggestions.h"
 
 #include "constants/zq_regexes.h"
+#include "house_number.h"
 #include "extensions/string_extension.h"
 
 #include <QRegularExpression>
@@ -135,21 +136,12 @@ std::optional<Suggestion> forSurnamePrefix(const LabelFields& fields)
 
 std::optional<Suggestion> forHouseNoAddition(const LabelFields& fields)
 {
-    // A number not starting with 0, then one to three letters ("bus" alone is half
-    // of "bus 4"), or "-" or "/" and up to four digits or letters, or "bus" and a
-    // number or letter.
-    static const QRegularExpression reAddition(
-        QStringLiteral("^([1-9][0-9]*)(?:\\s*(?![Bb][Uu][Ss]$)([A-Za-z]{1,3})|\\s*[-/]\\s*([0-9A-Za-z]{1,4})"
-                       "|\\s+([Bb][Uu][Ss]\\s+[0-9A-Za-z]{1,4}))$"));
     if (!fields.houseNoSuffix.isEmpty())
         return std::nullopt;
-    const QRegularExpressionMatch m = reAddition.match(fields.houseNo);
-    if (!m.hasMatch())
+    const std::optional<HouseNumber::Parts> parts = HouseNumber::split(fields.houseNo);
+    if (!parts)
         return std::nullopt;
-    QString addition;
-    for (int group = 2; group <= 4 && addition.isEmpty(); ++group)
-        addition = m.captured(group);
-    return Suggestion{{{QStringLiteral("HouseNo"), m.captured(1)}, {QStringLiteral("HouseNoSuffix"), addition}}};
+    return Suggestion{{{QStringLiteral("HouseNo"), parts->number}, {QStringLiteral("HouseNoSuffix"), parts->addition}}};
 }
 
 }  // namespace Suggestions

@@ -38,7 +38,7 @@ std::optional<Suggestion> forSurnamePrefix(const LabelLayouts::LabelFields& fiel
 
 // A HouseNo of a number and an addition, while HouseNoSuffix is empty: "12a",
 // "12 A", "12-3", "12/2", "12 bus 4" propose HouseNo "12" and HouseNoSuffix "a",
-// "A", "3", "2", "bus 4" (a separator "-" or "/" is left out, "bus" is kept).
+// "A", "3", "2", "bus 4" (HouseNumber::split, the rule layout files split by).
 std::optional<Suggestion> forHouseNoAddition(const LabelLayouts::LabelFields& fields);
 
 }  // namespace Suggestions

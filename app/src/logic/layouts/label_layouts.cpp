@@ -124,6 +124,10 @@ LabelFields standardFields(const QString& fileName, const QStringList& lines, qs
     const bool antwerpen = f.city == u"Antwerpen";
     f.countryCode = antwerpen ? QStringLiteral("BE") : QStringLiteral("NL");
     f.productCode = antwerpen ? QStringLiteral("6350") : QStringLiteral("3085");
+    f.sourceLines = {{QStringLiteral("MobileNumber"), 0}, {QStringLiteral("Email"), 2},
+                     {QStringLiteral("Street"), 3},       {QStringLiteral("HouseNo"), 3},
+                     {QStringLiteral("Postcode"), 4},     {QStringLiteral("City"), 4},
+                     {QStringLiteral("FirstName"), 6},    {QStringLiteral("Surname"), 6}};
     return f;
 }
 
@@ -158,6 +162,14 @@ LabelFields kvFields(const QString& fileName, const QStringList& lines)
     f.city = lines.at(cityLine);
     f.countryCode = QStringLiteral("BE");
     f.productCode = QStringLiteral("6350");
+    f.sourceLines = {{QStringLiteral("FirstName"), 0},
+                     {QStringLiteral("Surname"), 0},
+                     {QStringLiteral("City"), cityLine},
+                     {QStringLiteral("Street"), addressLine},
+                     {QStringLiteral("HouseNo"), addressLine},
+                     {QStringLiteral("Postcode"), addressLine},
+                     {QStringLiteral("MobileNumber"), mobileLine},
+                     {QStringLiteral("Email"), emailLine}};
     return f;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,7 @@ struct LabelFields {
     QString countryCode;
     QString street;
     QString houseNo;
-    QString houseNoSuffix;  // no layout fills it: only the operator, by hand or by taking a suggestion
+    QString houseNoSuffix;  // the built-in layouts leave it empty; a layout file or the operator fills it
     QString postcode;
     QString city;
     QString email;
@@ -27,6 +28,10 @@ struct LabelFields {
     // Not a column: the layout that gave the fields, a layout file's name or, for
     // the built-in layouts, "kv_" or "standard".
     QString layout;
+    // Not a column: which of page 1's lines (an index from 0) each field was taken
+    // from, by its column name ("Surname", "City"; RowFields::names). A fixed value,
+    // or one the country decides, was taken from none and is not in it.
+    QHash<QString, qsizetype> sourceLines;
 };
 
 // Standard layout ("Quorvel"). nameSplit is the position in the line at index 6 where

@@ -1,9 +1,7 @@
 #include "layout_choice.h"
 
-#include "layout_file.h"
+#include "extraction_error.h"
 
-#include <QDir>
-#include <QFile>
 #include <QMutex>
 #include <QStandardPaths>
 
@@ -25,25 +23,6 @@ InUse& layoutsInUse()
 }
 
 }  // namespace
-
-Loaded loadFolder(const QString& folder)
-{
-    Loaded loaded;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.toml")}, QDir::Files | QDir::Readable, QDir::Name)) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly)) {
-            loaded.problems << name + u": cannot be read: " + file.errorString();
-            continue;
-        }
-        try {
-            loaded.layouts << LayoutFile::read(name, file.read(LayoutFile::maxSize + 1));
-        } catch (const LayoutFileError& error) {
-            loaded.problems << QString::fromUtf8(error.what());
-        }
-    }
-    return loaded;
-}
 
 QString userFolder()
 {
@@ -68,11 +47,16 @@ QList<Layout> inUse()
     return all.layouts;  // implicitly shared: a copy costs a reference count
 }
 
-std::optional<Extraction> fromLayoutFiles(const QString& fileName, const QStringList& lines)
+std::optional<Extraction> fromLayoutFiles(const QString& fileName, const QStringList& lines, std::chrono::milliseconds budget)
 {
+    const MatchBudget page(budget);
     for (const Layout& layout : inUse()) {
-        if (!LayoutMatch::refusal(layout, fileName, lines))
-            return LayoutMatch::extract(layout, fileName, lines);
+        try {
+            if (!LayoutMatch::refusal(layout, fileName, lines))
+                return LayoutMatch::extract(layout, fileName, lines);
+        } catch (const MatchBudget::Spent& spent) {
+            throw ExtractionError(fileName, spent.during(layout.fileName));
+        }
     }
     return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "layout_folder.h"
 #include "layout_match.h"
+#include "layout_pattern.h"
 #include "layout.h"
 
 #include <QList>
@@ -13,15 +15,6 @@
 // the command-line tool load them at start; without any, every file goes to the
 // built-in layouts exactly as before layout files existed.
 namespace Layouts {
-
-struct Loaded {
-    QList<Layout> layouts;
-    QStringList problems;  // one line per file left out: "name.toml:3:1: reason"
-};
-
-// Every "*.toml" file in the folder, in name order; a missing folder gives none.
-// A file that cannot be read or used is left out with its reason in problems.
-Loaded loadFolder(const QString& folder);
 
 // The folder of the user's layout files, the same for the window and the tool:
 // "quorvel/layouts" in the user's configuration folder (~/.config/quorvel/layouts on
@@ -36,7 +29,9 @@ void use(QList<Layout> layouts);
 QList<Layout> inUse();
 
 // The extraction of the first layout in use that takes the file; nothing when
-// none takes it. Throws ExtractionError as LayoutMatch::extract does.
-std::optional<Extraction> fromLayoutFiles(const QString& fileName, const QStringList& lines);
+// none takes it. Throws ExtractionError as LayoutMatch::extract does, and when
+// trying the layouts takes longer than the budget.
+std::optional<Extraction> fromLayoutFiles(const QString& fileName, const QStringList& lines,
+                                          std::chrono::milliseconds budget = MatchBudget::perPage);
 
 }  // namespace Layouts

@@ -20,6 +20,7 @@ const QList<std::pair<QString, Member>>& members()
         {QStringLiteral("CountryCode"), &F::countryCode},
         {QStringLiteral("Street"), &F::street},
         {QStringLiteral("HouseNo"), &F::houseNo},
+        {QStringLiteral("HouseNoSuffix"), &F::houseNoSuffix},
         {QStringLiteral("Postcode"), &F::postcode},
         {QStringLiteral("City"), &F::city},
         {QStringLiteral("Email"), &F::email},

@@ -9,7 +9,8 @@
 namespace Layouts {
 
 // "CompanyName", "Surname", "FirstName", "CountryCode", "Street", "HouseNo",
-// "Postcode", "City", "Email", "MobileNumber", "ProductCode", in CSV order.
+// "HouseNoSuffix", "Postcode", "City", "Email", "MobileNumber", "ProductCode": the
+// CSV's columns but YourReference and the empty tail, in CSV order.
 const QStringList& fieldNames();
 
 // The member of fields that the column name stands for; nullptr for another name.

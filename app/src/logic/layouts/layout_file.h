@@ -1,21 +1,21 @@
 #pragma once
 
+#include "errors/zq_failure.h"
 #include "layout.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <stdexcept>
 
 // The reader of layout files: TOML (comments allowed; a regular expression between
 // single quotes needs no doubled backslashes). docs/layouts.md gives the format.
 namespace Layouts {
 
 // A layout file that cannot be used, told as "name.toml:12:9: reason" (line and
-// column 1-based; UTF-8).
-class LayoutFileError : public std::runtime_error {
+// column 1-based; UTF-8). Its fileName() is "name.toml:12:9", its reason a
+// translatable failure.
+class LayoutFileError : public ZQFailure {
 public:
-    using std::runtime_error::runtime_error;
+    LayoutFileError(const QString& fileName, int line, int column, const ZQFailure& reason);
 };
 
 namespace LayoutFile {
@@ -25,8 +25,10 @@ inline constexpr qsizetype maxSize = 256 * 1024;
 
 // The layout the text of the file named fileName (no folders) describes. Throws
 // LayoutFileError for a syntax error, an unknown key or field, a value of the wrong
-// kind, a regular expression that does not compile, a field that says neither where
-// it is nor a fixed value, or a file larger than maxSize.
+// kind, a regular expression that does not compile or would loosen the bounds of
+// matching (layout_pattern.h), a field that says neither where it is nor a fixed
+// value, tables nested deeper than LayoutNesting::maxDepth, or a file larger than
+// maxSize.
 Layout read(const QString& fileName, const QByteArray& text);
 
 }  // namespace LayoutFile

@@ -1,7 +1,10 @@
 #include "layout_match.h"
 
 #include "extraction_error.h"
+#include "house_number.h"
 #include "layout_fields.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -14,24 +17,89 @@ QString quoted(const QString& text)
     return u'"' + text + u'"';
 }
 
-// The line the rule points at, 0-based; nothing when it lies outside the page or
-// the anchor matches none of the first anchorLines lines.
-std::optional<qsizetype> lineOf(const FieldRule& rule, const QStringList& lines)
-{
-    qsizetype index = -1;
-    if (rule.line) {
-        index = *rule.line > 0 ? *rule.line - 1 : lines.size() + *rule.line;
-    } else if (rule.anchor) {
-        const auto searched = lines.cbegin() + std::min(lines.size(), LayoutMatch::anchorLines);
-        const auto hit = std::find_if(lines.cbegin(), searched,
-                                      [&rule](const QString& line) { return rule.anchor->match(line).hasMatch(); });
-        if (hit == searched)
-            return std::nullopt;
-        index = (hit - lines.cbegin()) + rule.offset;
+// The lines the anchors of one layout find on one page; each named anchor is
+// looked for once.
+class Finder {
+public:
+    Finder(const Layout& layout, const QStringList& lines) : m_layout(layout), m_lines(lines) {}
+
+    // The line the rule points at, 0-based; nothing when it lies outside the page or
+    // its anchor matches none of the lines searched.
+    std::optional<qsizetype> lineOf(const FieldRule& rule)
+    {
+        if (rule.anchor)
+            return lineOf(*rule.anchor);
+        const qsizetype index = *rule.line > 0 ? *rule.line - 1 : m_lines.size() + *rule.line;
+        return within(index);
     }
-    if (index < 0 || index >= lines.size())
-        return std::nullopt;
-    return index;
+
+private:
+    std::optional<qsizetype> within(qsizetype index) const
+    {
+        if (index < 0 || index >= m_lines.size())
+            return std::nullopt;
+        return index;
+    }
+
+    // Named anchors refer to each other without a loop (LayoutFile checks), so
+    // this recursion ends within the count of named anchors.
+    std::optional<qsizetype> named(const QString& name)
+    {
+        if (const auto known = m_named.constFind(name); known != m_named.cend())
+            return *known;
+        const std::optional<qsizetype> found = lineOf(m_layout.anchors.value(name));
+        m_named.insert(name, found);
+        return found;
+    }
+
+    std::optional<qsizetype> lineOf(const Anchor& anchor)
+    {
+        std::optional<qsizetype> found;
+        if (!anchor.at.isEmpty()) {
+            found = named(anchor.at);
+        } else {
+            qsizetype from = 0;
+            qsizetype to = std::min(m_lines.size(), LayoutMatch::anchorLines);
+            if (!anchor.below.isEmpty()) {
+                const std::optional<qsizetype> base = named(anchor.below);
+                if (!base)
+                    return std::nullopt;
+                from = *base + 1;
+            }
+            if (!anchor.above.isEmpty()) {
+                const std::optional<qsizetype> base = named(anchor.above);
+                if (!base)
+                    return std::nullopt;
+                to = std::min(to, *base);
+            }
+            const bool upwards = !anchor.above.isEmpty();  // the nearest line above first
+            // The patterns in turn, each over all the searched lines: the first that matches wins.
+            for (qsizetype p = 0; p < anchor.patterns.size() && !found; ++p) {
+                for (qsizetype n = 0; n < to - from && !found; ++n) {
+                    const qsizetype i = upwards ? to - 1 - n : from + n;
+                    if (anchor.patterns.at(p).match(m_lines.at(i)).hasMatch())
+                        found = i;
+                }
+            }
+        }
+        if (!found)
+            return std::nullopt;
+        return within(*found + anchor.offset);
+    }
+
+    const Layout& m_layout;
+    const QStringList& m_lines;
+    QHash<QString, std::optional<qsizetype>> m_named;
+};
+
+QString stripped(const FieldRule& rule, const QString& line)
+{
+    if (!rule.strip)
+        return line;
+    const QRegularExpressionMatch match = rule.strip->match(line);
+    if (!match.hasMatch())
+        return line;
+    return line.left(match.capturedStart()) + line.mid(match.capturedEnd());
 }
 
 QString taken(const FieldRule& rule, const QString& line)
@@ -57,6 +125,16 @@ QString patterned(const FieldRule& rule, const QString& text)
         return {};
     const bool named = rule.pattern->namedCaptureGroups().contains(QStringLiteral("value"));
     return (named ? match.captured(u"value") : match.captured(0)).trimmed();
+}
+
+// The value the map gives for text, compared without regard to case and the
+// spaces around it; nothing when the map does not name it.
+std::optional<QString> mapped(const FieldRule& rule, const QString& text)
+{
+    const auto to = rule.map.constFind(mapKey(text));
+    if (to == rule.map.cend())
+        return std::nullopt;
+    return *to;
 }
 
 QString countryOf(const CountryRule& rule, const LabelLayouts::LabelFields& fields)
@@ -94,50 +172,72 @@ std::optional<QString> LayoutMatch::refusal(const Layout& layout, const QString&
         return QStringLiteral("the page has %1 lines, not %2").arg(lines.size()).arg(*layout.exactLines);
     if (layout.atLeastLines && lines.size() < *layout.atLeastLines)
         return QStringLiteral("the page has %1 lines, fewer than %2").arg(lines.size()).arg(*layout.atLeastLines);
+    const Qt::CaseSensitivity cs = layout.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (const QString& keyword : layout.keywords) {
-        if (!std::any_of(lines.cbegin(), lines.cend(), [&keyword](const QString& line) { return line.contains(keyword); }))
+        if (!std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.contains(keyword, cs); }))
             return u"keyword " + quoted(keyword) + u" not found";
     }
     for (const QString& keyword : layout.excluded) {
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (lines.at(i).contains(keyword))
+            if (lines.at(i).contains(keyword, cs))
                 return u"excluded keyword " + quoted(keyword) + u" found on line " + QString::number(i + 1);
         }
     }
     return std::nullopt;
 }
 
-Extraction LayoutMatch::extract(const Layout& layout, const QString& fileName, const QStringList& lines)
+Extraction LayoutMatch::read(const Layout& layout, const QStringList& lines)
 {
     Extraction result;
     result.fields.layout = layout.fileName;
+    Finder finder(layout, lines);
     for (const FieldRule& rule : layout.fields) {
-        FieldSource source{rule.field, 0, {}, {}, false, false};
+        FieldSource source{.field = rule.field};
+        source.required = rule.required;
         if (rule.value) {
             source.value = *rule.value;
-        } else if (const std::optional<qsizetype> index = lineOf(rule, lines)) {
+        } else if (const std::optional<qsizetype> index = finder.lineOf(rule)) {
             source.line = int(*index + 1);
             source.lineText = lines.at(*index);
-            source.value = patterned(rule, taken(rule, source.lineText));
+            source.value = patterned(rule, taken(rule, stripped(rule, source.lineText)));
         } else {
             source.lineMissing = true;
         }
+        if (rule.splitHouseNumber) {
+            FieldSource suffix = source;
+            suffix.field = QStringLiteral("HouseNoSuffix");
+            suffix.required = false;
+            suffix.note = QStringLiteral("split from HouseNo");
+            const std::optional<HouseNumber::Parts> parts = HouseNumber::split(source.value);
+            suffix.value = parts ? parts->addition : QString();
+            if (parts)
+                source.value = parts->number;
+            result.fields.houseNoSuffix = suffix.value;
+            if (suffix.line > 0)
+                result.fields.sourceLines.insert(suffix.field, suffix.line - 1);
+            result.sources << suffix;
+        }
+        if (const std::optional<QString> to = mapped(rule, source.value)) {
+            source.note = u"by map from " + quoted(source.value);
+            source.value = *to;
+        }
         if (rule.required && source.value.isEmpty())
-            throw ExtractionError(fileName,
-                                  ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "the layout %1 finds no %2, which it requires")},
-                                            {layout.fileName, rule.field}));
+            result.missing << rule.field;
         *fieldOf(result.fields, rule.field) = source.value;
+        if (source.line > 0)
+            result.fields.sourceLines.insert(rule.field, source.line - 1);
         result.sources << source;
     }
     if (layout.country) {
         if (!hasRule(layout, u"CountryCode")) {
             result.fields.countryCode = countryOf(*layout.country, result.fields);
-            result.sources << FieldSource{QStringLiteral("CountryCode"), 0, {}, result.fields.countryCode, true, false};
+            result.sources << FieldSource{
+                .field = QStringLiteral("CountryCode"), .value = result.fields.countryCode, .fromCountry = true};
         }
         const auto product = layout.country->productCodes.constFind(result.fields.countryCode);
         if (!hasRule(layout, u"ProductCode") && product != layout.country->productCodes.cend()) {
             result.fields.productCode = *product;
-            result.sources << FieldSource{QStringLiteral("ProductCode"), 0, {}, *product, true, false};
+            result.sources << FieldSource{.field = QStringLiteral("ProductCode"), .value = *product, .fromCountry = true};
         }
     }
     // TOML keeps a table's keys in name order: the row's order reads better.
@@ -145,6 +245,20 @@ Extraction LayoutMatch::extract(const Layout& layout, const QString& fileName, c
         return fieldNames().indexOf(a.field) < fieldNames().indexOf(b.field);
     });
     return result;
+}
+
+Extraction LayoutMatch::extract(const Layout& layout, const QString& fileName, const QStringList& lines)
+{
+    Extraction result = read(layout, lines);
+    if (!result.missing.isEmpty())
+        throw ExtractionError(fileName, missingError(layout, result.missing.first()));
+    return result;
+}
+
+ZQFailure LayoutMatch::missingError(const Layout& layout, const QString& field)
+{
+    return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "the layout %1 finds no %2, which it requires")},
+                     {layout.fileName, field});
 }
 
 }  // namespace Layouts

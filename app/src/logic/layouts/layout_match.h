@@ -3,6 +3,8 @@
 #include "label_layouts.h"
 #include "layout.h"
 
+#include "errors/zq_failure.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,17 +17,20 @@ namespace Layouts {
 // Where a field's value came from: a line, a fixed value (line 0), or the
 // layout's [country] table.
 struct FieldSource {
-    QString field;
+    QString field{};
     int line = 0;  // 1-based
-    QString lineText;
-    QString value;
+    QString lineText{};
+    QString value{};
     bool fromCountry = false;
     bool lineMissing = false;  // its line is beyond the page, or its anchor matches no line
+    bool required = false;     // the layout requires it not to be empty
+    QString note{};            // how the value followed from the line: "split from HouseNo", "by map from ..."
 };
 
 struct Extraction {
     LabelLayouts::LabelFields fields;
     QList<FieldSource> sources;  // in the order of the CSV's columns
+    QStringList missing;         // the required fields that came out empty, in the layout file's order
 };
 
 namespace LayoutMatch {
@@ -39,9 +44,16 @@ inline constexpr qsizetype anchorLines = 200;
 // not found`; nothing when it takes it. fileName has no folders.
 std::optional<QString> refusal(const Layout& layout, const QString& fileName, const QStringList& lines);
 
-// The fields the layout gives for the lines, the layout's name in fields.layout.
-// Throws ExtractionError naming fileName when a required field comes out empty.
+// The fields the layout gives for the lines, the layout's file name in
+// fields.layout, every field also when a required one comes out empty (missing).
+Extraction read(const Layout& layout, const QStringList& lines);
+
+// The same, but throws ExtractionError naming fileName when a required field comes
+// out empty (missingError, for the first of them).
 Extraction extract(const Layout& layout, const QString& fileName, const QStringList& lines);
+
+// "the layout t.toml finds no Surname, which it requires".
+ZQFailure missingError(const Layout& layout, const QString& field);
 
 }  // namespace LayoutMatch
 

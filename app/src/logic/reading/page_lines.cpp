@@ -6,20 +6,22 @@
 
 namespace PageLines {
 
-QStringList read(const FileRef& file)
+LinesOfPage read(const FileRef& file)
 {
-    QStringList texts;
+    LinesOfPage read;
     try {
-        const QList<pdf::TextLine> lines = pdf::readFirstPageLines(FileBytes::read(file.path()));
-        texts.reserve(lines.size());
-        for (const pdf::TextLine& line : lines)
-            texts << line.text;
+        const pdf::FirstPage page = pdf::readFirstPage(FileBytes::read(file.path()));
+        read.texts.reserve(page.lines.size());
+        for (const pdf::TextLine& line : page.lines)
+            read.texts << line.text;
+        read.boxes = page.lineBoxes;
+        read.pageSize = page.size;
     } catch (const std::runtime_error& e) {  // PdfError and read errors
         throw ZQFailure::of(e);
     } catch (const std::bad_alloc&) {  // the file's bytes did not fit, or the lines; both are freed here
         throw pdf::PdfError(pdf::outOfMemory);
     }
-    return texts;
+    return read;
 }
 
 }  // namespace PageLines

@@ -47,7 +47,7 @@ const ZQFailureText readerKilled{QT_TRANSLATE_NOOP(
 
 enum AnswerKind : quint8 { Lines, Failure, Image };
 
-// A request of the path alone asks for the line texts, as it always has; a
+// A request of the path alone asks for the lines (texts and boxes), as it always has; a
 // drawing request adds this kind and the box the page is fitted into.
 enum RequestKind : quint8 { ReadLines, DrawFirstPage };
 
@@ -205,10 +205,10 @@ QByteArray failureAnswer(const std::exception& error)
 
 QByteArray linesAnswer(const QString& path)
 {
-    const QStringList texts = PageLines::read(FileRef(path));
+    const LinesOfPage lines = PageLines::read(FileRef(path));
     QByteArray answer;
     QDataStream out(&answer, QIODevice::WriteOnly);
-    out << quint8(Lines) << texts;
+    out << quint8(Lines) << lines.texts << lines.boxes << lines.pageSize;
     return answer;
 }
 
@@ -262,17 +262,17 @@ quint8 kindOf(QDataStream& in)
     return kind & quint8(~retiring);
 }
 
-// The texts an answer holds; throws the failure it holds. Nothing when it is no
+// The lines an answer holds; throws the failure it holds. Nothing when it is no
 // answer this program writes.
-std::optional<QStringList> textsOf(const QByteArray& answer)
+std::optional<LinesOfPage> linesOf(const QByteArray& answer)
 {
     QDataStream in(answer);
     const quint8 kind = kindOf(in);
     if (kind == Lines) {
-        QStringList texts;
-        in >> texts;
-        if (in.status() == QDataStream::Ok)
-            return texts;
+        LinesOfPage lines;
+        in >> lines.texts >> lines.boxes >> lines.pageSize;
+        if (in.status() == QDataStream::Ok && lines.boxes.size() == lines.texts.size())
+            return lines;
     }
     throwFailureOf(kind, in);
     return std::nullopt;
@@ -387,12 +387,12 @@ QString thisProgram()
     return QCoreApplication::applicationFilePath();
 }
 
-QStringList readLineTexts(const QString& path)
+LinesOfPage readLines(const QString& path)
 {
     QByteArray request;
     QDataStream out(&request, QIODevice::WriteOnly);
     out << path;
-    return askReader(request, textsOf, [&] { return PageLines::read(FileRef(path)); });
+    return askReader(request, linesOf, [&] { return PageLines::read(FileRef(path)); });
 }
 
 pdf::PageImage renderFirstPage(const QString& path, QSize maxSize)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page_lines.h"
 #include "page_render.h"
 
 #include <QSize>
@@ -45,17 +46,17 @@ QString thisProgram();
 // longer than the timeout or cannot be started for want of memory or processes.
 // When the reader's program is missing or not a program, reads in this process
 // and says why on the console, once.
-QStringList readLineTexts(const QString& path);
+LinesOfPage readLines(const QString& path);
 
 // PagePreview::render of the file at path, fitted into maxSize, done by a reader
-// as readLineTexts reads: the same failures when the reader stops, is stopped,
+// as readLines reads: the same failures when the reader stops, is stopped,
 // takes too long or runs out of memory, and drawn in this process when the
 // reader's program cannot start. Without readers in use, drawn in this process.
 pdf::PageImage renderFirstPage(const QString& path, QSize maxSize);
 
 // A reader's main loop: answers each request on the socket until the other end
 // closes it, and returns the exit code. A request is the path (QDataStream), for
-// the line texts; a drawing request adds what it asks for and the box. Its memory may grow by `headroom` at
+// the lines; a drawing request adds what it asks for and the box. Its memory may grow by `headroom` at
 // most (MemoryLimit::limitGrowth).
 int serve(int socket, qint64 headroom);
 
