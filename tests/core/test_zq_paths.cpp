@@ -159,8 +159,8 @@ private slots:
 
         QCOMPARE(resolveError(), QString());
         qunsetenv("XDG_CONFIG_HOME");
-        QCOMPARE(ZQPaths::instance().documents().path(), home.path() + u"/Documenten");
-        QCOMPARE(ZQPaths::instance().downloads().path(), home.path() + u"/Binnengehaald");
+        QCOMPARE(ZQPaths::instance().documents().path(), QString(home.path() + u"/Documenten"));
+        QCOMPARE(ZQPaths::instance().downloads().path(), QString(home.path() + u"/Binnengehaald"));
         QVERIFY(!QFileInfo::exists(home.path() + u"/Documents"));
     }
 #endif
