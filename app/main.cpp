@@ -2,6 +2,7 @@
 #include "application/my_app.h"
 #include "application/window_fit.h"
 #include "pages/my_home_page.h"
+#include "pages/window_settings.h"
 #include "reader_process.h"
 #include "version_notice.h"
 
@@ -168,11 +169,13 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
     ReaderProcess::use(ReaderProcess::thisProgram(), {QString::fromLatin1(ReaderProcess::serveArgument)});
     ZQRestartWidget root([](QWidget* parent) { return new MyApp(parent); });
-    // Its own size, not a share of the screen (the reference field shows its whole
-    // hint), made smaller on a small screen.
-    WindowFit::fitToScreen(&root);
+    // The size it was closed at, else its own size (not a share of the screen: the
+    // reference field shows its whole hint), made smaller on a small screen.
+    WindowFit::fitToScreen(&root, WindowSettings::windowSize());
     root.show();
     // "quorvel FILE...": the PDFs among the arguments are chosen, as by a drop.
     static_cast<MyApp*>(root.child())->homePage()->chooseFiles(parser.positionalArguments());
-    return app.exec();
+    const int exitCode = app.exec();
+    WindowSettings::setWindowSize(root.size());
+    return exitCode;
 }

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="nl_NL" sourcelanguage="en_US">
 <context>
+    <name>CautiousQuestion</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+</context>
+<context>
     <name>DropHighlight</name>
     <message numerus="yes">
         <source>Release to choose %n PDF file(s)</source>
@@ -20,6 +27,10 @@
     <message>
         <source>No file chosen</source>
         <translation>Geen bestand gekozen</translation>
+    </message>
+    <message>
+        <source>Click (or press F4) to see the label larger</source>
+        <translation>Klik (of druk op F4) om het label groter te zien</translation>
     </message>
 </context>
 <context>
@@ -109,8 +120,27 @@
         <translation>voorstel: %1</translation>
     </message>
     <message>
+        <source>%1 %2 begins with %3: a spreadsheet that opens the CSV runs it as a formula</source>
+        <translation>%1 %2 begint met %3: een spreadsheet die de CSV opent, voert dit uit als formule</translation>
+    </message>
+    <message>
+        <source>%1 %2 holds the control character %3, which a spreadsheet can take for the start of a formula or a new row</source>
+        <translation>%1 %2 bevat het stuurteken %3, dat een spreadsheet kan lezen als het begin van een formule of van een nieuwe rij</translation>
+    </message>
+    <message>
         <source>MobileNumber %1 has fewer than %2 digits</source>
         <translation>Mobiel %1 heeft minder dan %2 cijfers</translation>
+    </message>
+</context>
+<context>
+    <name>LabelZoomView</name>
+    <message>
+        <source>Label</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>Zoom: Ctrl + wheel, + and -; 0 fits the window</source>
+        <translation>Zoomen: Ctrl + wieltje, + en -; 0 past het in het venster</translation>
     </message>
 </context>
 <context>
@@ -201,10 +231,6 @@ Vervangen door de nieuwe CSV file?</translation>
         <translation>Vervangen</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Annuleren</translation>
-    </message>
-    <message>
         <source>Nothing was written: %1 stays as it was.</source>
         <translation>Er is niets geschreven: %1 blijft zoals het was.</translation>
     </message>
@@ -215,6 +241,47 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>, %1 edited</source>
         <translation>, %1 aangepast</translation>
+    </message>
+    <message>
+        <source>no reference entered</source>
+        <translation>geen referentie ingevuld</translation>
+    </message>
+    <message>
+        <source>The CSV file&apos;s name then begins with &quot;_quorvel_&quot;, and YourReference stays empty in every row.</source>
+        <translation>De naam van de CSV file begint dan met &quot;_quorvel_&quot;, en YourReference blijft in elke rij leeg.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n correction(s)</source>
+        <translation>
+            <numerusform>%n aanpassing</numerusform>
+            <numerusform>%n aanpassingen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n left-out file(s)</source>
+        <translation>
+            <numerusform>%n weggelaten bestand</numerusform>
+            <numerusform>%n weggelaten bestanden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 en %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 will be lost.</source>
+        <translation>
+            <numerusform>%1 gaat verloren.</numerusform>
+            <numerusform>%1 gaan verloren.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&quot;Clear de app!&quot; starts again with an empty screen.</source>
+        <translation>&quot;Clear de app!&quot; begint opnieuw met een leeg scherm.</translation>
+    </message>
+    <message>
+        <source>The layout is saved in %1 and reads this batch and every next one.</source>
+        <translation>De layout is opgeslagen in %1 en leest deze batch en elke volgende.</translation>
     </message>
 </context>
 <context>
@@ -260,8 +327,20 @@ Vervangen door de nieuwe CSV file?</translation>
         <translation>Typ wat ontbreekt (%1), of laat het bestand weg.</translation>
     </message>
     <message>
-        <source>%1: nothing found.</source>
-        <translation>%1: niets gevonden.</translation>
+        <source>From the layout %1: company %2</source>
+        <translation>Van de layout %1: bedrijf %2</translation>
+    </message>
+    <message>
+        <source>product %1 for %2</source>
+        <translation>product %1 voor %2</translation>
+    </message>
+    <message>
+        <source>%1: no remarks.</source>
+        <translation>%1: geen opmerkingen.</translation>
+    </message>
+    <message>
+        <source>Teach this label (F9)</source>
+        <translation>Leer dit label (F9)</translation>
     </message>
 </context>
 <context>
@@ -305,6 +384,165 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>File</source>
         <translation>Bestand</translation>
+    </message>
+    <message>
+        <source>Suffix</source>
+        <translation>Toev.</translation>
+    </message>
+    <message>
+        <source>Company: %1</source>
+        <translation>Bedrijf: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TeachPage</name>
+    <message>
+        <source>The label&apos;s lines</source>
+        <translation>De regels van het label</translation>
+    </message>
+</context>
+<context>
+    <name>TeachView</name>
+    <message>
+        <source>Name</source>
+        <translation>Naam</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adres</translation>
+    </message>
+    <message>
+        <source>Postcode and city</source>
+        <translation>Postcode en plaats</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <source>E-mail</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Mobile</source>
+        <translation>Mobiel</translation>
+    </message>
+    <message>
+        <source>Teach this label</source>
+        <translation>Leer dit label</translation>
+    </message>
+    <message>
+        <source>Point at a line (click, or the arrow keys) and say what it holds (1 to 6; Delete takes it off).</source>
+        <translation>Wijs een regel aan (klik, of de pijltjestoetsen) en zeg wat erop staat (1 tot 6; Delete haalt het weg).</translation>
+    </message>
+    <message>
+        <source>&amp;Label</source>
+        <translation>&amp;Label</translation>
+    </message>
+    <message>
+        <source>&amp;Supplier</source>
+        <translation>Le&amp;verancier</translation>
+    </message>
+    <message>
+        <source>&amp;CompanyName in the CSV</source>
+        <translation>&amp;Bedrijfsnaam in de CSV</translation>
+    </message>
+    <message>
+        <source>Nothing (Delete)</source>
+        <translation>Niets (Delete)</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Bestand</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Uitkomst</translation>
+    </message>
+    <message>
+        <source>Row in the CSV</source>
+        <translation>Rij in de CSV</translation>
+    </message>
+    <message>
+        <source>The layout on this batch</source>
+        <translation>De layout op deze batch</translation>
+    </message>
+    <message>
+        <source>Save the layout (Ctrl+S)</source>
+        <translation>Layout opslaan (Ctrl+S)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source> (taught)</source>
+        <translation> (geleerd)</translation>
+    </message>
+    <message>
+        <source>Point at the line with the name first.</source>
+        <translation>Wijs eerst de regel met de naam aan.</translation>
+    </message>
+    <message>
+        <source>The layout does not take this label: it lacks the supplier&apos;s fixed words.</source>
+        <translation>De layout neemt dit label niet: de vaste woorden van de leverancier ontbreken erop.</translation>
+    </message>
+    <message>
+        <source>Not found on this label: %1.</source>
+        <translation>Niet gevonden op dit label: %1.</translation>
+    </message>
+    <message>
+        <source>Still to point at: %1.</source>
+        <translation>Nog aan te wijzen: %1.</translation>
+    </message>
+    <message>
+        <source>%1: no fixed text finds its line on every taught label; it stays empty.</source>
+        <translation>%1: geen vaste tekst vindt die regel op elk geleerd label; het blijft leeg.</translation>
+    </message>
+    <message numerus="yes">
+        <source>On this batch the layout takes %1 of %n PDF(s); %2 give a row.</source>
+        <translation>
+            <numerusform>Op deze batch neemt de layout %1 van %n PDF; %2 geven een rij.</numerusform>
+            <numerusform>Op deze batch neemt de layout %1 van %n PDF&apos;s; %2 geven een rij.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>not taken</source>
+        <translation>niet genomen</translation>
+    </message>
+    <message>
+        <source>taken</source>
+        <translation>genomen</translation>
+    </message>
+    <message>
+        <source>taken, no row</source>
+        <translation>genomen, geen rij</translation>
+    </message>
+    <message>
+        <source>not read</source>
+        <translation>niet gelezen</translation>
+    </message>
+    <message>
+        <source>The layout could not be saved: the folder %1 cannot be made.</source>
+        <translation>De layout kon niet worden opgeslagen: de map %1 kan niet worden gemaakt.</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Replace it with the new layout?</source>
+        <translation>%1 bestaat al.
+Vervangen door de nieuwe layout?</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Vervangen</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>de schijf is vol</translation>
+    </message>
+    <message>
+        <source>The layout could not be saved in %1: %2</source>
+        <translation>De layout kon niet worden opgeslagen in %1: %2</translation>
     </message>
 </context>
 <context>
@@ -479,6 +717,18 @@ Vervangen door de nieuwe CSV file?</translation>
     <message>
         <source>the first page of this PDF has no area to show.</source>
         <translation>de eerste pagina van deze PDF heeft geen oppervlak om te tonen: vraag de afzender om een nieuw bestand.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: its name is a symbolic link that leads to no file</source>
+        <translation>dit bestand kan niet worden opgeslagen: de naam is een snelkoppeling (symbolische link) die nergens heen leidt. Verwijder die, of geef een andere referentie.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: something that is not a file, such as a pipe, has that name</source>
+        <translation>dit bestand kan niet worden opgeslagen: er staat iets met deze naam dat geen bestand is (zoals een pipe). Verwijder het, of geef een andere referentie.</translation>
+    </message>
+    <message>
+        <source>this file cannot be written: the file is read-only</source>
+        <translation>dit bestand kan niet worden opgeslagen: het bestand is alleen-lezen. Maak het beschrijfbaar, of geef een andere referentie.</translation>
     </message>
     <message>
         <source>the file is larger than %1 kB; a layout is a page of text</source>

@@ -9,7 +9,11 @@
 // time the window stays blank after it is shown. Then the review table is scrolled
 // from top to bottom a page at a time (the time of each page's repaint), and rows
 // across the batch are made current one by one (the time until the label's preview
-// shows). Not a test: nothing is asserted.
+// shows). Last, "Maak de CSV file" is pressed once: the time until the run ends
+// (its button enabled again) and the longest pause between repaints during it.
+// With --layouts DIR, the layout files in DIR are the user's; --rounds N makes
+// N choices after round 0 (5 unless told). Not a test:
+// nothing is asserted.
 #include "application/my_app.h"
 #include "common/zq_restart_widget.h"
 #include "home_fixture.h"
@@ -26,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QScrollBar>
 #include <QTimer>
@@ -60,6 +65,16 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// The longest time without a paint, from the start until the last paint (or
+// until `done` when nothing painted).
+qint64 longestPauseOf(const QList<qint64>& paints, qint64 done)
+{
+    qint64 longest = paints.isEmpty() ? done : paints.first();
+    for (qsizetype i = 1; i < paints.size(); ++i)
+        longest = std::max(longest, paints.at(i) - paints.at(i - 1));
+    return longest;
+}
 
 // Half standard, half kv_ labels, every tenth with a warning and every
 // twentieth without a row, each its own recipient.
@@ -97,9 +112,25 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments().mid(1);
     const bool readers = arguments.removeAll(QStringLiteral("--readers")) > 0;
+    int rounds = 5;  // after round 0
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--rounds")); at >= 0 && at + 1 < arguments.size()) {
+        rounds = arguments.at(at + 1).toInt();
+        arguments.remove(at, 2);
+    }
+    QString layouts;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--layouts")); at >= 0 && at + 1 < arguments.size()) {
+        layouts = arguments.at(at + 1);
+        arguments.remove(at, 2);
+    }
     if (readers)
         ReaderProcess::use(QStringLiteral(QUORVEL_APP), {QString::fromLatin1(ReaderProcess::serveArgument)});
     TempHome home;
+    if (!layouts.isEmpty()) {
+        const QString folder = home.path() + QStringLiteral("/.config/quorvel/layouts");
+        QDir().mkpath(folder);
+        for (const QString& name : QDir(layouts).entryList({QStringLiteral("*.toml")}, QDir::Files))
+            QFile::copy(QDir(layouts).filePath(name), folder + u'/' + name);
+    }
     // A folder: its PDFs (e.g. real producers' labels); else a count of our own labels.
     const QString given = arguments.value(0);
     QStringList paths;
@@ -128,7 +159,7 @@ int main(int argc, char* argv[])
     // Round 0 is the program's start with the files as arguments: shown, the files
     // chosen at once, and only then the event loop. Then a new choice each round,
     // as the operator would make it again.
-    for (int round = 0; round <= 5; ++round) {
+    for (int round = 0; round <= rounds; ++round) {
         auto* summary = root.findChild<QLabel*>(QStringLiteral("checkSummary"));
         paintClock.paints.clear();
         const double cpuStart = cpuSeconds();
@@ -142,13 +173,26 @@ int main(int argc, char* argv[])
         const double cpu = cpuSeconds() - cpuStart;
         QCoreApplication::processEvents();  // the last repaint
 
-        qint64 longestPause = paintClock.paints.isEmpty() ? done : paintClock.paints.first();
-        for (qsizetype i = 1; i < paintClock.paints.size(); ++i)
-            longestPause = std::max(longestPause, paintClock.paints.at(i) - paintClock.paints.at(i - 1));
+        const qint64 longestPause = longestPauseOf(paintClock.paints, done);
         std::printf("round %d: every status shown after %lld ms wall (%.0f ms processor); longest pause between "
                     "repaints %lld ms; %s\n",
                     round, static_cast<long long>(done), cpu * 1e3, static_cast<long long>(longestPause),
                     qPrintable(summary->text()));
+    }
+
+    // A run checks every file again; while it does, the window must keep painting.
+    {
+        auto* process = root.findChild<QPushButton*>(QStringLiteral("process"));
+        paintClock.paints.clear();
+        paintClock.clock.start();
+        process->click();
+        while (!process->isEnabled())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const qint64 done = paintClock.clock.elapsed();
+        QCoreApplication::processEvents();
+        const qint64 longestPause = longestPauseOf(paintClock.paints, done);
+        std::printf("run: every file checked again after %lld ms wall; longest pause between repaints %lld ms\n",
+                    static_cast<long long>(done), static_cast<long long>(longestPause));
     }
 
     auto* table = root.findChild<ReviewTable*>(QStringLiteral("reviewTable"));

@@ -14,9 +14,9 @@ QString nameFilter(const TypeGroup& group)
     return group.label + u" (" + patterns.join(u' ') + u')';
 }
 
-void openDesktopDialog(QWidget* parent, const TypeGroup& group, Answer answer)
+void openDesktopDialog(QWidget* parent, const TypeGroup& group, const QString& folder, Answer answer)
 {
-    auto* dialog = new QFileDialog(parent);
+    auto* dialog = new QFileDialog(parent, QString(), folder);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setNameFilter(nameFilter(group));
@@ -37,12 +37,12 @@ Opener& opener()
 
 }  // namespace
 
-void openFiles(QWidget* parent, const TypeGroup& group, Answer answer)
+void openFiles(QWidget* parent, const TypeGroup& group, const QString& folder, Answer answer)
 {
     if (opener())
-        opener()(parent, group, std::move(answer));
+        opener()(parent, group, folder, std::move(answer));
     else
-        openDesktopDialog(parent, group, std::move(answer));
+        openDesktopDialog(parent, group, folder, std::move(answer));
 }
 
 void setOpenerForTesting(Opener replacement)

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QTextLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -36,6 +37,34 @@ protected:
     }
 };
 
+constexpr int kPaddingAbove = 14;
+constexpr int kPaddingSides = 16;
+
+// The text in at most `lines` lines of `width` pixels, broken where the label
+// would break it (or inside a word too long for a line, a path say), its end cut
+// with "…" where it needs more.
+QString fitted(const QString& text, const QFont& font, int width, int lines)
+{
+    if (width <= 0)
+        return text;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList shown;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (shown.size() == lines - 1) {  // the last line takes the rest, cut to fit
+            shown << QFontMetrics(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            break;
+        }
+        shown << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return shown.join(u'\n');
+}
+
 QString styleFor(NoticeKind kind)
 {
     // Dark grey for results, a red that keeps white text readable for failures; a
@@ -57,10 +86,12 @@ NoticeBar::NoticeBar(QWidget* parent) : QWidget(parent)
     // would take a text such as "<i>1001" or "&lt;" for markup.
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setCursor(Qt::PointingHandCursor);
     label->setFocusPolicy(Qt::TabFocus);  // a click does what it does, without the keyboard's frame
     label->onClick = [this] { onLabelClicked(); };
     label->onEscape = [this] { hideCurrent(); };
+    label->setStyleSheet(styleFor(NoticeKind::Info));  // its font sets keptHeight() from the start
     m_label = label;
 
     auto* layout = new QVBoxLayout(this);
@@ -123,13 +154,26 @@ bool NoticeBar::eventFilter(QObject* watched, QEvent* event)
 
 void NoticeBar::present(Notice notice)
 {
-    m_label->setText(notice.text);
     m_label->setStyleSheet(styleFor(notice.kind));
+    m_label->setToolTip(notice.text);
+    m_label->setAccessibleName(notice.text);
     m_displayTimer.start(notice.displayTime);
     m_current = std::move(notice);
     placeAtFoot();
     show();
     raise();
+}
+
+int NoticeBar::keptHeight() const
+{
+    m_label->ensurePolished();  // the style sheet's font
+    return shownLines * m_label->fontMetrics().lineSpacing() + 2 * kPaddingAbove;
+}
+
+void NoticeBar::showText()
+{
+    if (m_current)
+        m_label->setText(fitted(m_current->text, m_label->font(), width() - 2 * kPaddingSides, shownLines));
 }
 
 void NoticeBar::onLabelClicked()
@@ -143,7 +187,7 @@ void NoticeBar::onLabelClicked()
 
 void NoticeBar::placeAtFoot()
 {
-    const int width = parentWidget()->width();
-    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-    setGeometry(0, parentWidget()->height() - height, width, height);
+    const int height = keptHeight();
+    setGeometry(0, parentWidget()->height() - height, parentWidget()->width(), height);
+    showText();
 }

@@ -26,10 +26,11 @@ struct Notice {
 // visible notice untrue replaces it at once instead (replaceCurrent).
 //
 // The visible notice is in the keyboard's Tab order: Enter or Space does what a
-// click does, Escape hides it. The bar lies over the
-// bottom edge of its parent (it takes no room from the page above) and is hidden
-// while it has nothing to show. Destroying the bar drops its visible and waiting
-// notices.
+// click does, Escape hides it. The bar lies over the bottom edge of its parent,
+// always keptHeight() tall, so that the parent can keep that room free for it
+// and nothing above moves when a notice comes or goes; a text longer than its
+// lines is cut with "…" (the whole text in its tooltip). It is hidden while it
+// has nothing to show. Destroying the bar drops its visible and waiting notices.
 class NoticeBar : public QWidget {
     Q_OBJECT
 
@@ -51,6 +52,11 @@ public:
 
     // The text of the visible notice; empty when none is visible.
     QString currentText() const;
+    NoticeKind currentKind() const { return m_current ? m_current->kind : NoticeKind::Info; }
+
+    // The lines of text a notice shows, and the height of the bar with them.
+    static constexpr int shownLines = 2;
+    int keptHeight() const;
     qsizetype waitingCount() const { return m_waiting.size(); }
 
     // The bar of the frame that holds widget: the first NoticeBar that is a direct
@@ -64,6 +70,7 @@ private:
     void present(Notice notice);
     void onLabelClicked();
     void placeAtFoot();
+    void showText();
 
     QLabel* m_label;
     QTimer m_displayTimer;

@@ -522,6 +522,13 @@ private slots:
         QTest::newRow("ok and warning: success")
             << QStringList{QStringLiteral("order.pdf"), QStringLiteral("./kv_8812.pdf"), QStringLiteral("sub/denhaag.pdf")}
             << ok + warning << 0;
+        QTest::newRow("a formula for a spreadsheet: a warning")
+            << QStringList{QStringLiteral("formula.pdf")}
+            << QByteArray("warning\tformula.pdf\tCity \"@SUM(A1)\" begins with \"@\": a spreadsheet that opens the CSV "
+                          "runs it as a formula; suggestion: City \"SUM(A1)\"\n"
+                          "hint\tformula.pdf\tFirstName \"Jan de\" ends in the surname prefix \"de\"; suggestion: "
+                          "Surname \"de Vries\", FirstName \"Jan\"\n")
+            << 0;
         QTest::newRow("with errors: failure")
             << QStringList{QStringLiteral("order.pdf"),    QStringLiteral("./kv_8812.pdf"),
                            QStringLiteral("kv_short.pdf"), QStringLiteral("sub/denhaag.pdf"),
@@ -543,6 +550,8 @@ private slots:
         QStringList denHaag = with(with(standardLabel, 4, QStringLiteral("2517 AK Den Haag")), 0,
                                    QStringLiteral("Order M 06-1234"));
         writeFixture(home() + QStringLiteral("/sub/denhaag.pdf"), PdfBuilder::labelPdf(denHaag));
+        writeFixture(home() + QStringLiteral("/formula.pdf"),
+                     PdfBuilder::labelPdf(with(standardLabel, 4, QStringLiteral("1234 AB @SUM(A1)"))));
         const Run r = run(QStringList{QStringLiteral("--check")} + files);
         QCOMPARE(r.out, out);
         QCOMPARE(r.err, QByteArray());

@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
 #include <QStandardPaths>
@@ -208,6 +209,51 @@ private slots:
             expected << outcome(result);
         QCOMPARE(outcomes, expected);
         QCOMPARE(check.checkedCount(), files.size());
+    }
+
+    // A check given the earlier checks reads again only a file whose bytes are
+    // not those it was read from, or whose earlier read failed; the others come
+    // back as they were, with their findings (duplicates included) made anew.
+    void earlierChecksOfTheSameBytesAreNotReadAgain()
+    {
+        const QByteArray label = PdfBuilder::labelPdf(standardLabel);
+        const QList<FileRef> files{write(QStringLiteral("a.pdf"), label), write(QStringLiteral("b.pdf"), label),
+                                   write(QStringLiteral("changed.pdf"), label),
+                                   write(QStringLiteral("failed.pdf"), PdfBuilder::labelPdf(standardLabel.first(6))),
+                                   write(QStringLiteral("new.pdf"), PdfBuilder::labelPdf(kvLabel))};
+        QList<std::optional<FileCheck>> earlier;
+        for (const FileCheck& check : BatchCheck::checkAll(files.first(4), BatchCheck::ContentHash::Take))
+            earlier << check;
+        write(QStringLiteral("changed.pdf"), PdfBuilder::labelPdf(with(standardLabel, 3, QStringLiteral("Laan 9"))));
+        write(QStringLiteral("failed.pdf"), PdfBuilder::labelPdf(standardLabel.first(6)));  // the same bytes
+
+        static QMutex readLock;
+        static QStringList read;
+        read.clear();
+        BatchCheck::setReadForTesting([](const FileRef& file, const QString& fileName) {
+            const QMutexLocker locked(&readLock);
+            read << fileName;
+            return TextExtractor::doExtractFieldsFromPdf(file, fileName);
+        });
+        BatchCheck check(files, earlier);
+        QList<FileCheck> results;
+        connect(&check, &BatchCheck::fileChecked, this, [&](qsizetype, const FileCheck& result) { results << result; });
+        QSignalSpy finished(&check, &BatchCheck::finished);
+        QTRY_COMPARE(finished.size(), 1);
+        read.sort();
+        QCOMPARE(read,
+                 QStringList({QStringLiteral("changed.pdf"), QStringLiteral("failed.pdf"), QStringLiteral("new.pdf")}));
+        QCOMPARE(results.at(0).lines, earlier.at(0)->lines);  // the earlier read's: a test read gives none
+        QVERIFY(!results.at(0).lines.isEmpty());
+        const auto sameRecipient = [](const FileCheck& c) {
+            return std::count_if(c.findings.cbegin(), c.findings.cend(),
+                                 [](const Finding& f) { return f.kind == Finding::Kind::SameRecipient; });
+        };
+        QCOMPARE(sameRecipient(*earlier.at(1)), 1);
+        QCOMPARE(sameRecipient(results.at(1)), 1);
+        QCOMPARE(outcome(results.at(1)), outcome(*earlier.at(1)));
+        QCOMPARE(results.at(2).fields->houseNo, QStringLiteral("9"));
+        QCOMPARE(outcome(results.at(3)), outcome(*earlier.at(3)));
     }
 
     // Painting takes threads from Qt's global pool: reads that take their time

@@ -26,7 +26,7 @@ QByteArray contentOf(const QString& path)
 
 QStringList entriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Runs writeCsv in a child process whose files may not grow past limit bytes, so the
@@ -155,6 +155,8 @@ private slots:
         QTest::newRow("the operator's backup") << QStringLiteral("out.csv.backup") << false << false;
         QTest::newRow("another program's temporary file") << QStringLiteral("out.csv.a1B2c3") << false << false;
         QTest::newRow("near the shape: too short") << QStringLiteral(".quorvel-write-a1B2.tmp") << false << false;
+        QTest::newRow("near the shape: too long") << QStringLiteral(".quorvel-write-a1B2c3D4-old.tmp") << false << false;
+        QTest::newRow("near the shape: a letter more") << QStringLiteral(".quorvel-write-a1B2c3D4e.tmp") << false << false;
         QTest::newRow("near the shape: not letters or digits")
             << QStringLiteral(".quorvel-write-a1B2c3-_.tmp") << false << false;
     }
@@ -174,6 +176,63 @@ private slots:
         ::close(fd);
         QCOMPARE(!QFile::exists(dir.filePath(name)), removed);
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out.csv"))));
+    }
+
+    // What the CSV's name holds is no file to replace: nothing is followed out of the
+    // folder, nothing is opened (a pipe would keep the writer waiting), and the name
+    // keeps what it held.
+    void writeCsv_refusesANameThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const QString nowhere = QStringLiteral("its name is a symbolic link that leads to no file");
+        const QString noFile = QStringLiteral("something that is not a file, such as a pipe, has that name");
+        QTest::newRow("a link out of the folder to nothing") << QStringLiteral("dangling") << nowhere;
+        QTest::newRow("a link to itself") << QStringLiteral("loop") << nowhere;
+        QTest::newRow("a pipe") << QStringLiteral("pipe") << noFile;
+        QTest::newRow("a link to a pipe") << QStringLiteral("link to a pipe") << noFile;
+        // Also for root, who may write any file: nobody may write this one.
+        QTest::newRow("a read-only file") << QStringLiteral("read-only") << QStringLiteral("the file is read-only");
+    }
+    void writeCsv_refusesANameThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString path = dir.filePath(QStringLiteral("out.csv"));
+        const QByteArray name = QFile::encodeName(path);
+        const QByteArray pipe = QFile::encodeName(outside.filePath(QStringLiteral("pipe")));
+        QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
+        if (kind == u"dangling")
+            QCOMPARE(
+                ::symlink(QFile::encodeName(outside.filePath(QStringLiteral("out.csv"))).constData(), name.constData()), 0);
+        if (kind == u"loop")
+            QCOMPARE(::symlink(name.constData(), name.constData()), 0);
+        if (kind == u"pipe")
+            QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+        if (kind == u"link to a pipe")
+            QCOMPARE(::symlink(pipe.constData(), name.constData()), 0);
+        if (kind == u"read-only") {
+            CsvOutput::writeCsv(FileRef(path), QStringLiteral("earlier"));
+            QCOMPARE(::chmod(name.constData(), 0444), 0);
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(name.constData(), &before), 0);
+        try {
+            CsvOutput::writeCsv(FileRef(path), QStringLiteral("x"));
+            QFAIL("no error");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), path + u": this file cannot be written: " + reason);
+        }
+        struct stat after {};
+        QCOMPARE(::lstat(name.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("out.csv")});
+        QCOMPARE(entriesOf(outside.path()), QStringList{QStringLiteral("pipe")});
+        if (kind == u"read-only")
+            QCOMPARE(contentOf(path), QByteArray("earlier"));
     }
 
     // Failures that need no limits or privileges; a full disk and a read-only folder

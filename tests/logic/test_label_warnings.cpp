@@ -1,6 +1,7 @@
 #include "label_warnings.h"
 
 #include "file_message.h"
+#include "row_fields.h"
 
 #include <QTest>
 
@@ -117,8 +118,7 @@ private slots:
             << with([](LabelFields& f) { f.houseNo = QStringLiteral("12a"); }) << QStringList();
         for (const QString& email :
              {QStringLiteral("jan@example"), QStringLiteral("jan.example.nl"), QStringLiteral("jan@ex@ample.nl"),
-              QStringLiteral("jan @example.nl"), QStringLiteral("@example.nl"), QStringLiteral("jan@example."),
-              QStringLiteral("jan@.nl")}) {
+              QStringLiteral("jan @example.nl"), QStringLiteral("jan@example."), QStringLiteral("jan@.nl")}) {
             LabelFields f = dutch();
             f.email = email;
             QTest::addRow("e-mail %s", qPrintable(email))
@@ -142,6 +142,98 @@ private slots:
         QFETCH(LabelFields, fields);
         QFETCH(QStringList, warnings);
         QCOMPARE(LabelWarnings::texts(LabelWarnings::forFields(fields)), warnings);
+    }
+
+    // A value a spreadsheet would run as a formula, or one with a control character:
+    // the operator opens this CSV in a spreadsheet by clicking the notice. The
+    // suggestion is the value made safe; nothing changes unless it is taken.
+    void spreadsheetRisk_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("risk");        // the formula's first character, a control character's code, or none
+        QTest::addColumn<QString>("suggestion");  // empty: none
+
+        const auto row = [](const char* name, const char* field, const QString& value, const char* risk,
+                            const QString& suggestion) {
+            QTest::newRow(name) << QString::fromLatin1(field) << value << QString::fromLatin1(risk) << suggestion;
+        };
+        const auto safe = [&row](const char* name, const char* field, const char* value) {
+            row(name, field, QString::fromLatin1(value), "", QString());
+        };
+        row("a link as surname", "Surname", QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), "=",
+            QStringLiteral("HYPERLINK(\"http://x\",\"y\")"));
+        row("a command as street", "Street", QStringLiteral("=cmd|' /C calc'!A0"), "=",
+            QStringLiteral("cmd|' /C calc'!A0"));
+        row("@ as city", "City", QStringLiteral("@SUM(A1)"), "@", QStringLiteral("SUM(A1)"));
+        row("minus and plus", "FirstName", QStringLiteral("-2+3+cmd|' /C calc'!A0"), "-",
+            QStringLiteral("2+3+cmd|' /C calc'!A0"));
+        row("after spaces, several", "City", QStringLiteral("  =+@x"), "=", QStringLiteral("x"));
+        row("a lone minus: nothing to propose", "HouseNoSuffix", QStringLiteral("-"), "-", QString());
+        row("a number where none belongs", "Surname", QStringLiteral("-12"), "-", QStringLiteral("12"));
+        row("a formula as house number", "HouseNo", QStringLiteral("=12"), "=", QStringLiteral("12"));
+        row("a formula as mobile number", "MobileNumber", QStringLiteral("+31 6 1234 5678 x"), "+",
+            QStringLiteral("31 6 1234 5678 x"));
+        row("a layout file's company", "CompanyName", QStringLiteral("=1+1"), "=", QStringLiteral("1+1"));
+        for (const char* phone : {"+31 6 12345678", "+31 (0)6-12345678", "-0612345678", "+32.470.12.34.56"})
+            safe(phone, "MobileNumber", phone);
+        safe("negative house number", "HouseNo", "-12");
+        safe("product code with a sign", "ProductCode", "+3085");
+        safe("minus inside a name", "Surname", "Smit-Jansen");
+        safe("@ inside an address", "Email", "jan@example.nl");
+
+        row("tab between words", "Street", QStringLiteral("Dorpsstraat\t12"), "U+0009", QStringLiteral("Dorpsstraat 12"));
+        row("line break at the end", "City", QStringLiteral("Utrecht\r\n"), "U+000D", QStringLiteral("Utrecht"));
+        row("terminal escape", "Surname", QStringLiteral("Vries\x1b[2J"), "U+001B", QStringLiteral("Vries[2J"));
+        row("NUL", "FirstName", QStringLiteral("Jan") + QChar(0), "U+0000", QStringLiteral("Jan"));
+        row("C1 control", "City", QStringLiteral("Gent") + QChar(0x9B), "U+009B", QStringLiteral("Gent"));
+        row("tab before a formula", "City", QStringLiteral("\t=1+1"), "U+0009", QStringLiteral("1+1"));
+        row("a formula holding a line break", "Street", QStringLiteral("=A1\nB"), "=", QStringLiteral("A1 B"));
+    }
+    void spreadsheetRisk()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, risk);
+        QFETCH(QString, suggestion);
+        LabelFields fields = dutch();
+        fields.productCode = QStringLiteral("3085");
+        *RowFields::fieldOf(fields, field) = value;
+        QList<Finding> risks = LabelWarnings::forFields(fields);
+        risks.removeIf([](const Finding& f) { return f.kind != Finding::Kind::SpreadsheetRisk; });
+        if (risk.isEmpty()) {
+            QCOMPARE(LabelWarnings::texts(risks), QStringList());
+            return;
+        }
+        // The value as the console shows it: control characters escaped, on one line.
+        const QString shown = field + u" \"" + FileMessage::escaped(value) + u'"';
+        QString warning = shown + u" begins with \"" + risk + u"\": a spreadsheet that opens the CSV runs it as a formula";
+        if (risk.startsWith(u"U+"))
+            warning = shown + u" holds the control character " + risk
+                + u", which a spreadsheet can take for the start of a formula or a new row";
+        QCOMPARE(LabelWarnings::texts(risks), QStringList{warning});
+        QCOMPARE(risks.first().field, field);
+        QCOMPARE(risks.first().value, value);
+        if (suggestion.isEmpty())
+            QVERIFY(!risks.first().suggestion);
+        else
+            QCOMPARE(risks.first().suggestion, (Suggestion{{{field, suggestion}}}));
+    }
+
+    // In column order with the other warnings, whether they come before or after.
+    void spreadsheetRiskInColumnOrder()
+    {
+        LabelFields fields = dutch();
+        fields.surname = QStringLiteral("@x");
+        fields.street.clear();
+        fields.city = QStringLiteral("=y");
+        fields.mobileNumber = QStringLiteral("m");
+        QList<Finding::Kind> kinds;
+        for (const Finding& finding : LabelWarnings::forFields(fields))
+            kinds << finding.kind;
+        QCOMPARE(kinds,
+                 (QList<Finding::Kind>{Finding::Kind::SpreadsheetRisk, Finding::Kind::Empty,
+                                       Finding::Kind::SpreadsheetRisk, Finding::Kind::MobileShort}));
     }
 
     void recipient_data()

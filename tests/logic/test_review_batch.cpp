@@ -6,6 +6,8 @@
 #include "fixture_file.h"
 #include "label_fixtures.h"
 #include "label_warnings.h"
+#include "layout_choice.h"
+#include "layout_file.h"
 #include "pdf_builder.h"
 #include "text_extractor.h"
 
@@ -204,6 +206,9 @@ private slots:
         QTest::newRow("house number addition")
             << QStringLiteral("1001.pdf") << with(standardLabel, 3, QStringLiteral("Dorpsstraat 12a"))
             << Finding::Kind::HouseNoAddition << rowWith(standardRow, 8, QStringLiteral("a"));
+        QTest::newRow("a formula as city")
+            << QStringLiteral("1001.pdf") << with(standardLabel, 4, QStringLiteral("1234 AB @SUM(A1)"))
+            << Finding::Kind::SpreadsheetRisk << rowWith(standardRow, 10, QStringLiteral("SUM(A1)"));
     }
 
     void applySuggestion()
@@ -231,6 +236,18 @@ private slots:
             batch.setValue(0, field, value);
         QCOMPARE(rowsOf(batch), before);
         QVERIFY(!batch.isEditedRow(0));
+    }
+
+    // A formula the operator types is told as one read from a PDF is, and written
+    // as typed unless the operator takes the suggestion.
+    void typedFormulaIsAWarningAndStaysAsTyped()
+    {
+        ReviewBatch batch = batchOf({checkOf(QStringLiteral("1001.pdf"), standardLabel)});
+        QCOMPARE(batch.state(0), RowState::Ok);
+        batch.setValue(0, QStringLiteral("Street"), QStringLiteral("=cmd|' /C calc'!A0"));
+        QCOMPARE(batch.state(0), RowState::Warning);
+        QVERIFY2(findingsOf(batch, 0).contains(QStringLiteral("runs it as a formula")), qPrintable(findingsOf(batch, 0)));
+        QCOMPARE(rowsOf(batch), QStringList{rowWith(standardRow, 6, QStringLiteral("=cmd|' /C calc'!A0"))});
     }
 
     void resetRow()
@@ -280,38 +297,53 @@ private slots:
         QCOMPARE(::refused(batch), QStringList{failingKv});  // taken back in
     }
 
-    // A failing file gives a row once every required field is typed (not blank).
+    // A failing file gives a row once every required field is typed (not blank) or
+    // given by its layout (the product its country is sent with); what is typed is
+    // judged as it is typed, as a value the PDF gave would be.
     void completeByHand_data()
     {
-        QTest::addColumn<QString>("untyped");  // a required field left out of typedRow, or none
-        QTest::addColumn<QString>("blank");    // a required field typed as spaces, or none
+        QTest::addColumn<QString>("untyped");   // a required field left out of typedRow, or none
+        QTest::addColumn<QString>("blank");     // a required field typed as spaces, or none
+        QTest::addColumn<QString>("findings");  // while it is not complete
         for (const QString& field : ReviewBatch::requiredFields()) {
-            QTest::addRow("without %s", qPrintable(field)) << field << QString();
-            QTest::addRow("%s blank", qPrintable(field)) << QString() << field;
+            if (field != u"ProductCode")  // below: the layout gives it
+                QTest::addRow("without %s", qPrintable(field)) << field << QString() << QString();
         }
-        QTest::newRow("every required field") << QString() << QString();
+        for (const QString& field : ReviewBatch::requiredFields()) {
+            const QString findings = field == u"HouseNo" ? QStringLiteral("HouseNo \"  \" has no digit")
+                : field == u"Postcode"                   ? QStringLiteral("Postcode \"  \" does not fit CountryCode NL")
+                                                         : QString();
+            QTest::addRow("%s blank", qPrintable(field)) << QString() << field << findings;
+        }
+        QTest::newRow("every required field") << QString() << QString() << QString();
+        QTest::newRow("without ProductCode: NL's of the standard layout")
+            << QStringLiteral("ProductCode") << QString() << QString();
     }
 
     void completeByHand()
     {
         QFETCH(QString, untyped);
         QFETCH(QString, blank);
-        ReviewBatch batch = batchOf({checkOf(failingKv, kvLabel.first(6))});
+        QFETCH(QString, findings);
+        const QString failing = QStringLiteral("1002.pdf");
+        ReviewBatch batch = batchOf({checkOf(failing, standardLabel.first(6))});
         QCOMPARE(batch.state(0), RowState::Error);
         QCOMPARE(batch.pdfValue(0, QStringLiteral("Surname")), QString());
         for (const auto& [field, value] : typedRow) {
             if (field != untyped)
                 batch.setValue(0, field, field == blank ? QStringLiteral("  ") : value);
         }
-        const bool complete = untyped.isEmpty() && blank.isEmpty();
+        const bool complete = (untyped.isEmpty() || untyped == u"ProductCode") && blank.isEmpty();
         QCOMPARE(batch.isComplete(0), complete);
         if (!complete) {
             QCOMPARE(batch.state(0), RowState::Error);
-            QCOMPARE(refused(batch), QStringList{failingKv});
-            QCOMPARE(findingsOf(batch, 0), QString());  // its failure tells why
+            QCOMPARE(refused(batch), QStringList{failing});
+            QCOMPARE(findingsOf(batch, 0), findings);
             return;
         }
-        QCOMPARE(rowsOf(batch), QStringList{QStringLiteral("1001;;Vries;;NL;Dorpsstraat;12;;1234 AB;Utrecht;;;3085;;;;")});
+        QCOMPARE(rowsOf(batch),
+                 QStringList{QStringLiteral("1001;Quorvel;Vries;;NL;Dorpsstraat;12;;1234 AB;Utrecht;;;3085;;;;")});
+        QVERIFY(!batch.isEdited(0, QStringLiteral("ProductCode")));  // typed as the layout gives it, or not typed
         // The optional fields are empty, as they may be in any row: warnings, no error.
         QCOMPARE(batch.state(0), RowState::Warning);
         QCOMPARE(findingsOf(batch, 0), QStringLiteral("FirstName is empty; Email is empty; MobileNumber is empty"));
@@ -322,6 +354,59 @@ private slots:
         // Typing a field empty again takes the row back.
         batch.setValue(0, QStringLiteral("Surname"), QString());
         QCOMPARE(batch.state(0), RowState::Error);
+    }
+
+    // A row typed for a failing file is whole: the company of the layout the file
+    // falls under (by its name, or the layout file that takes it) and the product
+    // of the typed country by that layout's rule, unless the operator types one.
+    void typedRowTakesItsLayoutsValues_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("layoutFile");
+        QTest::addColumn<QString>("country");  // typed; empty: none typed
+        QTest::addColumn<QString>("product");  // typed; empty: none typed
+        QTest::addColumn<QString>("row");
+        const QString rest = QStringLiteral("Vries;;%1;Dorpsstraat;12;;1234 AB;Utrecht;;;%2;;;;");
+        QTest::newRow("standard, NL") << QStringLiteral("1002.pdf") << QByteArray() << QStringLiteral("NL") << QString()
+                                      << u"1001;Quorvel;" + rest.arg(u"NL", u"3085");
+        QTest::newRow("standard, BE") << QStringLiteral("1002.pdf") << QByteArray() << QStringLiteral("BE") << QString()
+                                      << u"1001;Quorvel;" + rest.arg(u"BE", u"6350");
+        QTest::newRow("standard, a product typed")
+            << QStringLiteral("1002.pdf") << QByteArray() << QStringLiteral("NL") << QStringLiteral("4940")
+            << u"1001;Quorvel;" + rest.arg(u"NL", u"4940");
+        QTest::newRow("kv_: Belgian, its product")
+            << failingKv << QByteArray() << QString() << QString() << u"1001;Kelvaro;" + rest.arg(u"BE", u"6350");
+        const QByteArray fernhout(
+            "[match]\nfile_name = '^slip'\n[fields]\nCompanyName = 'Fernhout'\nSurname = { line = 40, required = true }\n"
+            "[country]\nfixed = 'NL'\nproduct_codes = { NL = '3090' }\n");
+        QTest::newRow("a layout file's file") << QStringLiteral("slip_9.pdf") << fernhout << QString() << QString()
+                                              << u"1001;Fernhout;" + rest.arg(u"NL", u"3090");
+        QTest::newRow("a layout file that does not take it: the built-in one")
+            << QStringLiteral("1002.pdf") << fernhout << QStringLiteral("NL") << QString()
+            << u"1001;Quorvel;" + rest.arg(u"NL", u"3085");
+    }
+    void typedRowTakesItsLayoutsValues()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, layoutFile);
+        QFETCH(QString, country);
+        QFETCH(QString, product);
+        QFETCH(QString, row);
+        if (!layoutFile.isEmpty())
+            Layouts::use({Layouts::LayoutFile::read(QStringLiteral("t.toml"), layoutFile)});
+        ReviewBatch batch = batchOf({checkOf(fileName, standardLabel.first(6))});
+        Layouts::use({});
+        for (const auto& [field, value] : typedRow) {
+            if (field != u"CountryCode" && field != u"ProductCode")
+                batch.setValue(0, field, value);
+        }
+        if (!country.isEmpty())
+            batch.setValue(0, QStringLiteral("CountryCode"), country);
+        if (!product.isEmpty())
+            batch.setValue(0, QStringLiteral("ProductCode"), product);
+        QCOMPARE(rowsOf(batch), QStringList{row});
+        QCOMPARE(batch.isEdited(0, QStringLiteral("CompanyName")), false);
+        QCOMPARE(batch.isEdited(0, QStringLiteral("ProductCode")), !product.isEmpty());
     }
 
     // The duplicate rules on the values as edited: a.pdf is in the list twice,

@@ -31,7 +31,8 @@ public:
     {
         MyHomePage::setTodayForTesting([] { return QDate(2024, 3, 5); });
         FileOpenDialog::setOpenerForTesting(
-            [this](QWidget*, const FileOpenDialog::TypeGroup&, FileOpenDialog::Answer answer) {
+            [this](QWidget*, const FileOpenDialog::TypeGroup&, const QString& folder, FileOpenDialog::Answer answer) {
+                m_dialogFolder = folder;
                 m_pendingAnswer = std::move(answer);
             });
     }
@@ -95,6 +96,19 @@ public:
             QTest::sendKeyEvent(QTest::Click, field(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 
+    // Presses "Maak de CSV file" and waits until the run has read every file: its
+    // file is written, its question asked or its failure told.
+    bool makeCsv() const
+    {
+        QTest::mouseClick(processButton(), Qt::LeftButton);
+        return runEnds();
+    }
+    // A run reads off the UI thread; its button is enabled again when it ends.
+    bool runEnds() const
+    {
+        return QTest::qWaitFor([this] { return processButton()->isEnabled(); });
+    }
+
     // Presses "Kies de PDFjes"; the dialog stays open until answer() is called.
     void openDialog() { pickButton()->click(); }
     // Closes the open dialog with the given paths, or cancels it with nullopt.
@@ -110,6 +124,8 @@ public:
         answer(std::move(paths));
     }
     bool dialogIsOpen() const { return bool(m_pendingAnswer); }
+    // The folder the last dialog opened in.
+    QString dialogFolder() const { return m_dialogFolder; }
 
     // A one-page label of the standard layout under HOME/Orders.
     QString writeLabel(const QString& name, const QStringList& lines = LabelFixtures::standardLabel) const
@@ -144,4 +160,5 @@ public:
 
 private:
     FileOpenDialog::Answer m_pendingAnswer;
+    QString m_dialogFolder;
 };

@@ -4,11 +4,20 @@
 // 60 files with every kind of status, the question before an earlier CSV is
 // replaced, the notice reached with Tab, the window opened on a 1024 x 600
 // screen, and the review of a batch (corrections, a suggestion, the label's
-// preview) at the window's own size and on a 1280 x 800 screen. Run by
-// scripts/screenshots.
+// preview) at the window's own size and on a 1280 x 800 screen, each test font
+// on a 1280 x 800 and a 1024 x 600 screen with a notice, the enlarged label with
+// a field's line marked, the question before "Clear de app!" loses corrections,
+// and "Leer dit label": a slip's lines outlined with the parts pointed at, the
+// fields and the layout tried on the batch, then the batch read with the saved
+// layout. Run by scripts/screenshots.
 #include "app_harness.h"
 #include "application/window_fit.h"
+#include "pages/label_canvas.h"
 #include "pages/label_preview.h"
+#include "pages/label_zoom_view.h"
+#include "test_fonts.h"
+#include "pages/teach_page.h"
+#include "pages/teach_view.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -69,6 +78,11 @@ int main(int argc, char** argv)
     if (!folder.mkpath(QStringLiteral(".")))
         return 1;
 
+    // The fonts are set, not the machine's: DejaVu Sans first, Nimbus Sans below.
+    if (const QString failed = TestFonts::use(QStringLiteral("DejaVu Sans")); !failed.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failed));
+        return 1;
+    }
     AppHarness app;
     app.root.resize(app.root.sizeHint());  // the offscreen screen is small; show the size a desktop gets
     app.root.show();
@@ -84,13 +98,13 @@ int main(int argc, char** argv)
     app.type(QStringLiteral("1001"));
     ok = ok && save(app, folder, QStringLiteral("2-files-chosen.png"));
 
-    app.processButton()->click();
+    ok = app.makeCsv() && ok;
     ok = ok && save(app, folder, QStringLiteral("3-success-notice.png"));
 
     // The failing run right after the success: its notice replaces the success's.
     app.choose(QStringList{app.writeLabel(QStringLiteral("1001.pdf")),
                            app.writeFile(QStringLiteral("scan.pdf"), QByteArray("not a PDF"))});
-    app.processButton()->click();
+    ok = app.makeCsv() && ok;
     ok = ok && save(app, folder, QStringLiteral("4-failure-after-success.png"));
     app.noticeBar()->hideCurrent();
 
@@ -118,7 +132,7 @@ int main(int argc, char** argv)
 
     // The same reference again: 1001's CSV of the third picture is there.
     app.choose(QStringList{app.writeLabel(QStringLiteral("1001.pdf"))});
-    app.processButton()->click();
+    ok = app.makeCsv() && ok;
     auto* question = app.find<QMessageBox>("replaceQuestion");
     ok = ok && question && saveWithDialog(app, question, folder, QStringLiteral("8-replace-question.png"));
     if (question)
@@ -133,7 +147,7 @@ int main(int argc, char** argv)
     WindowFit::fitInto(&app.root, QRect(0, 0, 1024, 600 - 32));
     app.choose(app.writeBatch(60));
     ok = ok && QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });
-    app.processButton()->click();
+    ok = app.makeCsv() && ok;
     ok = ok && save(app, folder, QStringLiteral("10-screen-1024x600.png"));
     app.noticeBar()->hideCurrent();
 
@@ -159,5 +173,115 @@ int main(int argc, char** argv)
             && save(app, folder,
                     QStringLiteral("%1-review-%2x%3.png").arg(picture++).arg(app.root.width()).arg(app.root.height()));
     }
+
+    // Each font on a 1280 x 800 screen and on a 1024 x 600 one with a panel, sixty
+    // files and a failed run's notice; the window built anew with the font.
+    const auto waitChecked = [&app] {
+        return QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); });
+    };
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans")}) {
+        ok = ok && TestFonts::use(family).isEmpty();
+        QPointer<QWidget> oldFrame = app.root.child();
+        ZQRestartWidget::restartApp(app.field());
+        ok = ok && QTest::qWaitFor([&oldFrame] { return oldFrame.isNull(); });
+        for (const QRect& screen : {QRect(0, 0, 1280, 800), QRect(0, 0, 1024, 600 - 32)}) {
+            WindowFit::fitInto(&app.root, screen);
+            app.choose(app.writeBatch(60));
+            ok = ok && waitChecked();
+            app.fileList()->goToRow(3);
+            ok = app.makeCsv() && ok;
+            auto* preview = app.find<LabelPreview>("labelPreview");
+            ok = ok && QTest::qWaitFor([preview] { return preview->isShowingLatest(); });
+            ok = ok
+                && save(app, folder,
+                        QStringLiteral("%1-%2-%3x%4-notice.png")
+                            .arg(picture++)
+                            .arg(QString(family).remove(u' ').toLower())
+                            .arg(screen.width())
+                            .arg(screen.height() + (screen.height() < 600 ? 32 : 0)));
+            app.noticeBar()->hideCurrent();
+        }
+    }
+    ok = ok && TestFonts::use(QStringLiteral("DejaVu Sans")).isEmpty();
+    QPointer<QWidget> nimbusFrame = app.root.child();
+    ZQRestartWidget::restartApp(app.field());
+    ok = ok && QTest::qWaitFor([&nimbusFrame] { return nimbusFrame.isNull(); });
+
+    // The label enlarged (F4), the current cell's line marked: the Den Haag row's city.
+    WindowFit::fitInto(&app.root, QRect(0, 0, 1280, 800));
+    app.choose(app.writeBatch(6));
+    ok = ok && waitChecked();
+    app.fileList()->setFocus(Qt::TabFocusReason);
+    app.fileList()->setCurrentIndex(app.review()->index(3, app.columnOf(QStringLiteral("Postcode"))));
+    auto* preview = app.find<LabelPreview>("labelPreview");
+    ok = ok && QTest::qWaitFor([preview] { return preview->isShowingLatest(); });
+    QTest::keyClick(app.fileList(), Qt::Key_F4);
+    ok = ok && QTest::qWaitFor([preview] { return preview->isShowingLatest(); });
+    if (LabelZoomView* large = preview->largeView()) {
+        large->resize(700, 760);
+        QCoreApplication::processEvents();
+        large->fit();
+        QCoreApplication::processEvents();
+        const QString path = folder.filePath(QStringLiteral("%1-label-enlarged.png").arg(picture++));
+        ok = ok && large->grab().save(path);
+        std::printf("%s\n", qPrintable(path));
+        large->close();
+    } else {
+        ok = false;
+    }
+    ok = ok && save(app, folder, QStringLiteral("%1-line-marked-beside-the-table.png").arg(picture++));
+
+    // "Clear de app!" with corrections and a file left out: the question first.
+    ReviewTableModel* review = app.review();
+    for (int row : {0, 1, 2})
+        review->setData(review->index(row, app.columnOf(QStringLiteral("City"))), QStringLiteral("Delft"), Qt::EditRole);
+    review->setLeftOut(5, true);
+    app.clearButton()->click();
+    auto* clearQuestion = app.find<QMessageBox>("clearQuestion");
+    ok = ok && clearQuestion
+        && saveWithDialog(app, clearQuestion, folder, QStringLiteral("%1-clear-question.png").arg(picture++));
+    if (clearQuestion)
+        clearQuestion->reject();
+
+    // "Leer dit label" on a supplier's slip no layout reads: the name, address,
+    // place, country, phone and e-mail lines pointed at by keyboard, the company
+    // typed; then the batch read with the saved layout.
+    WindowFit::fitInto(&app.root, QRect(0, 0, 1280, 800));
+    TeachView::setTodayForTesting([] { return QDate(2027, 1, 4); });
+    QStringList slips;
+    const QDir family(QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/teach"));
+    for (const QString& name : family.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        slips << family.filePath(name);
+    app.choose(slips);
+    ok = QTest::qWaitFor([&app] { return !app.checkSummary()->text().startsWith(u"Controleren"); }) && ok;
+    app.fileList()->setFocus(Qt::TabFocusReason);
+    app.fileList()->goToRow(1);                    // brakel_jan.pdf
+    app.find<QPushButton>("teachLabel")->click();  // F9 needs the window active, which the question was
+    TeachView* teach = nullptr;
+    ok = QTest::qWaitFor([&app, &teach] { return (teach = app.find<TeachView>("teachView")) && teach->isVisible(); }) && ok;
+    if (teach) {
+        auto* page = teach->findChild<TeachPage*>(QStringLiteral("teachPage"));
+        ok = QTest::qWaitFor([page] { return page->isDrawn(); }) && ok;
+        page->setCurrentLine(4);
+        for (const Qt::Key part : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_6, Qt::Key_5})
+            QTest::keyClick(page, part);
+        page->setCurrentLine(5);
+        teach->findChild<QLineEdit*>(QStringLiteral("teachCompany"))->setText(QStringLiteral("Brakel"));
+        QCoreApplication::processEvents();
+        const QString path = folder.filePath(QStringLiteral("%1-teach-label.png").arg(picture++));
+        ok = teach->grab().save(path) && ok;
+        std::printf("%s\n", qPrintable(path));
+        // As it opens over the window on a 1024 x 600 screen with a panel.
+        teach->resize(QSize(1024, 600 - 32) * 0.96);
+        QCoreApplication::processEvents();
+        const QString small = folder.filePath(QStringLiteral("%1-teach-label-1024x600.png").arg(picture++));
+        ok = teach->grab().save(small) && ok;
+        std::printf("%s\n", qPrintable(small));
+        QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
+        ok = QTest::qWaitFor([&app] { return !app.find<TeachView>("teachView"); }) && ok;
+        ok = QTest::qWaitFor([&app] { return app.checkSummary()->text().contains(u"7 goed"); }) && ok;
+        ok = save(app, folder, QStringLiteral("%1-taught-batch.png").arg(picture++)) && ok;
+    }
+    TeachView::setTodayForTesting({});
     return ok ? 0 : 1;
 }

@@ -57,7 +57,7 @@ private slots:
             << QStringLiteral("Postcode \"2517 AK Den\" past niet bij Land NL; voorstel: Postcode \"2517 AK\", "
                               "Plaats \"Den Haag\"");
         QTest::newRow("file read by its layout")
-            << 0 << file << QStringLiteral("1001.pdf") << QStringLiteral("Layout: standard");
+            << 0 << file << QStringLiteral("1001.pdf") << QStringLiteral("Bedrijf: Quorvel\nLayout: standard");
         QTest::newRow("file that gives no row")
             << 2 << file << QStringLiteral("scan.pdf")
             << QStringLiteral("scan.pdf: dit is geen leesbare PDF: kies het juiste bestand.");

@@ -152,6 +152,12 @@ private slots:
             << QStringLiteral("<files>/1001.csv: dit bestand kan niet worden opgeslagen: er"
                               " staat al een map met deze naam. Geef een andere referentie,"
                               " of hernoem of verwijder die map.");
+        const QString readOnly = testsupport::writeFixture(m_files.filePath(QStringLiteral("1002.csv")), "earlier");
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QTest::newRow("CSV read-only in a writable folder")
+            << writeCsv(QStringLiteral("1002.csv"))
+            << QStringLiteral("<files>/1002.csv: dit bestand kan niet worden opgeslagen: het bestand is alleen-lezen."
+                              " Maak het beschrijfbaar, of geef een andere referentie.");
         QTest::newRow("CSV in a missing folder")
             << writeCsv(QStringLiteral("weg/1001.csv"))
             << QStringLiteral("<files>/weg/1001.csv: dit bestand kan niet worden opgeslagen: de map bestaat niet. Maak hem"
@@ -362,6 +368,15 @@ private slots:
         QTest::newRow("short mobile number")
             << forFields([](LabelFields& f) { f.mobileNumber = QStringLiteral("+32470123"); })
             << QStringLiteral("Mobiel \"+32470123\" heeft minder dan 9 cijfers");
+
+        QTest::newRow("a formula for a spreadsheet")
+            << forFields([](LabelFields& f) { f.city = QStringLiteral("@SUM(A1)"); })
+            << QStringLiteral("Plaats \"@SUM(A1)\" begint met \"@\": een spreadsheet die de CSV opent, voert dit uit als"
+                              " formule");
+        QTest::newRow("a control character")
+            << forFields([](LabelFields& f) { f.street = QStringLiteral("Meir\t34"); })
+            << QStringLiteral("Straat \"Meir\\t34\" bevat het stuurteken U+0009, dat een spreadsheet kan lezen als het begin"
+                              " van een formule of van een nieuwe rij");
 
         LabelWarnings::Duplicates duplicates;
         QVERIFY(duplicates.add(checkOf(QStringLiteral("/orders/kv_8812.pdf"))).isEmpty());

@@ -1,5 +1,9 @@
 #include "app_harness.h"
 #include "application/window_fit.h"
+#include "batch_check.h"
+#include "pages/window_settings.h"
+#include "test_fonts.h"
+#include "text_extractor.h"
 #include "utils/zq_file_open.h"
 
 #include <QDesktopServices>
@@ -8,17 +12,24 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
 #include <optional>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +77,37 @@ bool shownOnRed(QWidget* notice)
     return background.hsvSaturation() > 150 && (hue < 15 || hue > 345);
 }
 
+// A file read that the test holds, as a slow or hostile PDF would: it waits until
+// the test releases it, 30 s at most, so that a run that holds up the event loop
+// ends (and fails its test) rather than hangs. It counts the event loop's turns
+// (ticks) that passed while it was held, and names the files read.
+struct HeldReads {
+    QSemaphore release;
+    std::atomic<int> ticks{0};
+    std::atomic<int> ticksWhileHeld{-1};
+    QMutex lock;
+    QStringList read;  // under lock
+
+    QStringList readFiles()
+    {
+        const QMutexLocker locked(&lock);
+        return read;
+    }
+};
+HeldReads* heldReads = nullptr;
+
+LabelLayouts::LabelFields heldRead(const FileRef& file, const QString& fileName)
+{
+    {
+        const QMutexLocker locked(&heldReads->lock);
+        heldReads->read << fileName;
+    }
+    const int ticksBefore = heldReads->ticks;
+    heldReads->release.tryAcquire(1, 30000);
+    heldReads->ticksWhileHeld = heldReads->ticks - ticksBefore;
+    return TextExtractor::doExtractFieldsFromPdf(file, fileName);
+}
+
 }  // namespace
 
 class TestHomePage : public QObject {
@@ -99,7 +141,12 @@ private:
     }
 
 private slots:
-    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpen"); }
+    void initTestCase()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpen");
+        // Sizes are measured with a font the test sets, not the machine's.
+        QVERIFY2(TestFonts::use(QStringLiteral("DejaVu Sans")).isEmpty(), "the test fonts");
+    }
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
     void init()
     {
@@ -117,6 +164,8 @@ private slots:
     void startState()
     {
         QCOMPARE(m_app->root.windowTitle(), QStringLiteral("QUORVEL - maak CSV file"));
+        m_app->root.resize(m_app->root.sizeHint());  // a desktop's screen; below 660 pixels the bar is lower
+        QCoreApplication::processEvents();
         auto* logo = m_app->find<QLabel>("logo");
         QVERIFY(logo && !logo->pixmap().isNull());
         QCOMPARE(logo->height(), 50);
@@ -212,7 +261,7 @@ private slots:
         m_app->type(QStringLiteral("  1001 "));
         m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
         QCOMPARE(m_app->field()->text(), QStringLiteral("  1001 "));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         QVERIFY(QFile::exists(m_app->downloads() + QStringLiteral("/  1001 _quorvel_5-3-2024.csv")));
     }
 
@@ -220,7 +269,7 @@ private slots:
     {
         prepareRun(QStringLiteral("1001"));
         const QString files = m_app->fileNames();
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
 
         const QString path = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
         QCOMPARE(readText(path), LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow);
@@ -255,7 +304,7 @@ private slots:
             m_app->type(reference);
             if (fails)
                 QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
-            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+            QVERIFY(m_app->makeCsv());
         };
         run(firstFails, QStringLiteral("1001"));
         run(secondFails, QStringLiteral("1002"));
@@ -272,7 +321,7 @@ private slots:
     void noticeClickOpensTheCsvAndHides()
     {
         prepareRun(QStringLiteral("1001"));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
         QTRY_VERIFY(!m_app->noticeBar()->isVisible());
         QCOMPARE(m_opened,
@@ -280,18 +329,20 @@ private slots:
     }
 
     // Without a program for CSV files the notice does not just vanish: the operator
-    // reads where the file is, to open it by hand.
+    // reads where the file is, to open it by hand; not in red, as the CSV was written.
     void failedOpenIsTold()
     {
         ZQFileOpen::setOpenerForTesting([](const QUrl&) { return false; });
         prepareRun(QStringLiteral("1001"));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         const QString path = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
         QTest::ignoreMessage(QtWarningMsg, qPrintable(path + u": the desktop has no program that opens this file"));
         QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
-        QTRY_VERIFY(shownOnRed(m_app->noticeText()));
-        QCOMPARE(m_app->noticeBar()->currentText(),
-                 u"De CSV file kon niet geopend worden: geen programma op deze computer opent hem. Open hem zelf: " + path);
+        QTRY_COMPARE(m_app->noticeBar()->currentText(),
+                     u"De CSV file kon niet geopend worden: geen programma op deze computer opent hem. Open hem zelf: "
+                         + path);
+        QVERIFY(!shownOnRed(m_app->noticeText()));
+        QVERIFY(QFileInfo::exists(path));
     }
 
     // An earlier CSV of the same name is the operator's: it is replaced only when
@@ -317,7 +368,7 @@ private slots:
         QVERIFY(file.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(9, 7)), QFileDevice::FileModificationTime));
         file.close();
         prepareRun(QStringLiteral("1001"));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
 
         auto* question = m_app->find<QMessageBox>("replaceQuestion");
         QVERIFY(question);
@@ -363,6 +414,7 @@ private slots:
         prepareRun(QStringLiteral("1001"));
         m_app->processButton()->setFocus();
         QTest::keyClick(m_app->processButton(), Qt::Key_Space);
+        QVERIFY(m_app->runEnds());
         QVERIFY(m_app->noticeBar()->isVisible());
         for (int tabs = 0; tabs < 10 && !m_app->noticeText()->hasFocus(); ++tabs)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -388,7 +440,7 @@ private slots:
         QFETCH(QString, reference);
         QFETCH(QString, fileName);
         prepareRun(reference);
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
 
         const QString path = m_app->downloads() + u'/' + fileName;
         QCOMPARE(entries(m_app->downloads()), QStringList{fileName});
@@ -433,6 +485,25 @@ private slots:
             << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: a folder has that name")
             << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: dit bestand kan niet worden opgeslagen: er staat al"
                               " een map met deze naam. Geef een andere referentie, of hernoem of verwijder die map.");
+        QTest::newRow("CSV's name a link out of Downloads to nothing")
+            << QString() << QByteArray() << QStringLiteral("dangling")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: its name is a symbolic"
+                              " link that leads to no file")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: dit bestand kan niet worden opgeslagen: de naam is"
+                              " een snelkoppeling (symbolische link) die nergens heen leidt. Verwijder die, of geef een"
+                              " andere referentie.");
+        QTest::newRow("CSV read-only: told, not asked about")
+            << QString() << QByteArray() << QStringLiteral("read-only")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: the file is read-only")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: dit bestand kan niet worden opgeslagen: het bestand"
+                              " is alleen-lezen. Maak het beschrijfbaar, of geef een andere referentie.");
+        QTest::newRow("CSV's name a pipe")
+            << QString() << QByteArray() << QStringLiteral("pipe")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: something that is not"
+                              " a file, such as a pipe, has that name")
+            << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: dit bestand kan niet worden opgeslagen: er staat"
+                              " iets met deze naam dat geen bestand is (zoals een pipe). Verwijder het, of geef een andere"
+                              " referentie.");
         QTest::newRow("disk full")
             << QString() << QByteArray() << QStringLiteral("full")
             << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: the disk is full")
@@ -457,6 +528,16 @@ private slots:
             QVERIFY(QDir(m_app->downloads()).removeRecursively());
         if (downloads == QStringLiteral("blocked"))
             QVERIFY(QDir(m_app->downloads()).mkdir(QStringLiteral("1001_quorvel_5-3-2024.csv")));
+        const QByteArray csvName = QFile::encodeName(m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv"));
+        const QString outside = m_app->home.path() + QStringLiteral("/elsewhere.csv");
+        if (downloads == QStringLiteral("dangling"))
+            QCOMPARE(::symlink(QFile::encodeName(outside).constData(), csvName.constData()), 0);
+        if (downloads == QStringLiteral("pipe"))
+            QCOMPARE(::mkfifo(csvName.constData(), 0644), 0);
+        if (downloads == QStringLiteral("read-only")) {
+            QVERIFY(!testsupport::writeFixture(QFile::decodeName(csvName), "earlier").isEmpty());
+            QCOMPARE(::chmod(csvName.constData(), 0444), 0);
+        }
         m_app->choose(paths);
         m_app->type(QStringLiteral("1001"));
         const QString names = m_app->fileNames();
@@ -466,13 +547,18 @@ private slots:
             std::optional<NoFileMayGrow> full;
             if (downloads == QStringLiteral("full"))
                 full.emplace();
-            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+            QVERIFY(m_app->makeCsv());
         }
 
         QVERIFY(m_app->noticeBar()->isVisible());
         QVERIFY(shownOnRed(m_app->noticeText()));
         QCOMPARE(m_app->noticeBar()->currentText(), notice);
-        QVERIFY(entries(m_app->downloads()).isEmpty());
+        QVERIFY(!m_app->find<QMessageBox>("replaceQuestion"));
+        if (downloads == QStringLiteral("read-only"))
+            QCOMPARE(readText(QFile::decodeName(csvName)), QStringLiteral("earlier"));
+        else
+            QVERIFY(entries(m_app->downloads()).isEmpty());
+        QVERIFY(!QFileInfo::exists(outside));
         QCOMPARE(m_app->fileNames(), names);
         QCOMPARE(m_app->field()->text(), QStringLiteral("1001"));
 
@@ -486,7 +572,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&m_app->root));
         for (int round = 0; round < 2; ++round) {
             prepareRun(QStringLiteral("100") + QString::number(round));
-            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+            QVERIFY(m_app->makeCsv());
             QVERIFY(m_app->noticeBar()->isVisible());
 
             QPointer<QWidget> oldFrame = m_app->root.child();
@@ -500,7 +586,7 @@ private slots:
         }
         // The navigator key follows the newest frame: its notices still hide on click.
         prepareRun(QStringLiteral("1002"));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         QTest::mouseClick(m_app->noticeText(), Qt::LeftButton);
         QTRY_VERIFY(!m_app->noticeBar()->isVisible());
     }
@@ -621,7 +707,7 @@ private slots:
 
         // The run writes nothing and names the first failing file and how many more.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         QVERIFY(entries(m_app->downloads()).isEmpty());
         const QString notice = m_app->noticeBar()->currentText();
         QCOMPARE(notice,
@@ -629,7 +715,7 @@ private slots:
 
         // Warnings do not stop a run.
         m_app->choose(QStringList{ok, warning});
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QVERIFY(m_app->makeCsv());
         QCOMPARE(entries(m_app->downloads()), QStringList{QStringLiteral("_quorvel_5-3-2024.csv")});
         QCOMPARE(m_app->checkSummary()->text(), QStringLiteral("2 PDF's: 1 goed, 1 met waarschuwing, 0 fout"));
     }
@@ -664,7 +750,7 @@ private slots:
         for (int run = 1; run <= 2; ++run) {
             if (!written)
                 QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
-            QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+            QVERIFY(m_app->makeCsv());
             QCOMPARE(m_app->checkSummary()->text(), summary);
         }
         QCOMPARE(entries(m_app->downloads()).isEmpty(), !written);
@@ -680,7 +766,7 @@ private slots:
         QVERIFY(m_app->fileList()->verticalScrollBar()->maximum() > 0);
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^1005.pdf: ")));
-        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);  // reaches the button: a red notice
+        QVERIFY(m_app->makeCsv());  // reaches the button: a red notice
         QVERIFY(m_app->noticeBar()->isVisible());
         QCoreApplication::processEvents();
         const QRect window = m_app->root.rect();
@@ -712,7 +798,7 @@ private slots:
         QTest::addColumn<bool>("ownSize");
         QTest::newRow("1024 x 600 with a panel") << QRect(0, 0, 1024, 600 - 32) << false;
         QTest::newRow("1024 x 768, panel on top") << QRect(0, 27, 1024, 768 - 27) << false;
-        QTest::newRow("1280 x 800") << QRect(0, 0, 1280, 800) << true;
+        QTest::newRow("1280 x 800") << QRect(0, 0, 1280, 800) << false;
         QTest::newRow("second screen, 1920 x 1080") << QRect(1920, 0, 1920, 1080) << true;
     }
     void opensInsideTheScreen()
@@ -764,6 +850,7 @@ private slots:
         QCOMPARE(m_app->cell(0, QStringLiteral("City")), QStringLiteral("Den Haag"));
         QCOMPARE(m_app->fileTip(0).section(u'\n', -1), QStringLiteral("Layout: fernhout.toml"));
         QCOMPARE(m_app->fileTip(1).section(u'\n', -1), QStringLiteral("Layout: standard"));
+        QCOMPARE(m_app->fileTip(1).section(u'\n', -2, -2), QStringLiteral("Bedrijf: Quorvel"));
     }
 
     void clearDuringARunningCheck()
@@ -790,6 +877,230 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(m_app->statuses(), QStringList{QStringLiteral("ok")});
+    }
+
+    // A run checks the files as a choice does, off the UI thread, and reads again
+    // only a file whose bytes changed: while that one is slow to read the window
+    // keeps turning, and neither a second press nor a new choice starts anything.
+    // A correction typed meanwhile goes into its CSV; files opened from the desktop
+    // meanwhile are chosen once it ends.
+    void runLetsTheWindowTurnWhileItReads()
+    {
+        const QString changed = m_app->writeLabel(
+            QStringLiteral("1002.pdf"),
+            LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 7")));
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf")), changed});
+        m_app->type(QStringLiteral("1001"));
+        QTRY_COMPARE(m_app->checkSummary()->text(), QStringLiteral("2 PDF's: 2 goed, 0 met waarschuwing, 0 fout"));
+        m_app->writeLabel(QStringLiteral("1002.pdf"),
+                          LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 9")));
+        HeldReads held;
+        heldReads = &held;
+        BatchCheck::setReadForTesting(&heldRead);
+        const auto restore = qScopeGuard([&held] {
+            held.release.release(100);
+            BatchCheck::waitForFilesInWork();
+            BatchCheck::setReadForTesting(nullptr);
+            heldReads = nullptr;
+        });
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&held] { ++held.ticks; });
+        ticker.start(0);
+        const QString path = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
+
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QTRY_VERIFY(!held.readFiles().isEmpty() && held.ticks > 5);
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(m_app->checkSummary()->text(), QStringLiteral("Controleren\u2026 1 van 2"));
+        QVERIFY(!m_app->processButton()->isEnabled());
+        QVERIFY(!m_app->pickButton()->isEnabled());
+        QVERIFY(m_app->clearButton()->isEnabled());
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        m_app->processButton()->click();
+        m_app->openDialog();
+        QVERIFY(!m_app->dialogIsOpen());
+        QMimeData dragged;
+        dragged.setUrls({QUrl::fromLocalFile(m_app->writeLabel(QStringLiteral("1004.pdf")))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_app->root.child(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QVERIFY(m_app->review()->setData(m_app->review()->index(0, m_app->columnOf(QStringLiteral("City"))),
+                                         QStringLiteral("Delft"), Qt::EditRole));
+        QFileOpenEvent opened(m_app->writeLabel(QStringLiteral("1003.pdf")));
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &opened);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_app->fileNames(), QStringLiteral("1001.pdf\n1002.pdf"));
+
+        held.release.release();
+        QVERIFY(m_app->runEnds());
+        QVERIFY2(held.ticksWhileHeld > 0, "the event loop stood still while the file was read");
+        QCOMPARE(held.readFiles().first(), QStringLiteral("1002.pdf"));
+        QVERIFY(!held.readFiles().contains(QStringLiteral("1001.pdf")));  // its bytes are as checked
+        QCOMPARE(readText(path),
+                 LabelFixtures::csvHeader + u'\n'
+                     + QString(LabelFixtures::standardRow).replace(QStringLiteral(";Utrecht;"), QStringLiteral(";Delft;"))
+                     + u'\n'
+                     + QString(LabelFixtures::standardRow)
+                           .replace(QStringLiteral(";Dorpsstraat;12;"), QStringLiteral(";Kerkstraat;9;")));
+        QCOMPARE(m_app->noticeBar()->currentText(), u"Generated: " + path);
+        QCOMPARE(m_app->noticeBar()->waitingCount(), 0);
+        QCOMPARE(m_app->fileNames(), QStringLiteral("1003.pdf"));
+        QVERIFY(m_app->pickButton()->isEnabled());
+        QTRY_COMPARE(held.readFiles(), QStringList({QStringLiteral("1002.pdf"), QStringLiteral("1003.pdf")}));
+    }
+
+    // "Clear de app!" during a run drops it: its late result is heard by nobody.
+    void clearDuringARun()
+    {
+        prepareRun(QStringLiteral("1001"));
+        QTRY_VERIFY(!m_app->checkSummary()->text().startsWith(QStringLiteral("Controleren")));
+        m_app->writeLabel(QStringLiteral("1001.pdf"),
+                          LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 9")));
+        HeldReads held;
+        heldReads = &held;
+        BatchCheck::setReadForTesting(&heldRead);
+        const auto restore = qScopeGuard([] {
+            BatchCheck::setReadForTesting(nullptr);
+            heldReads = nullptr;
+        });
+        QTest::mouseClick(m_app->processButton(), Qt::LeftButton);
+        QTRY_COMPARE(held.readFiles().size(), 1);
+        QPointer<QWidget> oldFrame = m_app->root.child();
+        QTest::mouseClick(m_app->clearButton(), Qt::LeftButton);
+        QTRY_VERIFY(oldFrame.isNull());
+        held.release.release();
+        BatchCheck::waitForFilesInWork();
+        QCoreApplication::processEvents();
+        verifyStartState();
+        QVERIFY(entries(m_app->downloads()).isEmpty());
+    }
+
+    // "Clear de app!" throws corrections away only after asking, naming what would
+    // be lost; "Annuleren" is what Enter chooses. With nothing to lose it restarts
+    // at once. By the mouse and by the keyboard.
+    void clearAsksWhenSomethingWouldBeLost_data()
+    {
+        QTest::addColumn<int>("edited");
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<bool>("keyboard");
+        QTest::addColumn<QString>("question");  // empty: none
+        QTest::newRow("nothing to lose, mouse") << 0 << 0 << false << QString();
+        QTest::newRow("nothing to lose, keyboard") << 0 << 0 << true << QString();
+        QTest::newRow("corrections and a file left out, mouse")
+            << 3 << 1 << false << QStringLiteral("3 aanpassingen en 1 weggelaten bestand gaan verloren.");
+        QTest::newRow("one correction, keyboard") << 1 << 0 << true << QStringLiteral("1 aanpassing gaat verloren.");
+        QTest::newRow("files left out, keyboard")
+            << 0 << 2 << true << QStringLiteral("2 weggelaten bestanden gaan verloren.");
+    }
+    void clearAsksWhenSomethingWouldBeLost()
+    {
+        QFETCH(int, edited);
+        QFETCH(int, leftOut);
+        QFETCH(bool, keyboard);
+        QFETCH(QString, question);
+        m_app->choose(m_app->writeBatch(5));
+        QTRY_VERIFY(m_app->checkSummary()->text().startsWith(QStringLiteral("5 PDF's:")));
+        ReviewTableModel* review = m_app->review();
+        for (int row = 0; row < edited; ++row)
+            QVERIFY(review->setData(review->index(row, m_app->columnOf(QStringLiteral("City"))),
+                                    QStringLiteral("Delft"), Qt::EditRole));
+        for (int row = 0; row < leftOut; ++row)
+            review->setLeftOut(4 - row, true);
+        const auto pressClear = [&] {
+            if (keyboard) {
+                m_app->clearButton()->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(m_app->clearButton(), Qt::Key_Return);
+            } else {
+                QTest::mouseClick(m_app->clearButton(), Qt::LeftButton);
+            }
+        };
+        QPointer<QWidget> oldFrame = m_app->root.child();
+        pressClear();
+        if (question.isEmpty()) {
+            QTRY_VERIFY(oldFrame.isNull());
+            verifyStartState();
+            return;
+        }
+        auto* asked = m_app->find<QMessageBox>("clearQuestion");
+        QVERIFY(asked && asked->isVisible());
+        QCOMPARE(asked->text(), question);
+        QCOMPARE(asked->defaultButton()->text(), QStringLiteral("Annuleren"));
+        // Enter keeps everything.
+        QTest::keyClick(asked, Qt::Key_Return);
+        QTRY_VERIFY(!m_app->find<QMessageBox>("clearQuestion"));
+        QCoreApplication::processEvents();
+        QVERIFY(!oldFrame.isNull());
+        QCOMPARE(review->counts().edited, edited);
+        QCOMPARE(review->counts().leftOut, leftOut);
+        // Asked again and answered "Clear de app!": the start state.
+        pressClear();
+        asked = m_app->find<QMessageBox>("clearQuestion");
+        QVERIFY(asked);
+        QTest::mouseClick(asked->findChild<QPushButton*>(QStringLiteral("clear")), Qt::LeftButton);
+        QTRY_VERIFY(oldFrame.isNull());
+        verifyStartState();
+    }
+
+    // A failed run's red notice tells the batch as it is: leaving out one of its
+    // two failing files leaves one named, leaving out both takes the notice away.
+    void failureNoticeGoesWithItsCause()
+    {
+        m_app->type(QStringLiteral("1001"));
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf")),
+                                  m_app->writeFile(QStringLiteral("scan.pdf"), QByteArray("not a PDF")),
+                                  m_app->writeFile(QStringLiteral("leeg.pdf"), QByteArray("neither"))});
+        QTRY_VERIFY(m_app->checkSummary()->text().endsWith(QStringLiteral("2 fout")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^scan.pdf: ")));
+        QVERIFY(m_app->makeCsv());
+        QVERIFY(m_app->noticeBar()->currentText().endsWith(QStringLiteral("(en nog 1 PDF met een fout)")));
+        QVERIFY(shownOnRed(m_app->noticeText()));
+
+        m_app->review()->setLeftOut(1, true);
+        QTRY_VERIFY2(m_app->noticeBar()->currentText().startsWith(QStringLiteral("leeg.pdf: ")),
+                     qPrintable(m_app->noticeBar()->currentText()));
+        QVERIFY(!m_app->noticeBar()->currentText().contains(QStringLiteral("en nog")));
+        m_app->review()->setLeftOut(2, true);
+        QTRY_VERIFY(!m_app->noticeBar()->isVisible());
+        QVERIFY(entries(m_app->downloads()).isEmpty());  // told, not run: the operator presses again
+    }
+
+    // An empty reference is said beside the summary before the run, which still
+    // writes, the file's name beginning with "_quorvel_".
+    void emptyReferenceIsSaidBeforeTheRun()
+    {
+        auto* note = m_app->find<QLabel>("referenceNote");
+        QVERIFY(!note->isVisible());  // no files yet
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("geen referentie ingevuld"));
+        m_app->type(QStringLiteral("7"));
+        QVERIFY(!note->isVisible());
+        QTest::keyClick(m_app->field(), Qt::Key_Backspace);
+        QVERIFY(note->isVisible());
+        QTRY_VERIFY(m_app->checkSummary()->text().startsWith(QStringLiteral("1 PDF:")));
+        QVERIFY(m_app->makeCsv());
+        QCOMPARE(entries(m_app->downloads()), QStringList{QStringLiteral("_quorvel_5-3-2024.csv")});
+    }
+
+    // The dialog opens in the folder the last choice came from; the first time in
+    // Downloads. The window reopens at the size it was closed at, inside the screen.
+    void dialogAndWindowRemember()
+    {
+        m_app->openDialog();
+        QCOMPARE(m_app->dialogFolder(), m_app->downloads());
+        m_app->answer(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        m_app->openDialog();
+        QCOMPARE(m_app->dialogFolder(), m_app->home.path() + QStringLiteral("/Orders"));
+        m_app->answer(std::nullopt);
+
+        QVERIFY(!WindowSettings::windowSize());
+        WindowSettings::setWindowSize(QSize(1100, 700));
+        WindowFit::fitInto(&m_app->root, QRect(0, 0, 1920, 1080), WindowSettings::windowSize());
+        QCOMPARE(m_app->root.size(), QSize(1100, 700));
+        WindowSettings::setWindowSize(QSize(3000, 2000));  // closed on a larger screen
+        const QRect small(0, 0, 1280, 800);
+        WindowFit::fitInto(&m_app->root, small, WindowSettings::windowSize());
+        QVERIFY(small.contains(m_app->root.geometry()));
     }
 
     // "quorvel FILE...": what main() hands the screen.

@@ -1,6 +1,9 @@
 // The review of a batch in the window, driven as an operator does: the table, the
 // row's buttons, the keys, and the CSV the run then writes.
 #include "app_harness.h"
+#include "test_fonts.h"
+#include "layout_choice.h"
+#include "layout_file.h"
 #include "pages/label_preview.h"
 
 #include <QApplication>
@@ -37,6 +40,8 @@ class TestReview : public QObject {
     }
 
 private slots:
+    // Sizes are measured with a font the test sets, not the machine's.
+    void initTestCase() { QVERIFY2(TestFonts::use(QStringLiteral("DejaVu Sans")).isEmpty(), "the test fonts"); }
     void init()
     {
         m_app = std::make_unique<AppHarness>();
@@ -44,7 +49,11 @@ private slots:
         m_app->root.show();
         QVERIFY(QTest::qWaitForWindowActive(&m_app->root));
     }
-    void cleanup() { m_app.reset(); }
+    void cleanup()
+    {
+        m_app.reset();
+        Layouts::use({});
+    }
 
     // Keyboard only: the Den Haag row takes its suggestion, another row gets a
     // typed mobile number (undone and redone), the failing file is left out; the
@@ -75,6 +84,8 @@ private slots:
                          "Plaats \"Den Haag\"")),
                      qPrintable(rowFindings()));
         press(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("process"));  // the run first, always
+        press(Qt::Key_Tab);
         QCOMPARE(focused(), QStringLiteral("useSuggestion"));
         press(Qt::Key_Space);
         QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Den Haag"));
@@ -99,6 +110,8 @@ private slots:
 
         press(Qt::Key_Down);
         QCOMPARE(currentRow(), 3);
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("process"));
         press(Qt::Key_Tab);  // nothing to suggest or reset: the first button that acts
         QCOMPARE(focused(), QStringLiteral("leaveOut"));
         press(Qt::Key_Space);
@@ -109,21 +122,31 @@ private slots:
         while (focused() != u"process")
             press(Qt::Key_Tab);
         press(Qt::Key_Space);
+        QVERIFY(m_app->runEnds());
         QCOMPARE(readCsv(QStringLiteral("1001")),
                  LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow + u'\n'
                      + QStringLiteral("1001;Quorvel;de Vries;Jan;NL;Dorpsstraat;12;;2517 AK;Den Haag;jan@example.nl;"
                                       "06-12345678;3085;;;;\n")
                      + QStringLiteral("1001;Quorvel;Vries;Jan de;NL;Kerkstraat;7;;1234 AB;Utrecht;jan@example.nl;"
                                       "0612345678;3085;;;;"));
-        // The run read the files again: the corrections stay while their bytes do.
+        // The run checked the files again: the corrections stay while their bytes do.
         QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Den Haag"));
         QCOMPARE(m_app->statuses().at(3), QStringLiteral("leftout"));
     }
 
     // A file whose bytes changed since the correction loses it at the next run; the
-    // other rows keep theirs.
+    // other rows keep theirs. The undo steps go too: a step holds the row's values
+    // before and after it, the old file's, which Ctrl+Z or Ctrl+Shift+Z would then
+    // write over the new file's.
+    void correctionsGoWhenTheFileChanges_data()
+    {
+        QTest::addColumn<bool>("undoneBefore");  // the correction was undone before the file changed
+        QTest::newRow("Ctrl+Z after the change") << false;
+        QTest::newRow("Ctrl+Shift+Z of a step undone before") << true;
+    }
     void correctionsGoWhenTheFileChanges()
     {
+        QFETCH(bool, undoneBefore);
         const QString first = m_app->writeLabel(QStringLiteral("1001.pdf"));
         const QString second = m_app->writeLabel(
             QStringLiteral("1002.pdf"),
@@ -134,13 +157,21 @@ private slots:
         for (int row : {0, 1})
             QVERIFY(review->setData(review->index(row, m_app->columnOf(QStringLiteral("City"))),
                                     QStringLiteral("Delft"), Qt::EditRole));
+        if (undoneBefore)
+            review->undoStack()->undo();
         m_app->writeLabel(QStringLiteral("1002.pdf"),
                           LabelFixtures::with(LabelFixtures::standardLabel, 3, QStringLiteral("Kerkstraat 9")));
-        m_app->processButton()->click();
+        QVERIFY(m_app->makeCsv());
         QCOMPARE(m_app->cell(0, QStringLiteral("City")), QStringLiteral("Delft"));
         QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Utrecht"));
         QCOMPARE(m_app->cell(1, QStringLiteral("HouseNo")), QStringLiteral("9"));
         QVERIFY(readCsv(QString()).contains(u";Delft;"));
+
+        m_app->fileList()->setFocus();
+        press(Qt::Key_Z, undoneBefore ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        QCOMPARE(m_app->cell(1, QStringLiteral("HouseNo")), QStringLiteral("9"));
+        QCOMPARE(m_app->cell(1, QStringLiteral("City")), QStringLiteral("Utrecht"));
+        QVERIFY(!review->batch().isEditedRow(1));
     }
 
     // Each of a row's actions is one step that Ctrl+Z takes back whole: the row's
@@ -178,33 +209,100 @@ private slots:
         QVERIFY(m_app->review()->batch().isEdited(0, QStringLiteral("Street")));
     }
 
-    // A file that gives no row is typed in by hand: once every needed field is
-    // there, the run writes it like any other row.
+    // A formula typed into a cell is a warning like one read from a PDF; the CSV
+    // gets it as typed unless the operator takes the proposal.
+    void typedFormulaIsToldAndProposedWithout()
+    {
+        m_app->type(QStringLiteral("5"));
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        QTRY_VERIFY(m_app->checkSummary()->text().startsWith(QStringLiteral("1 PDF: 1 goed")));
+        m_app->fileList()->setFocus();
+        goToColumn(QStringLiteral("City"));
+        typeKeys(QStringLiteral("@SUM(A1)"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(m_app->statuses().at(0), QStringLiteral("warning"));
+        QTRY_VERIFY2(rowFindings().contains(QStringLiteral(
+                         "Plaats \"@SUM(A1)\" begint met \"@\": een spreadsheet die de CSV opent, voert dit uit als "
+                         "formule; voorstel: Plaats \"SUM(A1)\"")),
+                     qPrintable(rowFindings()));
+        QVERIFY(m_app->makeCsv());
+        QVERIFY(readCsv(QStringLiteral("5")).contains(u";@SUM(A1);"));
+        QTRY_VERIFY(m_app->find<QPushButton>("useSuggestion")->isEnabled());
+        m_app->find<QPushButton>("useSuggestion")->click();
+        QCOMPARE(m_app->cell(0, QStringLiteral("City")), QStringLiteral("SUM(A1)"));
+        QCOMPARE(m_app->statuses().at(0), QStringLiteral("ok"));
+    }
+
+    // A file that gives no row is typed in by hand: its layout (by the file's name,
+    // or the layout file that takes it) gives the company and the product of the
+    // country; what is typed is judged as a read value would be; once every needed
+    // field is there, the run writes it like any other row.
+    void failingFileCompletedByHand_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("country");  // typed, or not
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("standard") << QStringLiteral("scan.pdf") << QStringLiteral("BE") << QStringLiteral("Quorvel")
+                                  << QStringLiteral("77;Quorvel;Jansen;;BE;Meir;34;;2000;Antwerpen;;0470123456;6350;;;;");
+        QTest::newRow("kv_") << QStringLiteral("kv_scan.pdf") << QString() << QStringLiteral("Kelvaro")
+                             << QStringLiteral("77;Kelvaro;Jansen;;BE;Meir;34;;2000;Antwerpen;;0470123456;6350;;;;");
+        QTest::newRow("a layout file's file")
+            << QStringLiteral("slip_9.pdf") << QString() << QStringLiteral("Fernhout")
+            << QStringLiteral("77;Fernhout;Jansen;;BE;Meir;34;;2000;Antwerpen;;0470123456;3091;;;;");
+    }
     void failingFileCompletedByHand()
     {
+        QFETCH(QString, fileName);
+        QFETCH(QString, country);
+        QFETCH(QString, company);
+        QFETCH(QString, row);
+        Layouts::use({Layouts::LayoutFile::read(
+            QStringLiteral("fernhout.toml"),
+            "[match]\nfile_name = '^slip'\n[fields]\nCompanyName = 'Fernhout'\n"
+            "Surname = { line = 4, required = true }\n[country]\nfixed = 'BE'\nproduct_codes = { BE = '3091' }\n")});
         m_app->type(QStringLiteral("77"));
         m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("1001.pdf")),
-                                  m_app->writeFile(QStringLiteral("scan.pdf"), QByteArray("not a PDF"))});
+                                  m_app->writeFile(fileName, QByteArray("not a PDF"))});
         QTRY_VERIFY(m_app->checkSummary()->text().endsWith(QStringLiteral("1 fout")));
-        const QList<std::pair<QString, QString>> typed{
-            {QStringLiteral("Surname"), QStringLiteral("Jansen")},
-            {QStringLiteral("CountryCode"), QStringLiteral("BE")},
-            {QStringLiteral("Street"), QStringLiteral("Meir")},
-            {QStringLiteral("HouseNo"), QStringLiteral("34")},
-            {QStringLiteral("Postcode"), QStringLiteral("2000")},
-            {QStringLiteral("City"), QStringLiteral("Antwerpen")},
-            {QStringLiteral("ProductCode"), QStringLiteral("6350")},
-        };
         ReviewTableModel* review = m_app->review();
+        const auto typeInto = [&](const QString& field, const QString& value) {
+            QVERIFY(review->setData(review->index(1, m_app->columnOf(field)), value, Qt::EditRole));
+        };
+        m_app->fileList()->goToRow(1);
+        // A short number typed into Mobiel is told at once, as it would be when read.
+        typeInto(QStringLiteral("MobileNumber"), QStringLiteral("030 1234"));
+        QCOMPARE(m_app->statuses().at(1), QStringLiteral("error"));
+        QTRY_VERIFY2(rowFindings().contains(QStringLiteral("Mobiel \"030 1234\" heeft minder dan 9 cijfers")),
+                     qPrintable(rowFindings()));
+        QVERIFY(rowFindings().contains(company));  // where its company comes from
+        QVERIFY(m_app->cell(1, QStringLiteral("MobileNumber"), Qt::ToolTipRole).contains(u"minder dan 9 cijfers"));
+        typeInto(QStringLiteral("MobileNumber"), QStringLiteral("0470123456"));
+        const QList<std::pair<QString, QString>> typed{
+            {QStringLiteral("Surname"), QStringLiteral("Jansen")}, {QStringLiteral("Street"), QStringLiteral("Meir")},
+            {QStringLiteral("HouseNo"), QStringLiteral("34")},     {QStringLiteral("Postcode"), QStringLiteral("2000")},
+            {QStringLiteral("City"), QStringLiteral("Antwerpen")},
+        };
         for (const auto& [field, value] : typed) {
             QCOMPARE(m_app->statuses().at(1), QStringLiteral("error"));
-            QVERIFY(review->setData(review->index(1, m_app->columnOf(field)), value, Qt::EditRole));
+            typeInto(field, value);
         }
-        QCOMPARE(m_app->statuses().at(1), QStringLiteral("warning"));  // no first name, e-mail or mobile number
-        m_app->processButton()->click();
+        if (!country.isEmpty())
+            typeInto(QStringLiteral("CountryCode"), country);
+        QCOMPARE(m_app->statuses().at(1), QStringLiteral("warning"));  // no first name or e-mail
+        QCOMPARE(m_app->cell(1, QStringLiteral("ProductCode")), row.section(u';', 12, 12));
+        QVERIFY(m_app->makeCsv());
+        Layouts::use({});
         QCOMPARE(readCsv(QStringLiteral("77")),
                  LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow.mid(4).prepend(QStringLiteral("77"))
-                     + QStringLiteral("\n77;;Jansen;;BE;Meir;34;;2000;Antwerpen;;;6350;;;;"));
+                     + u'\n' + row);
+    }
+
+    // A row nothing is said about says so, not that nothing was found in the file.
+    void goodRowHasNoRemarks()
+    {
+        m_app->choose(QStringList{m_app->writeLabel(QStringLiteral("kv_1.pdf"), LabelFixtures::kvLabel)});
+        QTRY_COMPARE(rowFindings(), QStringLiteral("kv_1.pdf: geen opmerkingen."));
     }
 
     // The current row's label beside the table: a real producer's page drawn, a
@@ -234,9 +332,8 @@ private slots:
             QVERIFY2(preview->text().startsWith(failure), qPrintable(preview->text()));
             return;
         }
-        const QImage shown = preview->pixmap().toImage();
+        const QImage shown = preview->picture().image;
         QVERIFY(!shown.isNull());
-        QVERIFY(shown.width() <= preview->contentsRect().width() * preview->devicePixelRatio());
         // Printed text, not white paper: its dark pixels.
         int dark = 0;
         for (int y = 0; y < shown.height(); ++y) {

@@ -2,6 +2,7 @@
 // size, buttons that keep their fill, a flow that needs no mouse, and the sign
 // that a drag of PDF files would be taken.
 #include "app_harness.h"
+#include "test_fonts.h"
 #include "common/zq_filled_button.h"
 #include "common/zq_focus_ring.h"
 #include "pages/status_mark.h"
@@ -108,6 +109,8 @@ private:
     void pressKey(Qt::Key key) const { QTest::keyClick(QApplication::focusWidget(), key); }
 
 private slots:
+    // Sizes are measured with a font the test sets, not the machine's.
+    void initTestCase() { QVERIFY2(TestFonts::use(QStringLiteral("DejaVu Sans")).isEmpty(), "the test fonts"); }
     void init()
     {
         m_app = std::make_unique<AppHarness>();
@@ -142,7 +145,8 @@ private slots:
         }
         // The field keeps its insets, every button its whole label, and the column
         // fits below the top bar.
-        QCOMPARE(field->width(), m_app->root.width() - 500);
+        if (!static_cast<MyApp*>(frame())->isCompact())  // a short window puts the field in one row
+            QCOMPARE(field->width(), m_app->root.width() - 500);
         for (QPushButton* button : {m_app->pickButton(), m_app->processButton(), m_app->clearButton()})
             QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(button->text()));
         const QPoint bottom = m_app->clearButton()->mapTo(&m_app->root, QPoint(0, m_app->clearButton()->height()));
@@ -231,12 +235,11 @@ private slots:
 
         pressKey(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), m_app->fileList());
-        // The row's buttons that can act (nothing to suggest or reset here), then the run.
-        for (const char* next : {"leaveOut", "nextToLook", "process"}) {
-            pressKey(Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
-        }
+        // The run, whatever the row's buttons can do.
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_app->processButton());
         pressKey(Qt::Key_Space);
+        QVERIFY(m_app->runEnds());
         const QString csv = m_app->downloads() + QStringLiteral("/1001_quorvel_5-3-2024.csv");
         QFile written(csv);
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -244,9 +247,12 @@ private slots:
                  LabelFixtures::csvHeader + u'\n' + LabelFixtures::standardRow + u'\n' + LabelFixtures::kvRow);
         QCOMPARE(m_app->noticeBar()->currentText(), u"Generated: " + csv);
 
-        // Enter presses too: the last stop restarts the application.
-        pressKey(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), m_app->clearButton());
+        // The row's buttons that can act (nothing to suggest or reset here), then the
+        // restart; Enter presses too, and with nothing to lose it asks nothing.
+        for (const char* next : {"leaveOut", "nextToLook", "clearApp"}) {
+            pressKey(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+        }
         QPointer<QWidget> oldFrame = frame();
         pressKey(Qt::Key_Return);
         QTRY_VERIFY(oldFrame.isNull());

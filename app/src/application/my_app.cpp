@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kTopBarHeight = 56;
 constexpr int kLogoHeight = 50;
+constexpr int kCompactTopBarHeight = 36;
+constexpr int kCompactLogoHeight = 28;
 
 // A light palette whatever the desktop's mode; the blue accent marks selected text.
 QPalette lightPalette()
@@ -40,6 +42,11 @@ QPalette lightPalette()
     palette.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 0x99));
     palette.setColor(QPalette::Highlight, QColor(0x21, 0x96, 0xF3, 0x66));
     palette.setColor(QPalette::HighlightedText, text);
+    // A button or text that cannot be used now looks it: grey, not the same black.
+    const QColor disabled(0, 0, 0, 0x61);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabled);
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(0xEE, 0xEE, 0xEE));
     return palette;
 }
 
@@ -78,10 +85,10 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent)
     layout->addWidget(buildTopBar());
     layout->addWidget(navigator, 1);
 
-    // The bar lies over the foot of the frame; while it shows, the page gives up
-    // that much height, so that it never covers a button.
+    // The bar lies over the foot of the frame, in room the page always leaves free
+    // for it: a notice that comes or goes moves no button and covers none.
     m_noticeBar = new NoticeBar(this);
-    m_noticeBar->installEventFilter(this);
+    layout->setContentsMargins(0, 0, 0, m_noticeBar->keptHeight());
     // Over the page, below the green top bar, where its green edge shows.
     m_dropHighlight = new DropHighlight(navigator);
 
@@ -113,10 +120,6 @@ void MyApp::useLayoutFiles()
 bool MyApp::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == m_noticeBar && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize)) {
-        const int covered = type != QEvent::Hide && m_noticeBar->isVisible() ? m_noticeBar->height() : 0;
-        layout()->setContentsMargins(0, 0, 0, covered);
-    }
     if (watched == QCoreApplication::instance() && type == QEvent::FileOpen) {
         // The files of one request arrive in a row: they are chosen together, once
         // the row has ended.
@@ -129,9 +132,28 @@ bool MyApp::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void MyApp::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    setCompact(height() < compactBelowHeight);
+}
+
+void MyApp::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    const int logoHeight = compact ? kCompactLogoHeight : kLogoHeight;
+    m_topBar->setFixedHeight(compact ? kCompactTopBarHeight : kTopBarHeight);
+    QPixmap logo = m_logo->pixmap();
+    logo.setDevicePixelRatio(qreal(logo.height()) / logoHeight);
+    m_logo->setPixmap(logo);
+    m_homePage->setCompact(compact);
+}
+
 QSize MyApp::sizeHint() const
 {
-    return QSize(1200, 720).expandedTo(minimumSizeHint());
+    return QSize(1200, 800).expandedTo(minimumSizeHint());
 }
 
 // The page decides what a drop means; the frame only widens the area and shows
@@ -169,6 +191,8 @@ QWidget* MyApp::buildTopBar()
     auto* logoLabel = new QLabel(bar);
     logoLabel->setObjectName(QStringLiteral("logo"));
     logoLabel->setPixmap(logo);
+    m_topBar = bar;
+    m_logo = logoLabel;
 
     auto* layout = new QVBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);

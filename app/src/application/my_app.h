@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class DropHighlight;
+class QLabel;
 class MyHomePage;
 class NoticeBar;
 
@@ -24,8 +25,14 @@ public:
     // The one screen; main() hands it the files given on the command line.
     MyHomePage* homePage() const { return m_homePage; }
 
+    // Below this height the top bar and the page's top row are made low, so that
+    // a laptop's or a small screen still shows many of the table's rows.
+    static constexpr int compactBelowHeight = 800;
+    bool isCompact() const { return m_compact; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -33,7 +40,11 @@ protected:
 private:
     QWidget* buildTopBar();
     void useLayoutFiles();
+    void setCompact(bool compact);
 
+    QWidget* m_topBar = nullptr;
+    QLabel* m_logo = nullptr;
+    bool m_compact = false;
     MyHomePage* m_homePage;
     DropHighlight* m_dropHighlight;
     NoticeBar* m_noticeBar;

@@ -5,10 +5,10 @@
 
 namespace WindowFit {
 
-void fitInto(QWidget* window, const QRect& area)
+void fitInto(QWidget* window, const QRect& area, std::optional<QSize> preferred)
 {
     const QRect inner = area.marginsRemoved(frameAllowance);
-    const QSize size = window->sizeHint().boundedTo(inner.size()).expandedTo(window->minimumSizeHint());
+    const QSize size = preferred.value_or(window->sizeHint()).boundedTo(inner.size()).expandedTo(window->minimumSizeHint());
     window->resize(size);
     QRect placed(QPoint(), size);
     placed.moveCenter(inner.center());
@@ -18,10 +18,10 @@ void fitInto(QWidget* window, const QRect& area)
     window->move(placed.topLeft() - QPoint(frameAllowance.left(), frameAllowance.top()));
 }
 
-void fitToScreen(QWidget* window)
+void fitToScreen(QWidget* window, std::optional<QSize> size)
 {
     if (const QScreen* screen = window->screen())
-        fitInto(window, screen->availableGeometry());
+        fitInto(window, screen->availableGeometry(), size);
 }
 
 }  // namespace WindowFit

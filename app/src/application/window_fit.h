@@ -2,6 +2,9 @@
 
 #include <QMargins>
 #include <QRect>
+#include <QSize>
+
+#include <optional>
 
 class QWidget;
 
@@ -15,10 +18,12 @@ namespace WindowFit {
 inline constexpr QMargins frameAllowance(4, 36, 4, 4);
 
 // Fits the top-level window into area, a screen's available area in the screen's
-// coordinates; the room the window manager's frame takes is kept free.
-void fitInto(QWidget* window, const QRect& area);
+// coordinates; the room the window manager's frame takes is kept free. The window
+// takes `size` where there is room (its sizeHint when none is given): the size it
+// had when it was last closed, say.
+void fitInto(QWidget* window, const QRect& area, std::optional<QSize> size = std::nullopt);
 
 // fitInto the available area of the screen the window is on.
-void fitToScreen(QWidget* window);
+void fitToScreen(QWidget* window, std::optional<QSize> size = std::nullopt);
 
 }  // namespace WindowFit

@@ -2,7 +2,6 @@
 
 #include "abort_report.h"
 #include "batch_check.h"
-#include "extensions/string_extension.h"
 #include "label_layouts.h"
 #include "layout_choice.h"
 #include "page_lines.h"
@@ -74,7 +73,7 @@ LabelLayouts::LabelFields TextExtractor::getBuiltInFields(const QString& fileNam
                               ZQFailure(text, {QString::number(lines.size()), QString::number(minimumLineCount)}));
     }
 
-    if (StringExtension::getRange(fileName, 0, 3) == u"kv_")
+    if (&builtInFor(fileName) == &kvLayout())
         return kvFields(fileName, lines);
     // The surname begins at the capital that the scan from position 1 found, so
     // "Sara Smit" splits before "Smit"; a name without one is all surname.

@@ -3,12 +3,13 @@
 #include "extensions/file_extension.h"
 #include "failure_text.h"
 #include "file_message.h"
-#include "reader_process.h"
+#include "label_zoom_view.h"
 
+#include <QMouseEvent>
+#include <QPainter>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
 #include <exception>
 
 namespace {
@@ -26,57 +27,26 @@ QThreadPool* previewPool()
     return pool;
 }
 
-constexpr int kSettleMs = 120;
-// A label's text often fills a corner of a large page: the page is drawn this many
-// times larger than the box, its white margins cut away, and the rest fitted in.
-constexpr int kDetail = 4;
-
-// The part of the page that is not white paper, with a little margin; the whole
-// image when all of it is.
-QRect printedPart(const QImage& page)
-{
-    int top = page.height(), bottom = -1, left = page.width(), right = -1;
-    for (int y = 0; y < page.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        for (int x = 0; x < page.width(); ++x) {
-            if ((row[x] & 0xFFFFFF) != 0xFFFFFF) {
-                top = std::min(top, y);
-                bottom = y;
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        }
-    }
-    if (bottom < 0)
-        return page.rect();
-    const int margin = page.width() / 40;
-    return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-margin, -margin, margin, margin) & page.rect();
-}
-
-// The printed part of page 1 of the file, fitted into `box`.
-QImage drawFitted(const QString& path, QSize box)
-{
-    const pdf::PageImage page = ReaderProcess::renderFirstPage(path, box * kDetail);
-    const QImage whole = pdf::toImage(page);
-    return whole.copy(printedPart(whole)).scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
+// A label's text often fills a corner of a large page: the page is drawn at this
+// many pixels and its printed part cut out, so that the part stays sharp beside
+// the table; the larger window asks for twice as many each way.
+constexpr QSize kDrawn(1200, 1700);
 
 }  // namespace
 
-LabelPreview::LabelPreview(QWidget* parent) : QLabel(parent)
+LabelPreview::LabelPreview(QWidget* parent) : LabelCanvas(parent)
 {
-    setAlignment(Qt::AlignCenter);
-    setWordWrap(true);
-    setTextFormat(Qt::PlainText);
     setMinimumSize(120, 80);  // beside the table, it gives way to it on a short screen
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setStyleSheet(QStringLiteral("LabelPreview { background: #F5F5F5; border: 1px solid rgba(0, 0, 0, 31);"
-                                 " border-radius: 4px; color: #424242; padding: 4px; }"));
+    setCursor(Qt::PointingHandCursor);
     setAccessibleName(tr("Label preview"));
-    m_redraw.setSingleShot(true);
-    m_redraw.setInterval(kSettleMs);
-    connect(&m_redraw, &QTimer::timeout, this, &LabelPreview::draw);
+    setToolTip(tr("Click (or press F4) to see the label larger"));
     connect(&m_watcher, &QFutureWatcher<Drawn>::finished, this, &LabelPreview::onDrawn);
+}
+
+LabelPreview::~LabelPreview()
+{
+    delete m_large;  // a window of its own: not a child that goes with this one
 }
 
 void LabelPreview::showFile(const std::optional<FileRef>& file)
@@ -84,9 +54,10 @@ void LabelPreview::showFile(const std::optional<FileRef>& file)
     if (file && m_file && file->path() == m_file->path())
         return;
     m_file = file;
-    m_redraw.stop();
-    setPixmap(QPixmap());
     setText(file ? QString() : tr("No file chosen"));
+    setMark(std::nullopt);
+    if (m_large)
+        m_large->showPicture(picture(), text());
     if (file) {
         draw();
     } else {  // a drawing still running is dropped when it ends
@@ -95,11 +66,28 @@ void LabelPreview::showFile(const std::optional<FileRef>& file)
     }
 }
 
-void LabelPreview::resizeEvent(QResizeEvent* event)
+void LabelPreview::showMark(const std::optional<QRectF>& box, const QSizeF& pageSize)
 {
-    QLabel::resizeEvent(event);
-    if (m_file)
-        m_redraw.start();
+    setMark(box, pageSize);
+    if (m_large)
+        m_large->canvas()->setMark(box, pageSize);
+}
+
+void LabelPreview::showLarge()
+{
+    const bool fresh = !m_large;
+    if (fresh)
+        m_large = new LabelZoomView(window());
+    m_large->showPicture(picture(), text());
+    m_large->canvas()->setMark(mark(), markPageSize());
+    m_large->openBeside(window());
+    if (fresh && m_file)
+        draw();  // at the larger window's pixels
+}
+
+QSize LabelPreview::drawingBox() const
+{
+    return m_large && m_large->isVisible() ? kDrawn * 2 : kDrawn;
 }
 
 void LabelPreview::draw()
@@ -113,14 +101,14 @@ void LabelPreview::draw()
     }
     const QString path = m_file->path();
     const QString name = FileExtension::nameOf(*m_file);
-    const QSize box = (contentsRect().size() * devicePixelRatioF()).expandedTo(QSize(1, 1));
+    const QSize box = drawingBox();
     m_watcher.setFuture(QtConcurrent::run(previewPool(), [path, name, box]() -> Drawn {
         try {
-            return {drawFitted(path, box), QString()};
+            return {LabelPictures::draw(path, box), QString()};
         } catch (const ZQFailure& failure) {
-            return {QImage(), FailureText::forOperator(FileMessage::failureAbout(name, failure))};
+            return {LabelPicture(), FailureText::forOperator(FileMessage::failureAbout(name, failure))};
         } catch (const std::exception& error) {
-            return {QImage(), FailureText::forOperator(error)};
+            return {LabelPicture(), FailureText::forOperator(error)};
         }
     }));
 }
@@ -135,14 +123,32 @@ void LabelPreview::onDrawn()
     if (!m_file)
         return;
     const Drawn drawn = m_watcher.result();
-    if (drawn.image.isNull()) {
-        setPixmap(QPixmap());
+    if (drawn.picture.isNull())
         setText(drawn.failure);
-    } else {
-        QPixmap pixmap = QPixmap::fromImage(drawn.image);
-        pixmap.setDevicePixelRatio(devicePixelRatioF());
-        setPixmap(pixmap);
-    }
+    else
+        setPicture(drawn.picture);
+    if (m_large)
+        m_large->showPicture(picture(), text());
     m_shown = true;
     emit shown();
+}
+
+void LabelPreview::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        showLarge();
+    LabelCanvas::mouseReleaseEvent(event);
+}
+
+void LabelPreview::paintEvent(QPaintEvent* event)
+{
+    LabelCanvas::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QColor(0, 0, 0, 31));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+LabelZoomView* LabelPreview::largeView() const
+{
+    return m_large;
 }

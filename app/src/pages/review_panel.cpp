@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,9 +23,18 @@ ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent),
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_text->setMinimumHeight(m_text->fontMetrics().lineSpacing());
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(m_text);
+    m_textArea = new QScrollArea(this);
+    m_textArea->setObjectName(QStringLiteral("rowFindingsArea"));
+    m_textArea->setWidget(m_text);
+    m_textArea->setWidgetResizable(true);
+    m_textArea->setFrameShape(QFrame::NoFrame);
+    m_textArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textArea->setFocusPolicy(Qt::NoFocus);
+    m_textArea->viewport()->setAutoFillBackground(false);
+    m_text->setAutoFillBackground(false);
+    layout->addWidget(m_textArea);
+    setCompact(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -39,6 +49,8 @@ ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent),
     m_reset = addButton(tr("Reset"), "resetRow");
     m_reset->setToolTip(tr("Back to the values of the PDF"));
     m_leaveOut = addButton(tr("Leave out"), "leaveOut");
+    m_teach = addButton(tr("Teach this label (F9)"), "teachLabel");
+    m_teach->setShortcut(QKeySequence(Qt::Key_F9));
     buttons->addStretch(1);
     m_next = addButton(tr("Next to look at (F8)"), "nextToLook");
     m_next->setShortcut(QKeySequence(Qt::Key_F8));
@@ -66,9 +78,20 @@ ReviewPanel::ReviewPanel(ReviewTable* table, QWidget* parent) : QWidget(parent),
             m_table->setFocus(Qt::ShortcutFocusReason);
         }
     });
+    connect(m_teach, &QPushButton::clicked, this, [this] {
+        if (m_table->currentRow() >= 0)
+            emit teachRequested(m_table->currentRow());
+    });
     connect(table, &ReviewTable::currentRowChanged, this, &ReviewPanel::refresh);
     connect(model, &ReviewTableModel::settled, this, &ReviewPanel::refresh);
     refresh();
+}
+
+void ReviewPanel::setCompact(bool compact)
+{
+    const int lines = compact ? 2 : 3;
+    const QFontMetrics metrics = m_text->fontMetrics();
+    m_textArea->setFixedHeight(lines * std::max(metrics.lineSpacing(), metrics.height()) + 4);
 }
 
 void ReviewPanel::refresh()
@@ -85,6 +108,7 @@ void ReviewPanel::refresh()
     m_leaveOut->setEnabled(hasRow);
     m_leaveOut->setText(leftOut ? tr("Take along") : tr("Leave out"));
     m_next->setEnabled(model->rowCount() > 0);
+    m_teach->setEnabled(hasRow && model->batch().check(row) && !model->batch().check(row)->lines.isEmpty());
     m_text->setText(hasRow ? describe(row) : tr("Choose a row to see what was found in it."));
 }
 
@@ -102,15 +126,25 @@ QString ReviewPanel::describe(int row) const
             if (batch.value(row, field).trimmed().isEmpty())
                 missing << LabelWarnings::fieldLabel(field);
         }
-        return FailureText::forOperator(*batch.check(row)->failure) + u'\n'
-            + tr("Type what is missing (%1), or leave the file out.").arg(missing.join(u", "));
+        const Layouts::RowDefaults& defaults = batch.defaults(row);
+        QString text = FailureText::forOperator(*batch.check(row)->failure) + u'\n'
+            + (missing.isEmpty() ? QString()
+                                 : tr("Type what is missing (%1), or leave the file out.").arg(missing.join(u", ")) + u' ')
+            + tr("From the layout %1: company %2").arg(defaults.layout, batch.value(row, QStringLiteral("CompanyName")));
+        const QString product = batch.value(row, QStringLiteral("ProductCode"));
+        if (!product.isEmpty() && !batch.isEdited(row, QStringLiteral("ProductCode")))
+            text += u", " + tr("product %1 for %2").arg(product, batch.value(row, QStringLiteral("CountryCode")));
+        QStringList typedFindings;
+        for (const Finding& finding : model->findings(row))
+            typedFindings << u"\u2022 " + LabelWarnings::withSuggestion(finding);
+        return typedFindings.isEmpty() ? text : text + u'\n' + typedFindings.join(u'\n');
     }
     case ReviewBatch::RowState::Ok:
     case ReviewBatch::RowState::Warning: break;
     }
     const QList<Finding> findings = model->findings(row);
     if (findings.isEmpty())
-        return tr("%1: nothing found.").arg(name);
+        return tr("%1: no remarks.").arg(name);
     QStringList lines;
     for (const Finding& finding : findings)
         lines << u"\u2022 " + LabelWarnings::withSuggestion(finding);

@@ -4,6 +4,8 @@
 #include "status_mark.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -13,16 +15,31 @@ namespace {
 // usual value; the operator widens a column by its header.
 int widthInCharacters(int column)
 {
+    // Up to the city fits beside the label on a 1024-pixel screen.
     static const QHash<QString, int> widths{
-        {QStringLiteral("Surname"), 12},      {QStringLiteral("FirstName"), 10},  {QStringLiteral("CountryCode"), 4},
-        {QStringLiteral("Street"), 16},       {QStringLiteral("HouseNo"), 6},     {QStringLiteral("HouseNoSuffix"), 10},
-        {QStringLiteral("Postcode"), 9},      {QStringLiteral("City"), 12},       {QStringLiteral("Email"), 18},
+        {QStringLiteral("Surname"), 11},      {QStringLiteral("FirstName"), 9},   {QStringLiteral("CountryCode"), 4},
+        {QStringLiteral("Street"), 14},       {QStringLiteral("HouseNo"), 6},     {QStringLiteral("HouseNoSuffix"), 5},
+        {QStringLiteral("Postcode"), 8},      {QStringLiteral("City"), 10},       {QStringLiteral("Email"), 18},
         {QStringLiteral("MobileNumber"), 11}, {QStringLiteral("ProductCode"), 6},
     };
     if (column == ReviewTableModel::FileColumn)
-        return 12;
+        return 11;
     return widths.value(ReviewTableModel::fieldOf(column), 10);
 }
+
+// File names of one supplier differ at their end ("kv_chrome_0012.pdf"): cut in
+// the middle, the whole name in the cell's tooltip.
+class MiddleElided : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
 
 }  // namespace
 
@@ -35,13 +52,14 @@ ReviewTable::ReviewTable(ReviewTableModel* model, QWidget* parent) : QTableView(
     setTabKeyNavigation(false);  // Tab goes on to the buttons, arrows move between cells
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);  // the whole value is in the cell's editor
+    setItemDelegateForColumn(ReviewTableModel::FileColumn, new MiddleElided(this));
     setIconSize(QSize(StatusMark::size, StatusMark::size));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAlternatingRowColors(false);
     // Thousands of rows: one height for all, none measured.
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 5);
     horizontalHeader()->setHighlightSections(false);
     const int character = fontMetrics().horizontalAdvance(u'n');
     for (int column = 0; column < model->columnCount(); ++column)
@@ -67,6 +85,14 @@ void ReviewTable::goToRow(int row)
     const QModelIndex target = m_model->index(row, column);
     setCurrentIndex(target);
     scrollTo(target);
+}
+
+QSize ReviewTable::minimumSizeHint() const
+{
+    constexpr int rows = 3;
+    return {QTableView::minimumSizeHint().width(),
+            horizontalHeader()->sizeHint().height() + rows * verticalHeader()->defaultSectionSize()
+                + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth()};
 }
 
 QSize ReviewTable::sizeHint() const

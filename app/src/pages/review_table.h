@@ -21,6 +21,8 @@ public:
     void goToRow(int row);
 
     QSize sizeHint() const override;
+    // Room for three rows under the header.
+    QSize minimumSizeHint() const override;
 
 signals:
     void currentRowChanged(int row);

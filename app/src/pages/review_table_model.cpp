@@ -34,6 +34,8 @@ QString header(const QString& field)
         return ReviewTableModel::tr("House no.");
     if (field == u"ProductCode")
         return ReviewTableModel::tr("Product");
+    if (field == u"HouseNoSuffix")
+        return ReviewTableModel::tr("Suffix");
     return LabelWarnings::fieldLabel(field);
 }
 
@@ -114,11 +116,10 @@ void ReviewTableModel::setFiles(const QList<FileRef>& files)
 
 void ReviewTableModel::setCheck(qsizetype row, FileCheck check)
 {
-    const bool hadOverlay = m_batch.isEditedRow(row) || m_batch.isLeftOut(row);
-    m_batch.setCheck(row, std::move(check));
-    // The file changed under its edits, which went with it: the steps that made
-    // them no longer apply.
-    if (hadOverlay && !m_batch.isEditedRow(row) && !m_batch.isLeftOut(row))
+    // The file changed under the row: a step holds the row's values as they were
+    // before and after it, the old file's, so undoing or redoing one, also one
+    // already undone, would write them over the new file's.
+    if (m_batch.setCheck(row, std::move(check)))
         m_undo.clear();
     changed();
 }
@@ -258,7 +259,7 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const
             if (check && check->failure && rowState != ReviewBatch::RowState::LeftOut)
                 lines << FailureText::forOperator(*check->failure);
             if (check && check->fields)
-                lines << tr("Layout: %1").arg(check->fields->layout);
+                lines << tr("Company: %1").arg(check->fields->companyName) << tr("Layout: %1").arg(check->fields->layout);
             return lines.join(u'\n');
         }
         return {};

@@ -33,7 +33,8 @@ public:
 
     // A new choice, every row waiting (ReviewBatch::setFiles); the undo steps go.
     void setFiles(const QList<FileRef>& files);
-    // The file's check arrived; the row keeps its edits while the bytes are the same.
+    // The file's check arrived; the row keeps its edits while the bytes are the
+    // same. When they are not, the undo steps go (those of other rows with them).
     void setCheck(qsizetype row, FileCheck check);
 
     const ReviewBatch& batch() const { return m_batch; }

@@ -79,13 +79,27 @@ QColor colour(const QString& status)
     return status == u"error" ? QColor(0xC6, 0x28, 0x28) : QColor(0x75, 0x75, 0x75);
 }
 
+namespace {
+
+// The same picture when its row is selected: the style would tint it with the
+// selection's blue (amber turned olive).
+QIcon untinted(const QPixmap& pixmap)
+{
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Selected);
+    icon.addPixmap(pixmap, QIcon::Active);
+    return icon;
+}
+
+}  // namespace
+
 const QIcon& icon(const QString& status)
 {
-    static const QIcon pending(draw(Shape::Ring, colour(QStringLiteral("pending"))));
-    static const QIcon ok(draw(Shape::Check, colour(QStringLiteral("ok"))));
-    static const QIcon warning(draw(Shape::Exclamation, colour(QStringLiteral("warning"))));
-    static const QIcon error(draw(Shape::Cross, colour(QStringLiteral("error"))));
-    static const QIcon leftOut(draw(Shape::Dash, colour(QStringLiteral("leftout"))));
+    static const QIcon pending = untinted(draw(Shape::Ring, colour(QStringLiteral("pending"))));
+    static const QIcon ok = untinted(draw(Shape::Check, colour(QStringLiteral("ok"))));
+    static const QIcon warning = untinted(draw(Shape::Exclamation, colour(QStringLiteral("warning"))));
+    static const QIcon error = untinted(draw(Shape::Cross, colour(QStringLiteral("error"))));
+    static const QIcon leftOut = untinted(draw(Shape::Dash, colour(QStringLiteral("leftout"))));
     if (status == u"ok")
         return ok;
     if (status == u"leftout")

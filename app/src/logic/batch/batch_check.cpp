@@ -32,8 +32,10 @@ QList<FileCheck> named(const QList<FileRef>& files)
     return checks;
 }
 
-// One task: runs on a pool thread and touches nothing but its own check.
-FileCheck checkFile(FileCheck check, BatchCheck::ContentHash hash)
+// One task: runs on a pool thread and touches nothing but its own check. An
+// earlier check of the same file with the same bytes that gave fields is taken
+// instead of a read: the same bytes read the same.
+FileCheck checkFile(FileCheck check, BatchCheck::ContentHash hash, const std::optional<FileCheck>& earlier = {})
 {
     try {
         const QFileInfo info(check.file.path());
@@ -44,6 +46,14 @@ FileCheck checkFile(FileCheck check, BatchCheck::ContentHash hash)
         // tells ReviewBatch to drop the operator's edits rather than keep them for it.
         if (hash == BatchCheck::ContentHash::Take)
             check.contentHash = FileBytes::contentHash(check.file.path());
+        if (earlier && earlier->fields && !check.contentHash.isEmpty() && earlier->identity == check.identity
+            && earlier->contentHash == check.contentHash) {
+            FileCheck same = *earlier;
+            same.file = check.file;
+            same.fileName = check.fileName;
+            same.findings = LabelWarnings::forFields(*same.fields, same.lines) + LabelWarnings::hints(*same.fields);
+            return same;
+        }
         if (readForTesting) {
             check.fields = readForTesting(check.file, check.fileName);
         } else {
@@ -77,9 +87,16 @@ QThreadPool* checkPool()
 
 }  // namespace
 
-BatchCheck::BatchCheck(const QList<FileRef>& files, QObject* parent) : QObject(parent)
+BatchCheck::BatchCheck(const QList<FileRef>& files, QObject* parent) : BatchCheck(files, {}, parent) {}
+
+BatchCheck::BatchCheck(const QList<FileRef>& files, const QList<std::optional<FileCheck>>& earlier, QObject* parent)
+    : QObject(parent)
 {
-    QList<FileCheck> checks = named(files);
+    // Each check to be done with the earlier one of its place, if any.
+    QList<std::pair<FileCheck, std::optional<FileCheck>>> checks;
+    checks.reserve(files.size());
+    for (FileCheck& check : named(files))
+        checks.append({std::move(check), earlier.value(checks.size())});
     m_ready = QList<bool>(checks.size(), false);
     connect(&m_watcher, &QFutureWatcher<FileCheck>::resultsReadyAt, this, &BatchCheck::onResultsReady);
     if (checks.isEmpty())
@@ -91,9 +108,10 @@ BatchCheck::BatchCheck(const QList<FileRef>& files, QObject* parent) : QObject(p
             },
             Qt::QueuedConnection);
     else
-        m_watcher.setFuture(QtConcurrent::mapped(checkPool(), std::move(checks), [](FileCheck check) {
-            return checkFile(std::move(check), ContentHash::Take);
-        }));
+        m_watcher.setFuture(
+            QtConcurrent::mapped(checkPool(), std::move(checks), [](std::pair<FileCheck, std::optional<FileCheck>> task) {
+                return checkFile(std::move(task.first), ContentHash::Take, task.second);
+            }));
 }
 
 BatchCheck::~BatchCheck()

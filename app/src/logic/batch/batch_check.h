@@ -8,6 +8,8 @@
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 // Checks a batch of chosen files before the CSV is made: for each file, in list
 // order, its fields or the reason it gives no row (the CSV run's own message),
 // plus findings, page 1's lines and a hash of the file's bytes. Files are read on all cores, one document per task;
@@ -22,6 +24,12 @@ public:
     // Starts at once, on threads of its own (never Qt's global pool). Needs no standard folders (names come from
     // FileExtension::nameOf).
     explicit BatchCheck(const QList<FileRef>& files, QObject* parent = nullptr);
+    // The same, but a file whose check in `earlier` (at its place in the list) was
+    // of the same file with the same bytes (FileCheck::identity, contentHash) and
+    // gave fields is not read again: that check comes back, its findings made anew.
+    // A file that failed is read again, since a reader may have failed for want of
+    // memory at that moment.
+    BatchCheck(const QList<FileRef>& files, const QList<std::optional<FileCheck>>& earlier, QObject* parent = nullptr);
     ~BatchCheck() override;
 
     // No file is started after this and no signal follows. Files in work finish

@@ -27,6 +27,7 @@ public:
         PostcodeCountry,  // Postcode not of the CountryCode's shape
         EmailShape,       // Email not of the form local@domain.tld
         MobileShort,      // MobileNumber of fewer than 9 digits
+        SpreadsheetRisk,  // a value a spreadsheet opening the CSV would run as a formula, or with a control character
         SameFile,         // the file is in the list before (value: that row's number, from 1)
         SameRecipient,    // an earlier file gives the same recipient (value: that file's name)
         SurnamePrefix,    // FirstName ends in a surname prefix ("Jan de" / "Vries"); a hint

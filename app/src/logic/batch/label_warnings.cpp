@@ -1,5 +1,7 @@
 #include "label_warnings.h"
 
+#include "file_message.h"
+#include "row_fields.h"
 #include "suggestions.h"
 
 #include <QCoreApplication>
@@ -49,6 +51,118 @@ bool isAddress(const QString& email)
 qsizetype digitCount(const QString& text)
 {
     return std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// U+0000 to U+001F and U+007F to U+009F: a tab or line break that a spreadsheet
+// starts a formula or a new row at, or a character nobody sees.
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
+bool isFormulaStart(QChar c)
+{
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@';
+}
+
+qsizetype firstNonSpace(const QString& value)
+{
+    qsizetype start = 0;
+    while (start < value.size() && value.at(start) == u' ')
+        ++start;
+    return start;
+}
+
+// "+31 (0)6-12345678": digits among spaces, brackets, dots and dashes, a "+" first.
+// One pass: a line of a label's whole length costs no more than reading it.
+bool isPhoneNumber(const QString& value)
+{
+    qsizetype i = firstNonSpace(value);
+    if (i < value.size() && value.at(i) == u'+')
+        ++i;
+    bool digit = false;
+    for (; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (!QStringView(u" ()./-").contains(c))
+            return false;
+    }
+    return digit;
+}
+
+// What a spreadsheet opening the CSV takes for a formula, which may fetch from the
+// internet or start a program: a value that begins with =, +, - or @ (spaces
+// before it count for nothing). A phone number as MobileNumber and a plain number
+// where a number belongs ("+12" as a house number) are read as what they are.
+bool readAsFormula(const QString& field, const QString& value)
+{
+    const qsizetype start = firstNonSpace(value);
+    if (start == value.size() || !isFormulaStart(value.at(start)))
+        return false;
+    static const QRegularExpression reNumber(QStringLiteral("^ *[+-]?[0-9]+([.,][0-9]+)? *$"));
+    if (field == u"MobileNumber")
+        return !isPhoneNumber(value);
+    if (field == u"HouseNo" || field == u"Postcode" || field == u"ProductCode")
+        return !reNumber.match(value).hasMatch();
+    return true;
+}
+
+// The value as a spreadsheet reads it as text: its control characters out (a tab
+// or line break between words leaves a space) and the formula's first characters
+// off. A proposal only: the operator takes it or writes another.
+QString spreadsheetSafe(const QString& field, const QString& value)
+{
+    QString text;
+    bool space = false;
+    for (const QChar c : value) {
+        if (isControl(c)) {
+            space = space || c.isSpace();
+            continue;
+        }
+        if (space && !text.isEmpty() && !text.endsWith(u' ') && c != u' ')
+            text += u' ';
+        space = false;
+        text += c;
+    }
+    if (readAsFormula(field, text)) {
+        qsizetype start = 0;
+        while (start < text.size() && (text.at(start) == u' ' || isFormulaStart(text.at(start))))
+            ++start;
+        text.remove(0, start);
+    }
+    return text;
+}
+
+// "U+0009".
+QString codePoint(QChar c)
+{
+    return u"U+" + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
+}
+
+// A finding when the value is a risk to a spreadsheet that opens the CSV (the
+// operator does, by clicking the notice): a formula first, else a control
+// character. Its suggestion, if any, is the value made safe.
+std::optional<Finding> spreadsheetRisk(const QString& field, const QString& value)
+{
+    const auto control = std::find_if(value.cbegin(), value.cend(), isControl);
+    const bool formula = readAsFormula(field, value);
+    if (!formula && control == value.cend())
+        return std::nullopt;
+    const QString shown = quoted(FileMessage::escaped(value));
+    const QString text = formula
+        ? translated(QT_TRANSLATE_NOOP("LabelWarnings",
+                                       "%1 %2 begins with %3: a spreadsheet that opens the CSV runs it as a formula"))
+              .arg(fieldLabel(field), shown, quoted(QString(value.at(firstNonSpace(value)))))
+        : translated(QT_TRANSLATE_NOOP("LabelWarnings",
+                                       "%1 %2 holds the control character %3, which a spreadsheet can take for the "
+                                       "start of a formula or a new row"))
+              .arg(fieldLabel(field), shown, codePoint(*control));
+    const QString safe = spreadsheetSafe(field, value);
+    std::optional<Suggestion> suggestion;
+    if (!safe.isEmpty() && safe != value)
+        suggestion = Suggestion{{{field, safe}}};
+    return Finding{field, Finding::Kind::SpreadsheetRisk, value, text, std::move(suggestion)};
 }
 
 // "a b", or the one that is not empty.
@@ -107,6 +221,14 @@ QList<Finding> forFields(const LabelLayouts::LabelFields& f, const QStringList& 
                             translated(QT_TRANSLATE_NOOP("LabelWarnings", "MobileNumber %1 has fewer than %2 digits"))
                                 .arg(quoted(f.mobileNumber), QString::number(minMobileDigits)),
                             std::nullopt};
+    // Every column the CSV gets from the row, typed ones too, then all in column order.
+    for (const QString& field : RowFields::names()) {
+        if (std::optional<Finding> risk = spreadsheetRisk(field, *RowFields::fieldOf(f, field)))
+            findings << std::move(*risk);
+    }
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+        return RowFields::names().indexOf(a.field) < RowFields::names().indexOf(b.field);
+    });
     return findings;
 }
 

@@ -21,7 +21,11 @@ namespace LabelWarnings {
 // not starting with 0, an optional space, two capital letters; BE: four digits
 // 1000 to 9999), with a suggestion where a layout's known mis-split explains it
 // (Suggestions::forPostcode, which needs page 1's lines for the kv_ layout); an
-// Email not of the form local@domain.tld; a MobileNumber with fewer than 9 digits.
+// Email not of the form local@domain.tld; a MobileNumber with fewer than 9 digits;
+// and in any column a value that a spreadsheet opening the CSV would run as a
+// formula (it begins with =, +, - or @, unless it is a phone number as
+// MobileNumber or a plain number as HouseNo, Postcode or ProductCode) or that
+// holds a control character, with the value made safe as its suggestion.
 QList<Finding> forFields(const LabelLayouts::LabelFields& fields, const QStringList& lines = {});
 
 // The hints about one file's own fields, each with its suggestion: a surname

@@ -52,13 +52,14 @@ void ReviewBatch::setFiles(QList<FileRef> files)
     m_rows.clear();
     m_rows.reserve(files.size());
     for (FileRef& file : files)
-        m_rows.append({std::move(file), std::nullopt, {}, false});
+        m_rows.append({std::move(file), std::nullopt, {}, false, {}});
     changed();
 }
 
-void ReviewBatch::setCheck(qsizetype row, FileCheck check)
+bool ReviewBatch::setCheck(qsizetype row, FileCheck check)
 {
     Row& r = m_rows[row];
+    const bool checkedBefore = r.check.has_value();
     if (!r.check) {  // the first check of this choice: the file's earlier work, if any, to keep or drop below
         const auto earlier = m_earlier.constFind(check.identity);
         if (earlier != m_earlier.cend()) {
@@ -73,19 +74,30 @@ void ReviewBatch::setCheck(qsizetype row, FileCheck check)
         r.leftOut = false;
     }
     r.check = std::move(check);
+    r.defaults = r.check->fields ? Layouts::RowDefaults{} : Layouts::rowDefaults(r.check->fileName, r.check->lines);
     for (auto edit = r.edits.begin(); edit != r.edits.end();) {
-        if (edit.value() == pdfValue(row, edit.key()))
+        if (edit.value() == baseValue(row, edit.key()))
             edit = r.edits.erase(edit);
         else
             ++edit;
     }
     changed();
+    return checkedBefore && !sameBytes;
 }
 
 QString ReviewBatch::value(qsizetype row, const QString& field) const
 {
     const auto edit = m_rows.at(row).edits.constFind(checkedField(field));
-    return edit != m_rows.at(row).edits.cend() ? *edit : pdfValue(row, field);
+    return edit != m_rows.at(row).edits.cend() ? *edit : baseValue(row, field);
+}
+
+QString ReviewBatch::baseValue(qsizetype row, const QString& field) const
+{
+    const Row& r = m_rows.at(row);
+    if (!r.check || r.check->fields)
+        return pdfValue(row, field);
+    const QString country = field == u"CountryCode" ? QString() : value(row, QStringLiteral("CountryCode"));
+    return r.defaults.valueOf(field, country);
 }
 
 QString ReviewBatch::pdfValue(qsizetype row, const QString& field) const
@@ -108,7 +120,7 @@ void ReviewBatch::setValue(qsizetype row, const QString& field, const QString& v
     Row& r = m_rows[row];
     if (!r.check)
         return;
-    if (value == pdfValue(row, field))
+    if (value == baseValue(row, field))
         r.edits.remove(field);
     else
         r.edits.insert(field, value);
@@ -153,18 +165,29 @@ bool ReviewBatch::isComplete(qsizetype row) const
     if (r.check->fields)
         return true;
     return std::all_of(requiredFields().cbegin(), requiredFields().cend(),
-                       [&r](const QString& field) { return !r.edits.value(field).trimmed().isEmpty(); });
+                       [this, row](const QString& field) { return !value(row, field).trimmed().isEmpty(); });
+}
+
+LabelLayouts::LabelFields ReviewBatch::editedFields(qsizetype row) const
+{
+    const Row& r = m_rows.at(row);
+    LabelLayouts::LabelFields fields = r.check && r.check->fields ? *r.check->fields : LabelLayouts::LabelFields{};
+    if (!r.check || !r.check->fields) {
+        fields.layout = r.defaults.layout;
+        for (const QString& field : RowFields::names())
+            *RowFields::fieldOf(fields, field) = value(row, field);
+        return fields;
+    }
+    for (auto edit = r.edits.cbegin(); edit != r.edits.cend(); ++edit)
+        *RowFields::fieldOf(fields, edit.key()) = edit.value();
+    return fields;
 }
 
 std::optional<LabelLayouts::LabelFields> ReviewBatch::fields(qsizetype row) const
 {
     if (!isComplete(row))
         return std::nullopt;
-    const Row& r = m_rows.at(row);
-    LabelLayouts::LabelFields fields = r.check->fields.value_or(LabelLayouts::LabelFields{});
-    for (auto edit = r.edits.cbegin(); edit != r.edits.cend(); ++edit)
-        *RowFields::fieldOf(fields, edit.key()) = edit.value();
-    return fields;
+    return editedFields(row);
 }
 
 const QList<Finding>& ReviewBatch::duplicatesOf(qsizetype row) const
@@ -192,8 +215,15 @@ QList<Finding> ReviewBatch::findings(qsizetype row) const
     if (!r.check)
         return {};
     QList<Finding> all;
-    if (const std::optional<LabelLayouts::LabelFields> f = fields(row))
+    if (const std::optional<LabelLayouts::LabelFields> f = fields(row)) {
         all = LabelWarnings::forFields(*f, r.check->lines) + LabelWarnings::hints(*f);
+    } else {  // a failing file while it is typed in: what is typed is judged as it would be when read
+        const LabelLayouts::LabelFields typed = editedFields(row);
+        for (const Finding& finding : LabelWarnings::forFields(typed, r.check->lines) + LabelWarnings::hints(typed)) {
+            if (finding.kind != Finding::Kind::Empty)
+                all << finding;
+        }
+    }
     return all + duplicatesOf(row);
 }
 

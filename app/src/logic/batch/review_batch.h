@@ -4,6 +4,7 @@
 #include "filesystem/fs_refs.h"
 #include "finding.h"
 #include "label_layouts.h"
+#include "row_defaults.h"
 
 #include <QHash>
 #include <QList>
@@ -37,16 +38,23 @@ public:
     // check before it was of the same file (FileCheck::identity) with the same bytes
     // (FileCheck::contentHash); a changed or other file drops them. An edit that
     // equals the value the new check gives goes: it no longer changes anything.
-    void setCheck(qsizetype row, FileCheck check);
+    // Returns whether the row had a check of this choice before and it was of
+    // another file or other bytes: what the row held no longer applies.
+    bool setCheck(qsizetype row, FileCheck check);
     // Nothing while the file is not checked yet.
     const std::optional<FileCheck>& check(qsizetype row) const { return m_rows.at(row).check; }
 
-    // The edited value if any, else the PDF's.
+    // The edited value if any, else the PDF's; for a failing file, whose PDF gives
+    // none, the value its layout gives every row (defaults()).
     QString value(qsizetype row, const QString& field) const;
     // The value the PDF gave; "" for a failing file or one not checked yet.
     QString pdfValue(qsizetype row, const QString& field) const;
     bool isEdited(qsizetype row, const QString& field) const;
-    // Typing the PDF's value again removes the edit, so that setting each field's
+    // What the layout of a failing file gives a row typed by hand: its company,
+    // and the product of the country typed (Layouts::rowDefaults). Empty defaults
+    // for a file that gives a row or is not checked yet.
+    const Layouts::RowDefaults& defaults(qsizetype row) const { return m_rows.at(row).defaults; }
+    // Typing the PDF's value (a failing file's default) again removes the edit, so that setting each field's
     // old value back (the window's undo) leaves the row as it was. Ignored for a
     // row not checked yet: it has no values to edit.
     void setValue(qsizetype row, const QString& field, const QString& value);
@@ -66,15 +74,17 @@ public:
     // empty, with their findings, as they may in a file that the PDF gives.
     static const QStringList& requiredFields();
     // Whether the row gives a CSV row: the check gave fields, or the file failed and
-    // every required field is typed (not blank).
+    // every required field is typed (not blank) or given by its layout.
     bool isComplete(qsizetype row) const;
     // The fields of the row as edited; nothing while it is not complete. A failing
-    // file's have only what was typed, and an empty layout.
+    // file's have what was typed and what its layout gives.
     std::optional<LabelLayouts::LabelFields> fields(qsizetype row) const;
 
     // On the values as edited: LabelWarnings::forFields and hints, then the
     // duplicates across the batch (rows left out or not checked yet take no part).
-    // A failing file that is not complete has only its duplicates.
+    // A failing file that is not complete has the findings about what was typed
+    // (none that a field is empty: the missing fields are asked for), then its
+    // duplicates.
     QList<Finding> findings(qsizetype row) const;
 
     enum class RowState { Pending, Ok, Warning, Error, LeftOut };
@@ -99,7 +109,13 @@ private:
         std::optional<FileCheck> check;
         QHash<QString, QString> edits;  // column name -> typed value
         bool leftOut = false;
+        Layouts::RowDefaults defaults;  // a failing file's layout's values
     };
+
+    // The value underneath the edits: the PDF's, or a failing file's default.
+    QString baseValue(qsizetype row, const QString& field) const;
+    // Every column's value as edited, whether or not the row is complete.
+    LabelLayouts::LabelFields editedFields(qsizetype row) const;
 
     const QList<Finding>& duplicatesOf(qsizetype row) const;
     void changed() { m_duplicates.reset(); }

@@ -99,6 +99,27 @@ Address kvAddress(const QString& fileName, const QStringList& lines, qsizetype i
 
 }  // namespace
 
+const BuiltIn& standardLayout()
+{
+    static const BuiltIn layout{
+        QStringLiteral("standard"),
+        QStringLiteral("Quorvel"),
+        {{QStringLiteral("NL"), QStringLiteral("3085")}, {QStringLiteral("BE"), QStringLiteral("6350")}}};
+    return layout;
+}
+
+const BuiltIn& kvLayout()
+{
+    static const BuiltIn layout{
+        QStringLiteral("kv_"), QStringLiteral("Kelvaro"), {{QStringLiteral("BE"), QStringLiteral("6350")}}};
+    return layout;
+}
+
+const BuiltIn& builtInFor(const QString& fileName)
+{
+    return getRange(fileName, 0, 3) == u"kv_" ? kvLayout() : standardLayout();
+}
+
 LabelFields standardFields(const QString& fileName, const QStringList& lines, qsizetype nameSplit)
 {
     const QString& nameLine = lines.at(6);
@@ -106,8 +127,8 @@ LabelFields standardFields(const QString& fileName, const QStringList& lines, qs
     const QStringList place = words(lines.at(4));
 
     LabelFields f;
-    f.companyName = QStringLiteral("Quorvel");
-    f.layout = QStringLiteral("standard");
+    f.companyName = standardLayout().companyName;
+    f.layout = standardLayout().layout;
     f.firstName = StringExtension::trim(getRange(nameLine, 0, nameSplit));
     f.surname = getRange(nameLine, nameSplit, nameLine.size());
     f.email = lines.at(2);
@@ -123,7 +144,7 @@ LabelFields standardFields(const QString& fileName, const QStringList& lines, qs
     f.city = place.last();
     const bool antwerpen = f.city == u"Antwerpen";
     f.countryCode = antwerpen ? QStringLiteral("BE") : QStringLiteral("NL");
-    f.productCode = antwerpen ? QStringLiteral("6350") : QStringLiteral("3085");
+    f.productCode = standardLayout().productCodes.value(f.countryCode);
     f.sourceLines = {{QStringLiteral("MobileNumber"), 0}, {QStringLiteral("Email"), 2},
                      {QStringLiteral("Street"), 3},       {QStringLiteral("HouseNo"), 3},
                      {QStringLiteral("Postcode"), 4},     {QStringLiteral("City"), 4},
@@ -142,8 +163,8 @@ LabelFields kvFields(const QString& fileName, const QStringList& lines)
 
     const QStringList name = words(lines.at(0));
     LabelFields f;
-    f.companyName = QStringLiteral("Kelvaro");
-    f.layout = QStringLiteral("kv_");
+    f.companyName = kvLayout().companyName;
+    f.layout = kvLayout().layout;
     f.firstName = name.first();
     f.surname = name.last();
     const std::optional<QString> email = pieceAfter(lines.at(emailLine), QStringLiteral(" "));
@@ -161,7 +182,7 @@ LabelFields kvFields(const QString& fileName, const QStringList& lines)
     f.postcode = address.postcode;
     f.city = lines.at(cityLine);
     f.countryCode = QStringLiteral("BE");
-    f.productCode = QStringLiteral("6350");
+    f.productCode = kvLayout().productCodes.value(f.countryCode);
     f.sourceLines = {{QStringLiteral("FirstName"), 0},
                      {QStringLiteral("Surname"), 0},
                      {QStringLiteral("City"), cityLine},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,20 @@ struct LabelFields {
     // or one the country decides, was taken from none and is not in it.
     QHash<QString, qsizetype> sourceLines;
 };
+
+// What a built-in layout puts in every row whatever the page says: its name (as
+// LabelFields::layout gives it), its company, and the product each country it
+// knows is sent with.
+struct BuiltIn {
+    QString layout;
+    QString companyName;
+    QMap<QString, QString> productCodes;  // CountryCode -> ProductCode
+};
+const BuiltIn& standardLayout();  // "standard", "Quorvel"; NL 3085, BE 6350
+const BuiltIn& kvLayout();        // "kv_", "Kelvaro"; BE 6350 (its labels are Belgian)
+// The built-in layout a file's name (no folders) chooses: kv_ when it begins
+// with "kv_", else the standard one.
+const BuiltIn& builtInFor(const QString& fileName);
 
 // Standard layout ("Quorvel"). nameSplit is the position in the line at index 6 where
 // the surname begins. Throws ExtractionError naming fileName when the first line has

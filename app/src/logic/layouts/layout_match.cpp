@@ -224,8 +224,11 @@ Extraction LayoutMatch::read(const Layout& layout, const QStringList& lines)
         if (rule.required && source.value.isEmpty())
             result.missing << rule.field;
         *fieldOf(result.fields, rule.field) = source.value;
-        if (source.line > 0)
+        if (source.line > 0) {
             result.fields.sourceLines.insert(rule.field, source.line - 1);
+            if (rule.splitHouseNumber)
+                result.fields.sourceLines.insert(QStringLiteral("HouseNoSuffix"), source.line - 1);
+        }
         result.sources << source;
     }
     if (layout.country) {

@@ -33,6 +33,14 @@ ZQFailure failureReason(const FileRef& file, int error)
         return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the folder does not exist")});
     if (info.isDir())
         return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: a folder has that name")});
+    if (info.isSymLink() && !info.exists())
+        return ZQFailure({QT_TRANSLATE_NOOP(
+            "ZQFailure", "this file cannot be written: its name is a symbolic link that leads to no file")});
+    if (info.exists() && !info.isFile())
+        return ZQFailure({QT_TRANSLATE_NOOP(
+            "ZQFailure", "this file cannot be written: something that is not a file, such as a pipe, has that name")});
+    if ((error == EACCES || error == EPERM) && FileReplacement::isReadOnly(file.path()))
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the file is read-only")});
     switch (error) {
     case ENOSPC:
     case EDQUOT:

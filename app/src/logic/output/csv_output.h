@@ -28,7 +28,8 @@ FileRef getOutputFile(const QString& orderReferentie, QDate date);
 // by the next write to the same folder (see FileReplacement). Throws ZQFailure with a one-line UTF-8 message, e.g.
 // "/home/u/out.csv: this file cannot be written: the disk is full" (also "permission
 // denied", "the folder does not exist", "the disk is read-only", "a folder has that
-// name").
+// name", "the file is read-only", and for a name that is a symbolic link to nothing
+// or a pipe, which are neither followed nor opened).
 void writeCsv(const FileRef& file, const QString& csvText);
 
 }  // namespace CsvOutput

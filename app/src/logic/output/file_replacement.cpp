@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <variant>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -69,12 +70,34 @@ void removeAbandoned(const QString& folder)
 }
 
 // The file a symbolic link leads to, so that the link stays and its file is replaced.
+// Only called once the link is known to end at something.
 QString linkTarget(const QString& path)
 {
     QFileInfo info(path);
     for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
         info.setFile(info.symLinkTarget());
     return info.isSymLink() ? path : info.filePath();
+}
+
+// The name must hold nothing yet, a file, or a link that leads to a file. A link
+// that leads nowhere would put the new file wherever it points, perhaps outside
+// the folder the name is in, and a pipe or a device would be replaced by a file
+// (or, opened, keep the writer waiting): these are refused, as a folder is, without
+// opening anything. Returns the file to replace, or the errno that refuses.
+std::variant<QString, int> whereToWrite(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat named {};
+    if (::lstat(name.constData(), &named) != 0)
+        return errno == ENOENT ? std::variant<QString, int>(path) : std::variant<QString, int>(errno);
+    struct stat reached = named;
+    if (S_ISLNK(named.st_mode) && ::stat(name.constData(), &reached) != 0)
+        return errno == ELOOP ? ELOOP : ENOENT;  // a loop, or a link to nothing
+    if (S_ISDIR(reached.st_mode))
+        return EISDIR;
+    if (!S_ISREG(reached.st_mode))
+        return EINVAL;
+    return S_ISLNK(named.st_mode) ? linkTarget(path) : path;
 }
 
 // The temporary file, locked from its creation until it is renamed or removed.
@@ -153,13 +176,22 @@ std::optional<int> writeAll(int fd, const QByteArray& bytes)
 
 }  // namespace
 
+bool isReadOnly(const QString& path)
+{
+    const QFileInfo info(path);
+    constexpr QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
+        | QFileDevice::WriteOther;
+    return info.isFile() && (!info.isWritable() || !(info.permissions() & anyWrite));
+}
+
 std::optional<int> replace(const QString& path, const QByteArray& bytes)
 {
-    const QString target = linkTarget(path);
+    const std::variant<QString, int> where = whereToWrite(path);
+    if (const int* refused = std::get_if<int>(&where))
+        return *refused;
+    const QString& target = std::get<QString>(where);
     const QFileInfo info(target);
-    if (info.isDir())
-        return EISDIR;
-    if (info.exists() && !info.isWritable())
+    if (isReadOnly(target))  // the operator's own protection: kept
         return EACCES;
     const QString folder = info.absolutePath();
     removeAbandoned(folder);

@@ -18,6 +18,14 @@ namespace FileReplacement {
 // earlier file keeps its permissions). Returns nothing once done, otherwise the
 // errno of the step that failed, or 0 when the disk took fewer bytes than written
 // without saying why; then the file is as it was and no temporary file is left.
+// Refused before anything is written: a read-only file (EACCES), a folder
+// (EISDIR), a symbolic link that leads to nothing (ENOENT) or round in a circle
+// (ELOOP), and anything else that is no file, such as a pipe (EINVAL), which is
+// never opened.
 std::optional<int> replace(const QString& path, const QByteArray& bytes);
+
+// Whether the file at path (links followed) may not be replaced: this user may not
+// write it, or nobody may (no write permission at all, which binds root too).
+bool isReadOnly(const QString& path);
 
 }  // namespace FileReplacement

@@ -2,6 +2,7 @@
 
 #include "zq_focus_ring.h"
 
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -22,6 +23,11 @@ ZQFilledButton::ZQFilledButton(const QString& text, QColor fill, QWidget* parent
     setCursor(Qt::PointingHandCursor);
     QFont labelFont = font();
     labelFont.setWeight(QFont::Medium);
+    // A family without a medium face can be matched to its italic one for it (Qt
+    // does so for Nimbus Sans): bold then, which every common family has upright.
+    const QString face = QFontInfo(labelFont).styleName();
+    if (face.contains(u"Italic", Qt::CaseInsensitive) || face.contains(u"Oblique", Qt::CaseInsensitive))
+        labelFont.setWeight(QFont::Bold);
     setFont(labelFont);
     new ZQFocusRing(this, kFocusRingColour);
 }
