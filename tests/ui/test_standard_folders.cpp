@@ -28,7 +28,7 @@ private slots:
         app.type(QStringLiteral("1001"));
         if (!written)
             QTest::ignoreMessage(QtWarningMsg, "Unhandled resolver for 'downloads' folder.");
-        QTest::mouseClick(app.processButton(), Qt::LeftButton);
+        QVERIFY(app.makeCsv());
 
         QVERIFY(app.noticeBar()->isVisible());
         if (written) {
