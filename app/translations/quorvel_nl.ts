@@ -160,6 +160,10 @@
             <numerusform>(en nog %n)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>A layout file is used, with a warning: %1</source>
+        <translation>Een layout-bestand wordt gebruikt, met een waarschuwing: %1</translation>
+    </message>
 </context>
 <context>
     <name>MyHomePage</name>
@@ -939,6 +943,14 @@ Vervangen door de nieuwe layout?</translation>
     <message>
         <source>HouseNoSuffix is a field and also comes from split = &quot;house_number&quot; on HouseNo; give one of them</source>
         <translation>HouseNoSuffix is een veld en komt ook uit split = &quot;house_number&quot; bij HouseNo; geef er één van</translation>
+    </message>
+    <message>
+        <source>a folder&apos;s layout files may hold %1 regular expressions together, and this one would pass that</source>
+        <translation>de layout-bestanden van een map mogen samen %1 reguliere expressies bevatten, en met dit bestand erbij worden het er meer</translation>
+    </message>
+    <message>
+        <source>warning: &quot;pattern&quot; has the group %1 but none named &quot;value&quot;, so the whole match is taken</source>
+        <translation>de reguliere expressie van &quot;pattern&quot; heeft de groep %1 maar geen met de naam &quot;value&quot;, dus wordt alles genomen wat ze vindt</translation>
     </message>
 </context>
 </TS>

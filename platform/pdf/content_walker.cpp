@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pdf {
@@ -269,6 +270,25 @@ private:
         glyph.right = m.e + metrics.width * size;
         glyph.top = m_pageHeight - m.f - 0.75 * size;
         glyph.bottom = glyph.top + size;
+        // The glyph's cell in text space, an em high from a quarter below the
+        // baseline, through the matrices: its corners bound where it is drawn.
+        const double advance = metrics.width * state.fontSize * state.horizontalScale;
+        double minX = m.e, maxX = m.e, minY = m.f, maxY = m.f;
+        for (const auto& [x, y] :
+             {std::pair(0.0, -0.25), std::pair(1.0, -0.25), std::pair(0.0, 0.75), std::pair(1.0, 0.75)}) {
+            const double tx = x * advance;
+            const double ty = y * state.fontSize;
+            const double ux = m.e + tx * m.a + ty * m.c;
+            const double uy = m.f + tx * m.b + ty * m.d;
+            minX = std::min(minX, ux);
+            maxX = std::max(maxX, ux);
+            minY = std::min(minY, uy);
+            maxY = std::max(maxY, uy);
+        }
+        glyph.drawnLeft = minX;
+        glyph.drawnRight = maxX;
+        glyph.drawnTop = m_pageHeight - maxY;
+        glyph.drawnBottom = m_pageHeight - minY;
         glyph.textStart = m_page.text.size();
         for (int i = 0; unicode && i < unicodeLength; ++i)
             appendCodePoint(m_page.text, unicode[i]);

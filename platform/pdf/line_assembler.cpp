@@ -28,13 +28,13 @@ bool exceeds(double gap, double threshold)
     return gap > threshold + roundingTolerance;
 }
 
-struct Box {
+struct Extent {
     double left = 0;
     double top = 0;
     double right = 0;
     double bottom = 0;
 
-    void unite(const Box& other)
+    void unite(const Extent& other)
     {
         left = std::min(left, other.left);
         top = std::min(top, other.top);
@@ -45,10 +45,27 @@ struct Box {
     QRectF rect() const { return QRectF(QPointF(left, top), QPointF(right, bottom)); }
 };
 
+// The extent the rules measure with, and where the glyphs are drawn.
+struct Box : Extent {
+    Extent drawn;
+
+    void unite(const Box& other)
+    {
+        Extent::unite(other);
+        drawn.unite(other.drawn);
+    }
+};
+
 Box glyphBox(const GlyphBox& glyph)
 {
+    Box box;
     // A glyph with a negative width extends to the left of its origin.
-    return {std::min(glyph.left, glyph.right), glyph.top, std::max(glyph.left, glyph.right), glyph.bottom};
+    box.left = std::min(glyph.left, glyph.right);
+    box.top = glyph.top;
+    box.right = std::max(glyph.left, glyph.right);
+    box.bottom = glyph.bottom;
+    box.drawn = {glyph.drawnLeft, glyph.drawnTop, glyph.drawnRight, glyph.drawnBottom};
+    return box;
 }
 
 // A word: a run of the page text plus the spaces it keeps from a run of spaces
@@ -235,6 +252,7 @@ private:
         }
         line.text = visualOrder(std::move(line.text));
         line.bounds = bounds.rect();
+        line.drawn = bounds.drawn.rect();
         m_lines.append(std::move(line));
         m_words.clear();
     }

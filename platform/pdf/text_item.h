@@ -7,7 +7,10 @@
 namespace pdf {
 
 // One glyph: its share of the page text and its box in points, y growing
-// downwards from the top of the page.
+// downwards from the top of the page. The box is the one the line rules measure
+// with: from the glyph's origin, as if upright, whatever the page's turn. Where it
+// is drawn is the drawn box: the same for upright text, elsewhere for text turned
+// or mirrored by its matrices (a label printer's driver draws labels upside down).
 struct GlyphBox {
     qsizetype textStart = 0;
     qsizetype textLength = 0;
@@ -15,6 +18,10 @@ struct GlyphBox {
     double top = 0;
     double right = 0;
     double bottom = 0;
+    double drawnLeft = 0;
+    double drawnTop = 0;
+    double drawnRight = 0;
+    double drawnBottom = 0;
 };
 
 // What one text-showing operator (Tj, ' or a whole TJ array) drew: a run of

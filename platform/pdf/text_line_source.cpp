@@ -12,7 +12,7 @@ const ZQFailureText outOfMemory{QT_TRANSLATE_NOOP("ZQFailure", "there was not en
 
 namespace {
 
-// A line's bounds, which count x in default user space and y down from the crop
+// A line's drawn box, which counts x in default user space and y down from the crop
 // box's height, as a box on the page as drawn: the crop box's corner at the
 // origin, turned clockwise by the page's /Rotate.
 QRectF onDrawnPage(const QRectF& bounds, const PDFRectangle& crop, int rotate)
@@ -46,7 +46,7 @@ FirstPage readFirstPage(const QByteArray& bytes)
             page.size.transpose();
         page.lineBoxes.reserve(page.lines.size());
         for (const TextLine& line : page.lines)
-            page.lineBoxes << onDrawnPage(line.bounds, *first.getCropBox(), rotate);
+            page.lineBoxes << onDrawnPage(line.drawn, *first.getCropBox(), rotate);
         return page;
     } catch (const std::bad_alloc&) {  // the document is gone by now, and with it most of what it took
         throw PdfError(outOfMemory);

@@ -15,7 +15,8 @@ namespace pdf {
 struct TextLine {
     QString text;
     int key = 0;    // integer part of the first glyph's top
-    QRectF bounds;  // union of the word boxes
+    QRectF bounds;  // union of the word boxes, as the line rules measure them (GlyphBox)
+    QRectF drawn;   // where its glyphs are drawn: bounds, unless the text is turned or mirrored
 };
 
 // Raised when the bytes cannot give text lines. The message is plain English for
@@ -44,7 +45,7 @@ QList<TextLine> readFirstPageLines(const QByteArray& bytes);
 struct FirstPage {
     QList<TextLine> lines;    // as readFirstPageLines gives them
     QSizeF size;              // the drawn page: its crop box turned by its /Rotate, in points
-    QList<QRectF> lineBoxes;  // lines.at(i).bounds on the drawn page: points from its top left
+    QList<QRectF> lineBoxes;  // lines.at(i).drawn on the drawn page: points from its top left
 };
 
 // readFirstPageLines with the page's geometry; the same failures.

@@ -167,7 +167,12 @@ void NoticeBar::present(Notice notice)
 int NoticeBar::keptHeight() const
 {
     m_label->ensurePolished();  // the style sheet's font
-    return shownLines * m_label->fontMetrics().lineSpacing() + 2 * kPaddingAbove;
+    // As high as the label draws its lines, clipped to its contents: the last line
+    // takes the font's whole height, not a line spacing, which is less where a
+    // font's lines overlap (a negative leading) and would cut its descenders.
+    const QString lines = QStringList(shownLines, QStringLiteral("Xg")).join(u'\n');
+    return m_label->fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 0), Qt::TextWordWrap, lines).height()
+        + 2 * kPaddingAbove;
 }
 
 void NoticeBar::showText()

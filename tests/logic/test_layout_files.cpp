@@ -9,6 +9,7 @@
 #include "layout_fields.h"
 #include "layout_file.h"
 #include "layout_nesting.h"
+#include "row_defaults.h"
 #include "text_extractor.h"
 
 #include <QDir>
@@ -427,6 +428,48 @@ private slots:
         const QString tooMuch = QStringLiteral(": a folder's layout files may hold 4 MB together, and this one "
                                                "would pass that");
         QCOMPARE(messagesOf(loaded.problems), (QStringList{u"b16.toml"_qs + tooMuch, u"b17.toml"_qs + tooMuch}));
+
+        // A file name, 32 named anchors of 16 and 12 fields of 16 anchors, a strip
+        // and a pattern: 729 regular expressions, as many as a layout may have, each
+        // of a few characters. Two such files leave room for 542; a file that spends
+        // 541 and is then refused for an unknown field leaves room for one: a file
+        // of two is left out, and so is every later file with a regular expression.
+        QTemporaryDir many;
+        const auto list = [](int count) -> QByteArray {
+            QByteArrayList items;
+            for (int i = 0; i < count; ++i)
+                items << "'p" + QByteArray::number(i) + '\'';
+            return '[' + items.join(", ") + ']';
+        };
+        const QByteArray named = [&]() -> QByteArray {
+            QByteArray text = "[match]\nfile_name = 'x'\n[anchors]\n";
+            for (int i = 0; i < 32; ++i)
+                text += "n" + QByteArray::number(i) + " = " + list(16) + '\n';
+            return text + "[fields]\n";
+        }();
+        QByteArray full = named;
+        for (const QString& field : Layouts::fieldNames())
+            full += field.toUtf8() + " = { anchor = " + list(16) + ", strip = 'x', pattern = 'x' }\n";
+        write(many.filePath(QStringLiteral("m0.toml")), full);
+        write(many.filePath(QStringLiteral("m1.toml")), full);
+        const QByteArray city = "City = { anchor = " + list(16) + ", strip = 'x', pattern = 'x' }\n";
+        const QByteArray street = "Street = { anchor = " + list(8) + ", strip = 'x', pattern = 'x' }\n";
+        write(many.filePath(QStringLiteral("m2.toml")), named + city + street + "Zz = 1\n");
+        write(many.filePath(QStringLiteral("m3.toml")), "[fields]\nCity = { line = 1, strip = 'y', pattern = 'x' }\n");
+        write(many.filePath(QStringLiteral("m4.toml")), "[fields]\nCity = 'x'\n");  // none: still read
+        write(many.filePath(QStringLiteral("m5.toml")), "[fields]\nCity = { line = 1, pattern = 'x' }\n");
+        loaded = Layouts::loadFolder(many.path());
+        QStringList names;
+        for (const Layouts::Layout& layout : loaded.layouts)
+            names << layout.fileName;
+        QCOMPARE(names, (QStringList{u"m0.toml"_qs, u"m1.toml"_qs, u"m4.toml"_qs}));
+        const QString tooMany = QStringLiteral(": a folder's layout files may hold 2000 regular expressions together, "
+                                               "and this one would pass that");
+        const QStringList problems = messagesOf(loaded.problems);
+        QCOMPARE(problems.size(), 3);
+        QVERIFY2(problems.first().startsWith(u"m2.toml:"_qs) && problems.first().contains(u"unknown field \"Zz\""),
+                 qPrintable(problems.first()));
+        QCOMPARE(problems.mid(1), (QStringList{u"m3.toml"_qs + tooMany, u"m5.toml"_qs + tooMany}));
     }
 
     // The third supplier's slips, printed by two real producers: with its layout
@@ -725,8 +768,11 @@ private slots:
     {
         QFETCH(QByteArray, pattern);
         QFETCH(QStringList, warnings);
-        QCOMPARE(read(QStringLiteral("t.toml"), "[fields]\nCity = { line = 1, pattern = " + pattern + " }\n").warnings,
-                 warnings);
+        QStringList told;
+        for (const ZQFailure& warning :
+             read(QStringLiteral("t.toml"), "[fields]\nCity = { line = 1, pattern = " + pattern + " }\n").warnings)
+            told << QString::fromUtf8(warning.what());
+        QCOMPARE(told, warnings);
     }
 
     // A line longer than any label's is not matched, by an anchor or a pattern: the
@@ -753,11 +799,22 @@ private slots:
     }
 
     // Trying the layouts on one page stops at its time budget, naming the layout
-    // being tried; a layout without patterns costs no budget.
+    // being tried, whether it spends it on a pattern or on searching the page for
+    // its keywords; a layout without patterns or keywords costs no budget.
+    void matchingStopsAtItsBudget_data()
+    {
+        QTest::addColumn<QByteArray>("match");
+        QTest::addColumn<QString>("taker");  // of the page, within the budget
+        QTest::newRow("a pattern") << QByteArray("file_name = '^(a|aa)+$'") << QStringLiteral("plain.toml");
+        QTest::newRow("keywords") << QByteArray("keywords = ['Afleveradres']") << QStringLiteral("slow.toml");
+        QTest::newRow("excluded keywords") << QByteArray("exclude = ['RETOUR']") << QStringLiteral("slow.toml");
+    }
     void matchingStopsAtItsBudget()
     {
+        QFETCH(QByteArray, match);
+        QFETCH(QString, taker);
         const Layouts::Layout slow = read(QStringLiteral("slow.toml"),
-                                          "priority = 1\n[match]\nfile_name = '^(a|aa)+$'\n[fields]\nCity = 'x'\n");
+                                          "priority = 1\n[match]\n" + match + "\n[fields]\nCity = 'x'\n");
         const Layouts::Layout plain = read(QStringLiteral("plain.toml"), "[fields]\nCity = 'x'\n");
         Layouts::use({plain});
         QVERIFY(Layouts::fromLayoutFiles(QStringLiteral("slip.pdf"), supplierLines, std::chrono::milliseconds(0)));
@@ -770,8 +827,24 @@ private slots:
                      QStringLiteral("slip.pdf: trying the layout files on this page took longer than 0 seconds; the "
                                     "layout slow.toml was being tried"));
         }
-        QCOMPARE(Layouts::fromLayoutFiles(QStringLiteral("slip.pdf"), supplierLines)->fields.layout,
-                 QStringLiteral("plain.toml"));
+        QCOMPARE(Layouts::fromLayoutFiles(QStringLiteral("slip.pdf"), supplierLines)->fields.layout, taker);
+    }
+
+    // A row typed for a file that gave none takes the fixed values of the layout
+    // that takes the file; finding it spends a budget as the check did, and once
+    // that is spent no layout is known (a page of many lines and a layout file of
+    // many keywords took a minute here, on the window's thread).
+    void typedRowsDefaultsWithinTheBudget()
+    {
+        Layouts::use({read(QStringLiteral("kw.toml"),
+                           "[match]\nkeywords = ['Afleveradres']\n[fields]\nCompanyName = 'Fernhout'\n")});
+        const Layouts::RowDefaults taken = Layouts::rowDefaults(QStringLiteral("slip.pdf"), supplierLines);
+        QCOMPARE(taken.layout, QStringLiteral("kw.toml"));
+        QCOMPARE(taken.valueOf(QStringLiteral("CompanyName"), QString()), QStringLiteral("Fernhout"));
+        const Layouts::RowDefaults spent = Layouts::rowDefaults(QStringLiteral("slip.pdf"), supplierLines,
+                                                                std::chrono::milliseconds(0));
+        QCOMPARE(spent.layout, QString());
+        QCOMPARE(spent.valueOf(QStringLiteral("CompanyName"), QString()), QString());
     }
 
     // --explain tells where each field of a layout came from; a field whose line is

@@ -198,6 +198,9 @@ private slots:
         QTest::newRow("QPdfWriter, standard label, a wide box")
             << "qpdfwriter_standard" << QSize(1600, 1000) << QSize(707, 1000);
         QTest::newRow("Chromium, letter paper") << "chromium" << QSize(800, 1100) << QSize(800, 1035);
+        // Drawn upside down by their matrices, as a label printer's driver does.
+        QTest::newRow("reportlab, turned") << "reportlab_turned" << QSize(800, 1100) << QSize(778, 1100);
+        QTest::newRow("cairo, turned") << "cairo_turned" << QSize(800, 1100) << QSize(777, 1100);
     }
     void producerLabel_drawsItsLines()
     {
@@ -211,13 +214,13 @@ private slots:
         const QImage image = pdf::toImage(page);
         QCOMPARE(image.size(), expected);
 
-        const QList<pdf::TextLine> lines = pdf::readFirstPageLines(bytes);
-        QVERIFY(lines.size() >= 5);
-        const QSizeF points = name == u"chromium" ? QSizeF(612, 792) : QSizeF(595.276, 841.89);
+        // Each line's box, as the preview marks it, holds that line's glyphs.
+        const pdf::FirstPage first = pdf::readFirstPage(bytes);
+        QVERIFY(first.lines.size() >= 5);
         QRect allLines;
-        for (const pdf::TextLine& line : lines) {
-            const QRect rect = inPixels(line.bounds, points, image.size());
-            QVERIFY2(darkPixels(image, rect).inside > 0, qPrintable(line.text));
+        for (qsizetype i = 0; i < first.lines.size(); ++i) {
+            const QRect rect = inPixels(first.lineBoxes.at(i), first.size, image.size());
+            QVERIFY2(darkPixels(image, rect).inside > 0, qPrintable(first.lines.at(i).text));
             allLines |= rect;
         }
         // Glyphs reach a little past the boxes the text reading gives them (accents, descenders).

@@ -171,6 +171,15 @@ private slots:
             << raised([] { Layouts::LayoutFile::read(QStringLiteral("x.toml"), "name = \"x\n"); })
             << QStringLiteral("x.toml:1:10: hier staat geen geldige TOML-tekst (de uitleg in het Engels staat op de"
                               " console)");
+        // A warning is no failure, but is told as one is: the file and place first.
+        QTest::newRow("a layout file's misspelt group") << []() -> Failure {
+            const QList<ZQFailure> warnings = Layouts::LayoutFile::read(
+                                                  QStringLiteral("x.toml"),
+                                                  "[fields]\nCity = { line = 1, pattern = '^(?<val>\\d+)' }\n")
+                                                  .warnings;
+            return warnings.isEmpty() ? nullptr : std::make_shared<ZQFailure>(warnings.first());
+        }() << QStringLiteral("x.toml:2:30: de reguliere expressie van \"pattern\" heeft de groep \"val\" maar geen met"
+                              " de naam \"value\", dus wordt alles genomen wat ze vindt");
         QTest::newRow("a layout file's pattern raising a limit")
             << raised([] {
                    Layouts::LayoutFile::read(QStringLiteral("x.toml"),

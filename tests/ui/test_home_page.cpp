@@ -853,6 +853,33 @@ private slots:
         QCOMPARE(m_app->fileTip(1).section(u'\n', -2, -2), QStringLiteral("Bedrijf: Quorvel"));
     }
 
+    // A layout file that works but likely not as meant (a pattern's group not named
+    // "value") is used and told in Dutch, in a notice that is not red, after the red
+    // one of a file left out; the console has the English.
+    void layoutFileWarningsOfTheUser()
+    {
+        const QString folder = m_app->home.path() + QStringLiteral("/.config/quorvel/layouts");
+        QVERIFY(QDir().mkpath(folder));
+        testsupport::writeFixture(folder + u"/groep.toml",
+                                  "[match]\nkeywords = ['GROEP']\n[fields]\nCity = { line = 1, pattern = "
+                                  "'^(?<val>\\w+)' }\n");
+        testsupport::writeFixture(folder + u"/kapot.toml", "[fields]\nCty = \"x\"\n");
+        QPointer<QWidget> oldFrame = m_app->root.child();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^kapot.toml:2:1: unknown field")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "groep.toml:4:30: warning: \"pattern\" has the group \"val\" but none named "
+                             "\"value\", so the whole match is taken");
+        ZQRestartWidget::restartApp(m_app->field());
+        QTRY_VERIFY(oldFrame.isNull());
+        QVERIFY(m_app->noticeBar()->currentText().startsWith(QStringLiteral("Een layout-bestand is niet bruikbaar")));
+        m_app->noticeBar()->hideCurrent();
+        QCOMPARE(m_app->noticeBar()->currentText(),
+                 QStringLiteral("Een layout-bestand wordt gebruikt, met een waarschuwing: groep.toml:4:30: de reguliere"
+                                " expressie van \"pattern\" heeft de groep \"val\" maar geen met de naam \"value\", dus"
+                                " wordt alles genomen wat ze vindt"));
+        QVERIFY(!shownOnRed(m_app->noticeText()));
+    }
+
     void clearDuringARunningCheck()
     {
         const QStringList paths = m_app->writeBatch(120);

@@ -1,4 +1,5 @@
 #include "notice_bar.h"
+#include "test_fonts.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -114,6 +115,35 @@ private slots:
         m_frame->resize(800, 500);
         QTRY_COMPARE(m_bar->geometry().bottom(), 499);
         QCOMPARE(m_bar->width(), 800);
+    }
+
+    // The room kept for a notice holds its two lines whole, descenders included,
+    // also in a font whose lines overlap (Nimbus Sans's leading is negative).
+    void keptHeightHoldsTwoLines_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const TestFonts::Face& face : TestFonts::faces())
+            QTest::newRow(face.family) << QString::fromLatin1(face.family);
+    }
+    void keptHeightHoldsTwoLines()
+    {
+        QFETCH(QString, family);
+        const QFont before = QApplication::font();
+        const QString failure = TestFonts::use(family);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QWidget frame;
+        frame.resize(600, 400);
+        auto* bar = new NoticeBar(&frame);
+        frame.show();
+        bar->showNotice(notice(QStringLiteral("gegevens ").repeated(40)));
+        auto* shown = bar->findChild<QLabel*>(QStringLiteral("noticeText"));
+        QCOMPARE(shown->text().count(u'\n'), NoticeBar::shownLines - 1);
+        // The label draws its text clipped to its contents, wrapped as here.
+        const QRect room = shown->contentsRect();
+        const int needed = shown->fontMetrics().boundingRect(room, Qt::TextWordWrap, shown->text()).height();
+        const int kept = room.height();
+        QApplication::setFont(before);
+        QVERIFY2(needed <= kept, qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(kept)));
     }
 
     void ofFindsTheBarOfTheEnclosingFrame()

@@ -290,6 +290,9 @@ private slots:
         if (!country.isEmpty())
             typeInto(QStringLiteral("CountryCode"), country);
         QCOMPARE(m_app->statuses().at(1), QStringLiteral("warning"));  // no first name or e-mail
+        // Typed in whole, the row still says where its company and product come from.
+        QTRY_VERIFY2(rowFindings().contains(u"bedrijf " + company + u", product " + row.section(u';', 12, 12)),
+                     qPrintable(rowFindings()));
         QCOMPARE(m_app->cell(1, QStringLiteral("ProductCode")), row.section(u';', 12, 12));
         QVERIFY(m_app->makeCsv());
         Layouts::use({});

@@ -192,7 +192,7 @@ void useLayouts(const std::optional<QString>& extraFolder)
     }
     for (const ZQFailure& problem : all.problems)
         Console::writeError(QString::fromUtf8(problem.what()) + u" (this layout file is left out)");
-    for (const QString& warning : all.warnings)
-        Console::writeError(warning);
+    for (const ZQFailure& warning : all.warnings)
+        Console::writeError(QString::fromUtf8(warning.what()));
     Layouts::use(all.layouts);
 }

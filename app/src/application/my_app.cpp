@@ -50,6 +50,16 @@ QPalette lightPalette()
     return palette;
 }
 
+// The first of what the layout files gave, in Dutch, and how many more there are;
+// a click hides it.
+void tellOfLayoutFiles(NoticeBar* bar, const QString& opening, const QList<ZQFailure>& told, NoticeKind kind)
+{
+    QString text = opening.arg(FailureText::forOperator(told.first()));
+    if (told.size() > 1)
+        text += u' ' + MyApp::tr("(and %n more)", nullptr, int(told.size() - 1));
+    bar->showNotice({text, NoticeBar::standardDisplayTime, kind, [bar] { bar->hideCurrent(); }});
+}
+
 }  // namespace
 
 MyApp::MyApp(QWidget* parent) : QWidget(parent)
@@ -100,21 +110,22 @@ MyApp::MyApp(QWidget* parent) : QWidget(parent)
 
 // The user's layout files are read anew at every start and restart, so that a file
 // added or mended is taken by "Clear de app!". Those left out are named once per
-// build, in a red notice, and on the console in English.
+// build, in a red notice, and on the console in English; so are the warnings of
+// those used (e.g. a pattern's group misspelt), in a notice that is not red: the
+// file works, but likely not as its writer meant.
 void MyApp::useLayoutFiles()
 {
     const Layouts::Loaded loaded = Layouts::loadFolder(Layouts::userFolder());
     Layouts::use(loaded.layouts);
-    if (loaded.problems.isEmpty())
-        return;
     for (const ZQFailure& problem : loaded.problems)
         qWarning().noquote() << QString::fromUtf8(problem.what()) + u" (this layout file is left out)";
-    QString text
-        = tr("A layout file cannot be used and is left out: %1").arg(FailureText::forOperator(loaded.problems.first()));
-    if (loaded.problems.size() > 1)
-        text += u' ' + tr("(and %n more)", nullptr, int(loaded.problems.size() - 1));
-    NoticeBar* bar = m_noticeBar;
-    bar->showNotice({text, NoticeBar::standardDisplayTime, NoticeKind::Error, [bar] { bar->hideCurrent(); }});
+    for (const ZQFailure& warning : loaded.warnings)
+        qWarning().noquote() << QString::fromUtf8(warning.what());
+    if (!loaded.problems.isEmpty())
+        tellOfLayoutFiles(m_noticeBar, tr("A layout file cannot be used and is left out: %1"), loaded.problems,
+                          NoticeKind::Error);
+    if (!loaded.warnings.isEmpty())
+        tellOfLayoutFiles(m_noticeBar, tr("A layout file is used, with a warning: %1"), loaded.warnings, NoticeKind::Info);
 }
 
 bool MyApp::eventFilter(QObject* watched, QEvent* event)

@@ -126,14 +126,10 @@ QString ReviewPanel::describe(int row) const
             if (batch.value(row, field).trimmed().isEmpty())
                 missing << LabelWarnings::fieldLabel(field);
         }
-        const Layouts::RowDefaults& defaults = batch.defaults(row);
-        QString text = FailureText::forOperator(*batch.check(row)->failure) + u'\n'
+        const QString text = FailureText::forOperator(*batch.check(row)->failure) + u'\n'
             + (missing.isEmpty() ? QString()
                                  : tr("Type what is missing (%1), or leave the file out.").arg(missing.join(u", ")) + u' ')
-            + tr("From the layout %1: company %2").arg(defaults.layout, batch.value(row, QStringLiteral("CompanyName")));
-        const QString product = batch.value(row, QStringLiteral("ProductCode"));
-        if (!product.isEmpty() && !batch.isEdited(row, QStringLiteral("ProductCode")))
-            text += u", " + tr("product %1 for %2").arg(product, batch.value(row, QStringLiteral("CountryCode")));
+            + fromLayout(row);
         QStringList typedFindings;
         for (const Finding& finding : model->findings(row))
             typedFindings << u"\u2022 " + LabelWarnings::withSuggestion(finding);
@@ -142,11 +138,28 @@ QString ReviewPanel::describe(int row) const
     case ReviewBatch::RowState::Ok:
     case ReviewBatch::RowState::Warning: break;
     }
+    // A file typed in whole still says where its company and product came from:
+    // no PDF shows them.
+    QStringList lines;
+    if (const std::optional<FileCheck>& check = batch.check(row); check && check->failure)
+        lines << fromLayout(row);
     const QList<Finding> findings = model->findings(row);
     if (findings.isEmpty())
-        return tr("%1: no remarks.").arg(name);
-    QStringList lines;
+        lines << tr("%1: no remarks.").arg(name);
     for (const Finding& finding : findings)
         lines << u"\u2022 " + LabelWarnings::withSuggestion(finding);
     return lines.join(u'\n');
+}
+
+// What the layout gives a file typed in by hand: its company, and the product of
+// the country unless the operator typed one.
+QString ReviewPanel::fromLayout(int row) const
+{
+    const ReviewBatch& batch = m_table->reviewModel()->batch();
+    QString text = tr("From the layout %1: company %2")
+                       .arg(batch.defaults(row).layout, batch.value(row, QStringLiteral("CompanyName")));
+    const QString product = batch.value(row, QStringLiteral("ProductCode"));
+    if (!product.isEmpty() && !batch.isEdited(row, QStringLiteral("ProductCode")))
+        text += u", " + tr("product %1 for %2").arg(product, batch.value(row, QStringLiteral("CountryCode")));
+    return text;
 }

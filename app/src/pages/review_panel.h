@@ -33,6 +33,7 @@ signals:
 
 private:
     QString describe(int row) const;
+    QString fromLayout(int row) const;
 
     ReviewTable* m_table;
     QScrollArea* m_textArea;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "errors/zq_failure.h"
 #include "layout_pattern.h"
 
 #include <QHash>
@@ -79,7 +80,9 @@ struct Layout {
     QMap<QString, Anchor> anchors;  // the named anchors of [anchors]
     QList<FieldRule> fields;
     std::optional<CountryRule> country;
-    QStringList warnings;  // "name.toml:3:20: ...": usable, but likely not what was meant
+    // About "name.toml:3:20", e.g. "name.toml:3:20: warning: ...": usable, but likely
+    // not what was meant.
+    QList<ZQFailure> warnings;
 };
 
 }  // namespace Layouts

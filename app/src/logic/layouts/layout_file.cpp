@@ -33,7 +33,7 @@ QString quoted(std::string_view text)
 
 class Reader {
 public:
-    explicit Reader(QString fileName) : m_fileName(std::move(fileName)) {}
+    Reader(QString fileName, int* patternRoom) : m_fileName(std::move(fileName)), m_patternRoom(patternRoom) {}
 
     Layout read(const QByteArray& text) const
     {
@@ -87,15 +87,6 @@ public:
     }
 
 private:
-    QString position(int line, int column) const
-    {
-        return m_fileName + u':' + QString::number(line) + u':' + QString::number(column) + u": ";
-    }
-    QString position(const toml::source_region& where) const
-    {
-        return position(int(where.begin.line), int(where.begin.column));
-    }
-
     [[noreturn]] void fail(int line, int column, ZQFailureText reason, QStringList arguments = {}) const
     {
         throw LayoutFileError(m_fileName, line, column, ZQFailure(reason, std::move(arguments)));
@@ -167,6 +158,8 @@ private:
 
     Pattern pattern(const toml::node& node, std::string_view what) const
     {
+        if (m_patternRoom && (*m_patternRoom)-- <= 0)
+            throw LayoutFile::TooManyPatterns{};
         try {
             return Pattern::compile(string(node, what), quoted(what));
         } catch (const LayoutFileError&) {
@@ -383,8 +376,12 @@ private:
         named.removeAll(QString());
         if (named.isEmpty() || named.contains(u"value"))
             return;
-        m_warnings << position(node.source()) + u"warning: \"pattern\" has the group \"" + named.first()
-                + u"\" but none named \"value\", so the whole match is taken";
+        m_warnings << LayoutFileError(
+            m_fileName, int(node.source().begin.line), int(node.source().begin.column),
+            ZQFailure({QT_TRANSLATE_NOOP("ZQFailure",
+                                         "warning: \"pattern\" has the group %1 but none named \"value\", so the "
+                                         "whole match is taken")},
+                      {u'"' + named.first() + u'"'}));
     }
 
     bool readSplit(const toml::node& node, const QString& field) const
@@ -486,7 +483,8 @@ private:
     }
 
     QString m_fileName;
-    mutable QStringList m_warnings;
+    int* m_patternRoom;
+    mutable QList<ZQFailure> m_warnings;
 };
 
 }  // namespace
@@ -496,9 +494,9 @@ LayoutFileError::LayoutFileError(const QString& fileName, int line, int column, 
 {
 }
 
-Layout LayoutFile::read(const QString& fileName, const QByteArray& text)
+Layout LayoutFile::read(const QString& fileName, const QByteArray& text, int* patternRoom)
 {
-    return Reader(fileName).read(text);
+    return Reader(fileName, patternRoom).read(text);
 }
 
 }  // namespace Layouts

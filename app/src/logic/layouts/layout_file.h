@@ -28,8 +28,12 @@ inline constexpr qsizetype maxSize = 256 * 1024;
 // kind, a regular expression that does not compile or would loosen the bounds of
 // matching (layout_pattern.h), a field that says neither where it is nor a fixed
 // value, tables nested deeper than LayoutNesting::maxDepth, or a file larger than
-// maxSize.
-Layout read(const QString& fileName, const QByteArray& text);
+// maxSize. Each regular expression compiled, for a file taken or not, takes one
+// from *patternRoom (when given): compiling costs time and memory. Throws
+// TooManyPatterns, before compiling it, at one more than it holds.
+Layout read(const QString& fileName, const QByteArray& text, int* patternRoom = nullptr);
+
+struct TooManyPatterns {};
 
 }  // namespace LayoutFile
 

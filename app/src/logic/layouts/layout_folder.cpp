@@ -130,12 +130,21 @@ public:
         }
         text.truncate(done);
         m_total += done;
+        Layout layout;
         try {
-            loaded.layouts << LayoutFile::read(name, text);
-            loaded.warnings << loaded.layouts.last().warnings;
+            layout = LayoutFile::read(name, text, &m_patternRoom);
         } catch (const LayoutFileError& error) {
             loaded.problems << error;
+            return;
+        } catch (const LayoutFile::TooManyPatterns&) {
+            return leaveOut(loaded, name,
+                            ZQFailure({QT_TRANSLATE_NOOP("ZQFailure",
+                                                         "a folder's layout files may hold %1 regular expressions "
+                                                         "together, and this one would pass that")},
+                                      {QString::number(LayoutFolder::maxPatterns)}));
         }
+        loaded.warnings << layout.warnings;
+        loaded.layouts << std::move(layout);
     }
 
 private:
@@ -147,6 +156,7 @@ private:
     QString m_folder;
     int m_files = 0;
     qint64 m_total = 0;
+    int m_patternRoom = LayoutFolder::maxPatterns;  // spent by every file, taken or not
 };
 
 }  // namespace

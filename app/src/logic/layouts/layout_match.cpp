@@ -172,12 +172,16 @@ std::optional<QString> LayoutMatch::refusal(const Layout& layout, const QString&
         return QStringLiteral("the page has %1 lines, not %2").arg(lines.size()).arg(*layout.exactLines);
     if (layout.atLeastLines && lines.size() < *layout.atLeastLines)
         return QStringLiteral("the page has %1 lines, fewer than %2").arg(lines.size()).arg(*layout.atLeastLines);
+    // Keywords cost no pattern, but a file may list tens of thousands and a page have
+    // thousands of lines: they spend the page's budget too.
     const Qt::CaseSensitivity cs = layout.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (const QString& keyword : layout.keywords) {
+        MatchBudget::check();
         if (!std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.contains(keyword, cs); }))
             return u"keyword " + quoted(keyword) + u" not found";
     }
     for (const QString& keyword : layout.excluded) {
+        MatchBudget::check();
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines.at(i).contains(keyword, cs))
                 return u"excluded keyword " + quoted(keyword) + u" found on line " + QString::number(i + 1);

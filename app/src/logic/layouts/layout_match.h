@@ -41,7 +41,8 @@ namespace LayoutMatch {
 inline constexpr qsizetype anchorLines = 200;
 
 // Why the layout does not take the file, in plain words, e.g. `keyword "Mobiel:"
-// not found`; nothing when it takes it. fileName has no folders.
+// not found`; nothing when it takes it. fileName has no folders. Throws
+// MatchBudget::Spent as its patterns and keyword searches spend the page's budget.
 std::optional<QString> refusal(const Layout& layout, const QString& fileName, const QStringList& lines);
 
 // The fields the layout gives for the lines, the layout's file name in

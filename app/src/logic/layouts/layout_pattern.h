@@ -42,14 +42,15 @@ private:
     QRegularExpression m_expression;
 };
 
-// The time the matches of all layouts tried on one page may take together, from
-// its making to its end, on this thread. Without one, matches are bounded only each
-// by itself.
+// The time the matches (and keyword searches) of all layouts tried on one page
+// may take together, from its making to its end, on this thread. Without one,
+// matches are bounded only each by itself.
 class MatchBudget {
 public:
     static constexpr std::chrono::milliseconds perPage{2000};
 
-    // Thrown by a match once the budget is spent.
+    // Thrown by a match, or by the search for a layout's keywords, once the budget
+    // is spent.
     class Spent : public ZQFailure {
     public:
         explicit Spent(std::chrono::milliseconds budget);

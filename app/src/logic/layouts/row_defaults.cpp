@@ -13,11 +13,16 @@ QString RowDefaults::valueOf(const QString& field, const QString& countryCode) c
     return field == u"ProductCode" ? productCodes.value(countryCode) : QString();
 }
 
-RowDefaults rowDefaults(const QString& fileName, const QStringList& lines)
+RowDefaults rowDefaults(const QString& fileName, const QStringList& lines, std::chrono::milliseconds budget)
 {
+    const MatchBudget page(budget);
     for (const Layout& layout : inUse()) {
-        if (LayoutMatch::refusal(layout, fileName, lines))
-            continue;
+        try {
+            if (LayoutMatch::refusal(layout, fileName, lines))
+                continue;
+        } catch (const MatchBudget::Spent&) {
+            return {};
+        }
         RowDefaults defaults{layout.fileName, {}, {}};
         for (const FieldRule& rule : layout.fields) {
             if (rule.value)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "layout_pattern.h"
+
 #include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <chrono>
 
 // What the layout a file falls under gives a row that the operator types by hand
 // because the file gave none: the values the layout fixes whatever the page says
@@ -22,7 +26,10 @@ struct RowDefaults {
 
 // The first layout file in use that takes the file as far as its name and lines
 // tell (LayoutMatch::refusal; a file that could not be read has no lines), else
-// the built-in layout its name chooses.
-RowDefaults rowDefaults(const QString& fileName, const QStringList& lines);
+// the built-in layout its name chooses. Trying the layouts spends a budget as the
+// file's check did (its failure may have been that budget running out): once it
+// is spent no layout is known, and the defaults are empty.
+RowDefaults rowDefaults(const QString& fileName, const QStringList& lines,
+                        std::chrono::milliseconds budget = MatchBudget::perPage);
 
 }  // namespace Layouts
