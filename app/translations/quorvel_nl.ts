@@ -723,6 +723,14 @@ Vervangen door de nieuwe layout?</translation>
         <translation>de eerste pagina van deze PDF heeft geen oppervlak om te tonen: vraag de afzender om een nieuw bestand.</translation>
     </message>
     <message>
+        <source>the first page of this PDF has more than 10,000 annotations, more than can be read.</source>
+        <translation>de eerste pagina van deze PDF heeft meer dan 10.000 aantekeningen, meer dan gelezen kan worden: vraag de afzender om een nieuw bestand.</translation>
+    </message>
+    <message>
+        <source>the first page of this PDF is damaged and cannot be read.</source>
+        <translation>de eerste pagina van deze PDF is beschadigd en kan niet worden gelezen: vraag de afzender om een nieuw bestand.</translation>
+    </message>
+    <message>
         <source>this file cannot be written: its name is a symbolic link that leads to no file</source>
         <translation>dit bestand kan niet worden opgeslagen: de naam is een snelkoppeling (symbolische link) die nergens heen leidt. Verwijder die, of geef een andere referentie.</translation>
     </message>

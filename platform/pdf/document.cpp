@@ -70,10 +70,32 @@ Document::~Document() = default;
 
 Page* Document::firstPage()
 {
-    Page* page = m_doc->getNumPages() > 0 ? m_doc->getPage(1) : nullptr;
-    if (!page)
+    if (m_doc->getNumPages() <= 0)
         throw PdfError({QT_TRANSLATE_NOOP("ZQFailure", "this PDF has no pages.")});
+    Page* page = m_doc->getPage(1);
+    if (!page && annotationsOfFirstPage() > maxPopplerAnnotations)
+        throw PdfError({QT_TRANSLATE_NOOP("ZQFailure",
+                                          "the first page of this PDF has more than 10,000 annotations, "
+                                          "more than can be read.")});
+    if (!page)
+        throw PdfError({QT_TRANSLATE_NOOP("ZQFailure", "the first page of this PDF is damaged and cannot be read.")});
     return page;
+}
+
+qsizetype Document::annotationsOfFirstPage()
+{
+    // The first leaf down the first kids, as poppler's page tree numbers pages;
+    // the checks before opening bound how many nodes there are.
+    Object node = xref()->getCatalog().dictLookup("Pages");
+    for (qsizetype nodes = 0; node.isDict() && nodes < 1024; ++nodes) {
+        Object kids = node.dictLookup("Kids");
+        if (!kids.isArray() || kids.arrayGetLength() == 0) {
+            const Object annotations = node.dictLookup("Annots");
+            return annotations.isArray() ? annotations.arrayGetLength() : 0;
+        }
+        node = kids.arrayGet(0);
+    }
+    return 0;
 }
 
 XRef* Document::xref()

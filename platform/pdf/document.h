@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -24,7 +25,9 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    // The page with index 0 of the page tree. Throws PdfError when there is none.
+    // The page with index 0 of the page tree. Throws PdfError when there is none,
+    // or when poppler cannot make it: it refuses a page of more than
+    // maxPopplerAnnotations annotations.
     Page* firstPage();
     XRef* xref();
     // The bytes poppler reads: from the "%PDF-" header on.
@@ -36,7 +39,11 @@ public:
     // was rebuilt, which may place objects elsewhere.
     FontKeyMemo& fontKeyMemo();
 
+    static constexpr qsizetype maxPopplerAnnotations = 10000;
+
 private:
+    qsizetype annotationsOfFirstPage();
+
     QByteArray m_bytes;
     bool m_rebuilt = false;
     std::unique_ptr<PDFDoc> m_doc;

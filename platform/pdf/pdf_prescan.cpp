@@ -8,6 +8,7 @@
 #include <poppler/Stream.h>
 #include <poppler/XRef.h>
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -37,14 +38,37 @@ constexpr qsizetype maxAllObjectStreamBytes = 32 * 1024 * 1024;
 // to some megabytes.
 constexpr qint64 maxPlainObjectsCost = 96 * 1024 * 1024;
 
-// The text poppler parses again for streams' parameters (see PlainObjects):
-// a /Length written as an integer object costs a few bytes a stream, and even
-// ten thousand streams stay far below. One object of megabytes of white space
-// named by thousands of streams would cost minutes.
-constexpr qint64 maxStreamParameterCost = 64 * 1024 * 1024;
+// The text poppler parses again for objects it fetches again and again (see
+// RepeatedFetches): a /Length written as an integer object costs a few bytes a
+// stream, and even ten thousand streams stay far below. One object of
+// megabytes of white space named by thousands of streams would cost minutes,
+// and so would thousands of /Length in object streams that poppler's cache of
+// five parsed streams cannot hold at once.
+constexpr qint64 maxRepeatedFetchCost = 64 * 1024 * 1024;
+constexpr int cachedObjectStreams = 5;
 
 // Per object of the stream: poppler's table of objects and offsets.
 constexpr qint64 objectEntryCost = 32;
+
+// The object number of "N G obj" whose "obj" starts at `at`.
+std::optional<qint64> numberBefore(const QByteArray& bytes, qsizetype at)
+{
+    const auto wordBefore = [&bytes](qsizetype& pos) {
+        while (pos > 0 && PdfChars::isWhite(bytes.at(pos - 1)))
+            --pos;
+        const qsizetype end = pos;
+        while (pos > 0 && PdfChars::isDigit(bytes.at(pos - 1)) && end - pos <= 10)
+            --pos;
+        return QByteArrayView(bytes).sliced(pos, end - pos);
+    };
+    qsizetype pos = at;
+    if (wordBefore(pos).isEmpty())
+        return std::nullopt;
+    const QByteArrayView number = wordBefore(pos);
+    if (number.isEmpty() || number.size() > 10 || (pos > 0 && PdfChars::isRegular(bytes.at(pos - 1))))
+        return std::nullopt;
+    return number.toLongLong();
+}
 
 // Checks the objects poppler may parse where the plain scan read no keyword:
 // inside stream data, a string or a comment. poppler parses an object after
@@ -53,8 +77,9 @@ constexpr qint64 objectEntryCost = 32;
 // a line; each such keyword the plain scan did not read is estimated to the
 // end of its object. All share the plain objects' budget, and the bytes walked
 // for them together may not pass the file's size, so that objects nested in
-// one region cost at most one more pass.
-void checkHiddenObjects(const QByteArray& bytes, const PlainObjects& plain)
+// one region cost at most one more pass. The text of each hidden object is
+// added to `fetches`.
+void checkHiddenObjects(const QByteArray& bytes, const PlainObjects& plain, RepeatedFetches& fetches)
 {
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
@@ -76,7 +101,10 @@ void checkHiddenObjects(const QByteArray& bytes, const PlainObjects& plain)
                 continue;  // another word, part of a longer token, or read already
             Syntax object(data, size, end);
             cost += objectCost(object);
+            skipLookahead(object);
             walked += object.pos() - end;
+            if (const std::optional<qint64> number = keyword == "obj" ? numberBefore(bytes, at) : std::nullopt)
+                fetches.addText(*number, object.pos() - end);
             if (cost > maxPlainObjectsCost || walked > size)
                 failTooCostly();
         }
@@ -110,6 +138,17 @@ public:
         m_checked.clear();  // numbers of one cross-reference; offsets stay checked
     }
 
+    // What fetching object `num` costs beyond its text in the file: when it
+    // lies in an object stream and the cross-reference names more of them than
+    // poppler keeps parsed, each fetch may parse its stream again.
+    qint64 fetchCost(XRef& xref, qint64 num) const
+    {
+        if (m_decodedSizes.size() <= cachedObjectStreams || num < 0 || num >= xref.getNumObjects())
+            return 0;
+        const XRefEntry* entry = xref.getEntry(int(num), false);
+        return entry->type == xrefEntryCompressed ? m_decodedSizes.value(entry->offset) : 0;
+    }
+
 private:
     void check(XRef& xref, int streamNum)
     {
@@ -136,16 +175,21 @@ private:
         const qint64 entriesCost = count.isInt() ? qint64(std::max(count.getInt(), 0)) * objectEntryCost : 0;
         // poppler reads an object stream as it is while it looks up /Encrypt
         // and whenever the cross-reference was rebuilt; decrypted otherwise.
-        checkDecoded(objectAt(m_base, entry->offset, &xref), entriesCost);
+        qsizetype& decodedSize = m_decodedSizes[streamNum];
+        checkDecoded(objectAt(m_base, entry->offset, &xref), entriesCost, decodedSize);
         if (m_key)
             checkDecoded(objectAt(m_base, entry->offset, &xref,
                                   {m_key->bytes.data(), m_key->algorithm, m_key->length, streamNum}),
-                         entriesCost);
+                         entriesCost, decodedSize);
     }
 
-    void checkDecoded(Object stream, qint64 entriesCost)
+    void checkDecoded(Object stream, qint64 entriesCost, qsizetype& decodedSize)
     {
-        if (stream.isStream() && entriesCost + parseCost(decode(stream.getStream()), m_census) > maxObjectStreamCost)
+        if (!stream.isStream())
+            return;
+        const QByteArray decoded = decode(stream.getStream());
+        decodedSize = std::max(decodedSize, decoded.size());
+        if (entriesCost + parseCost(decoded, m_census) > maxObjectStreamCost)
             failTooCostly();
     }
 
@@ -172,6 +216,7 @@ private:
     const std::optional<FileKey>& m_key;
     QSet<int> m_checked;
     QSet<Goffset> m_checkedOffsets;
+    QHash<Goffset, qsizetype> m_decodedSizes;  // by the object stream's number
     qsizetype m_decodedTotal = 0;
 };
 
@@ -211,18 +256,22 @@ void prescanDocument(const QByteArray& bytes)
 {
     NameCensus census;
     scanRawNames(bytes, census);
-    const PlainObjects plain = scanPlainObjects(bytes, maxPlainObjectsCost);
-    if (plain.streamParameterCost > maxStreamParameterCost)
-        failTooCostly();
-    checkHiddenObjects(bytes, plain);
+    PlainObjects plain = scanPlainObjects(bytes, maxPlainObjectsCost);
+    RepeatedFetches& fetches = plain.fetches;
+    checkHiddenObjects(bytes, plain, fetches);
     const Goffset start = startXrefOffset(bytes);
-    if (readsOneTable(bytes, start, census))
+    if (readsOneTable(bytes, start, census)) {
+        if (fetches.cost([](qint64) { return 0; }) > maxRepeatedFetchCost)
+            failTooCostly();
         return;
+    }
     std::unique_ptr<BaseStream> base(new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull)));
     XRef xref(base.get(), start);
     const std::optional<FileKey> key = emptyPasswordKey(bytes, base.get(), xref);
     ObjectStreamScan scan(base.get(), census, key);
     scan.checkAll(xref);
+    if (fetches.cost([&](qint64 num) { return scan.fetchCost(xref, num); }) > maxRepeatedFetchCost)
+        failTooCostly();
     // poppler rebuilds the cross-reference when the catalog cannot be read; the
     // rebuilt one takes its object streams from the streams named /XRef.
     if (census.sawXRef) {

@@ -92,10 +92,13 @@ void takeName(QByteArrayView name, const Syntax& syntax, NameCensus& census)
 // What a token is to the structure around it.
 enum class Kind { Open, Close, DictEnd, Name, Other };
 
+// The names the scans look for after them, however they are written.
+enum class Key { None, Length, Contents };
+
 struct Token {
     Kind kind = Kind::Other;
     QByteArrayView word;  // a keyword or number
-    bool length = false;  // the name /Length, however it is written
+    Key key = Key::None;  // a name
 };
 
 // Reads the token at the cursor (space skipped) and adds its cost. Inlined in
@@ -132,7 +135,11 @@ Q_ALWAYS_INLINE Token readToken(Syntax& syntax, NameCensus& census, qint64& cost
         const QByteArrayView name = syntax.readName(decoded);
         takeName(name, syntax, census);
         cost += slotCost + nameCost + name.size();
-        return {Kind::Name, {}, isName(name, "Length")};
+        return {Kind::Name,
+                {},
+                isName(name, "Length")         ? Key::Length
+                    : isName(name, "Contents") ? Key::Contents
+                                               : Key::None};
     }
     default: {
         cost += slotCost;
@@ -164,12 +171,21 @@ std::optional<qint64> objectNumber(QByteArrayView word)
     return word.size() <= 10 ? std::optional<qint64>(word.toLongLong()) : std::nullopt;
 }
 
-// The text of each plainly written object, and the references in streams'
-// dictionaries, which poppler may follow each time it fetches the stream:
-// /Length, /Filter and /DecodeParms, and what they hold, are fetched again with
-// it. Kept as lists and joined at the end.
+// The text of each plainly written object, and the fetches it makes (see
+// RepeatedFetches): the references in a stream's dictionary, kept until the
+// object proves a stream, and those in a /Contents array.
 class StreamParameters {
 public:
+    explicit StreamParameters(RepeatedFetches& fetches) : m_fetches(fetches) {}
+
+    // Every token's start: poppler's parser lexes from the end of an object's
+    // value up to the next token.
+    void tokenAt(qsizetype at)
+    {
+        if (m_closed)
+            m_fetches.addText(m_closed->first, m_closed->second + at - m_closedAt);
+        m_closed.reset();
+    }
     void beginObject(qint64 number, qsizetype at)
     {
         m_open = number;
@@ -185,46 +201,35 @@ public:
         const qsizetype data = endstream - from;
         if (m_directLength && *m_directLength >= data - 4 && *m_directLength <= data)
             m_data += data;
-        m_references.insert(m_references.end(), m_pending.begin(), m_pending.end());
+        for (const qint64 number : m_pending)
+            m_fetches.fetch(number);
         m_pending.clear();
     }
     void directLength(qint64 length) { m_directLength = length; }
     void endObject(qsizetype at)
     {
-        if (m_open)
-            m_extents.push_back({*m_open, at - m_start - m_data});
+        if (m_open) {
+            m_closed = {*m_open, at - m_start - m_data};
+            m_closedAt = at;
+        }
         m_open.reset();
         m_pending.clear();
     }
-    void referTo(qint64 number)
+    void referTo(qint64 number, bool inContents)
     {
-        if (m_open)
+        if (inContents)
+            m_fetches.fetch(number);
+        else if (m_open)
             m_pending.push_back(number);
-    }
-    // Every reference times the text of the object it names (the longest of
-    // that number's).
-    qint64 cost()
-    {
-        if (m_references.empty())
-            return 0;
-        std::sort(m_extents.begin(), m_extents.end());
-        qint64 total = 0;
-        for (const qint64 number : m_references) {
-            const auto next = std::lower_bound(m_extents.cbegin(), m_extents.cend(),
-                                               std::pair(number + 1, std::numeric_limits<qint64>::min()));
-            if (next != m_extents.cbegin() && std::prev(next)->first == number)
-                total += std::prev(next)->second;
-        }
-        return total;
     }
 
 private:
-    // The scan's cost cap bounds how many there are.
-    std::vector<std::pair<qint64, qint64>> m_extents;  // object number, text bytes
-    std::vector<qint64> m_references;
+    RepeatedFetches& m_fetches;
     std::vector<qint64> m_pending;  // in the open object, until it proves a stream
     std::optional<qint64> m_open;
     std::optional<qint64> m_directLength;
+    std::optional<std::pair<qint64, qint64>> m_closed;  // the object ended last, until the next token
+    qsizetype m_closedAt = 0;
     qsizetype m_start = 0;
     qsizetype m_data = 0;
 };
@@ -265,11 +270,17 @@ PlainObjects scanPlainObjects(const QByteArray& bytes, qint64 maxCost)
     Syntax syntax(bytes.constData(), bytes.size());
     PlainObjects plain;
     NameCensus namesCountedAlready;
-    StreamParameters parameters;
-    Token before[3];  // the three tokens before this one, the nearest last
+    StreamParameters parameters(plain.fetches);
+    Token before[3];        // the three tokens before this one, the nearest last
+    int contentsDepth = 0;  // inside a /Contents array, the arrays open
     for (syntax.skipSpace(); !syntax.atEnd(); syntax.skipSpace()) {
         const qsizetype at = syntax.pos();
+        parameters.tokenAt(at);
         const Token token = readToken(syntax, namesCountedAlready, plain.cost);
+        if (bytes.at(at) == '[')
+            contentsDepth += contentsDepth > 0 || before[2].key == Key::Contents;
+        else if (token.kind == Kind::Close && contentsDepth > 0)
+            --contentsDepth;
         // Keywords by their first letter: numbers, most words of a file, pass at once.
         switch (token.kind == Kind::Other && !token.word.isEmpty() ? token.word.front() : '\0') {
         case 'o':
@@ -293,13 +304,13 @@ PlainObjects scanPlainObjects(const QByteArray& bytes, qint64 maxCost)
                 if (const std::optional<qint64> number = objectNumber(before[1].word)) {
                     if (plain.cost > maxCost)
                         failTooCostly();
-                    parameters.referTo(*number);
+                    parameters.referTo(*number, contentsDepth > 0);
                 }
             }
             break;
         default:
             // "/Length 42" and no generation and R after it.
-            if (before[1].length && isIntegerWord(before[2].word) && !isIntegerWord(token.word))
+            if (before[1].key == Key::Length && isIntegerWord(before[2].word) && !isIntegerWord(token.word))
                 parameters.directLength(before[2].word.size() <= 12 ? before[2].word.toLongLong() : -1);
             break;
         }
@@ -315,8 +326,28 @@ PlainObjects scanPlainObjects(const QByteArray& bytes, qint64 maxCost)
     if (plain.cost > maxCost)
         failTooCostly();
     parameters.endObject(syntax.pos());
-    plain.streamParameterCost = parameters.cost();
+    parameters.tokenAt(syntax.pos());
     return plain;
+}
+
+qint64 RepeatedFetches::cost(const std::function<qint64(qint64)>& elsewhere)
+{
+    std::sort(m_texts.begin(), m_texts.end());
+    qint64 total = 0;
+    for (const qint64 number : m_references) {
+        const auto next = std::lower_bound(m_texts.cbegin(), m_texts.cend(),
+                                           std::pair(number + 1, std::numeric_limits<qint64>::min()));
+        const qint64 here = next != m_texts.cbegin() && std::prev(next)->first == number ? std::prev(next)->second : 0;
+        total += std::max(here, elsewhere(number));
+    }
+    return total;
+}
+
+void skipLookahead(Syntax& syntax)
+{
+    syntax.skipSpace();
+    syntax.readRegular();
+    syntax.skipSpace();
 }
 
 qint64 objectCost(Syntax& syntax)

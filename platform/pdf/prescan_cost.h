@@ -6,6 +6,10 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace pdf {
 
 // What the names of a file tell before it is parsed. Counting a name may throw
@@ -27,6 +31,26 @@ void scanRawNames(const QByteArray& bytes, NameCensus& census);
 // of an object stream), estimated token by token on the generous side.
 qint64 parseCost(QByteArrayView text, NameCensus& census);
 
+// The objects poppler parses again each time it fetches another: what a
+// stream's dictionary names (/Length, /Filter, /DecodeParms and what they hold)
+// with every fetch of the stream, and each part of a /Contents array each time
+// the array names it. Each fetch parses the object's text and lexes on over the
+// white space after it, to the next token.
+class RepeatedFetches {
+public:
+    void fetch(qint64 number) { m_references.push_back(number); }
+    void addText(qint64 number, qint64 bytes) { m_texts.push_back({number, bytes}); }
+
+    // Every fetch times the text of the object it names (the longest of that
+    // number's text here), or `elsewhere(number)` when that is more: what an
+    // object in an object stream costs to fetch.
+    qint64 cost(const std::function<qint64(qint64)>& elsewhere);
+
+private:
+    std::vector<qint64> m_references;                // the cost caps of the scans bound how many
+    std::vector<std::pair<qint64, qint64>> m_texts;  // object number, bytes parsed
+};
+
 // The objects written plainly in a file: their estimated cost, stream data
 // stepped over, and the offsets where the scan read the keywords after which
 // poppler parses an object, "obj" and "trailer". Throws PdfError with
@@ -34,17 +58,19 @@ qint64 parseCost(QByteArrayView text, NameCensus& census);
 struct PlainObjects {
     qint64 cost = 0;
     QList<qsizetype> keywords;  // ascending
-    // poppler parses an object again each time it fetches it, and fetches what
-    // a stream's /Length, /Filter and /DecodeParms name each time it fetches
-    // the stream: every reference in a stream's dictionary times the text of
-    // the plainly written object it names (its stream data left out where a
-    // direct /Length ends it, as poppler then steps over it).
-    qint64 streamParameterCost = 0;
+    // The plain objects' texts (stream data left out where a direct /Length
+    // ends it, as poppler then steps over it) and the fetches they make.
+    RepeatedFetches fetches;
 };
 PlainObjects scanPlainObjects(const QByteArray& bytes, qint64 maxCost);
 
 // The estimated cost of the one object poppler parses from the cursor (just
 // after "obj") to the end of that object; the cursor stops there.
 qint64 objectCost(Syntax& syntax);
+
+// Past what poppler's parser reads ahead after an object's value, from the
+// cursor (just after the value): the white space, the next word ("endobj") and
+// the white space after it.
+void skipLookahead(Syntax& syntax);
 
 }  // namespace pdf

@@ -1,9 +1,17 @@
 #include "render_guard.h"
 
+#include "jbig2_extent.h"
+
+#include <poppler/Function.h>
 #include <poppler/GfxState.h>
+#include <poppler/Dict.h>
+#include <poppler/Object.h>
+
+#include <QByteArray>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pdf {
 
@@ -25,6 +33,68 @@ double devicePixels(GfxState* state)
 std::int64_t pixels(int width, int height)
 {
     return std::int64_t(std::max(width, 0)) * std::max(height, 0);
+}
+
+template <typename Shading>
+std::vector<const Function*> functionsOf(const Shading* shading)
+{
+    std::vector<const Function*> functions;
+    for (int i = 0; i < shading->getNFuncs(); ++i)
+        functions.push_back(shading->getFunc(i));
+    return functions;
+}
+
+// The pieces a dash pattern cuts the path into: its length over the pattern's
+// period, in user space, the control points of curves taken as corners (which
+// only lengthens it). Zero for a solid line.
+double dashPieces(GfxState* state)
+{
+    double start = 0;
+    const std::vector<double>& dash = state->getLineDash(&start);
+    double period = 0;
+    for (const double piece : dash)
+        period += std::abs(piece);
+    if (dash.empty() || !(period > 0))
+        return 0;
+    double length = 0;
+    const GfxPath* path = state->getPath();
+    for (int i = 0; i < path->getNumSubpaths(); ++i) {
+        const GfxSubpath* subpath = path->getSubpath(i);
+        for (int j = 1; j < subpath->getNumPoints(); ++j)
+            length += std::hypot(subpath->getX(j) - subpath->getX(j - 1), subpath->getY(j) - subpath->getY(j - 1));
+    }
+    const double pieces = length / period * double(dash.size());
+    return std::isfinite(pieces) ? pieces : double(maxDrawOperations) + 1;
+}
+
+// The /JBIG2Globals of the image's decode parameters (one dictionary, or one
+// per filter), as poppler's decoder takes them.
+Object jbig2Globals(Dict* image)
+{
+    if (!image)
+        return {};
+    const Object parameters = image->lookup("DecodeParms");
+    if (parameters.isDict())
+        return parameters.dictLookup("JBIG2Globals");
+    for (int i = 0; parameters.isArray() && i < parameters.arrayGetLength(); ++i) {
+        const Object each = parameters.arrayGet(i);
+        if (each.isDict() && each.dictLookup("JBIG2Globals").isStream())
+            return each.dictLookup("JBIG2Globals");
+    }
+    return {};
+}
+
+// The bytes the stream gives, or nothing when they are more than `maxBytes`.
+std::optional<QByteArray> readAll(Stream* stream, qsizetype maxBytes)
+{
+    QByteArray bytes;
+    unsigned char buffer[16384];
+    stream->reset();
+    int n = 0;
+    while ((n = stream->doGetChars(int(sizeof buffer), buffer)) > 0 && bytes.size() <= maxBytes)
+        bytes.append(reinterpret_cast<const char*>(buffer), n);
+    stream->close();
+    return bytes.size() <= maxBytes ? std::optional(bytes) : std::nullopt;
 }
 
 }  // namespace
@@ -64,14 +134,56 @@ bool RenderGuard::charge(std::int64_t count)
     return m_refusal == Refusal::None;
 }
 
-bool RenderGuard::chargeImage(GfxState* state, std::int64_t sourcePixels)
+bool RenderGuard::chargeImage(GfxState* state, std::int64_t sourcePixels, Stream* image, Stream* mask, bool inlineImage)
 {
     if (!charge())
         return false;
     m_imagePixelsLeft -= sourcePixels;
     if (m_imagePixelsLeft < 0 || devicePixels(state) > double(maxImageDevicePixels))
         refuse(Refusal::TooMuch);
+    return m_refusal == Refusal::None && chargeJbig2(image, inlineImage) && (!mask || chargeJbig2(mask, false));
+}
+
+bool RenderGuard::chargeJbig2(Stream* image, bool inlineImage)
+{
+    Stream* filter = image;
+    while (filter && filter->getKind() != strJBIG2)
+        filter = filter->getNextStream();
+    if (!filter)
+        return true;
+    // Inline data cannot be read twice, once here and once to draw it.
+    if (inlineImage) {
+        refuse(Refusal::TooMuch);
+        return false;
+    }
+    // The segments are read as poppler reads them: the globals first. Reading
+    // the data resets it, as poppler's decoder does again when it draws.
+    QByteArray segments;
+    const Object globals = jbig2Globals(filter->getDict());
+    for (Stream* part : {globals.isStream() ? globals.getStream() : nullptr, filter->getNextStream()}) {
+        const std::optional<QByteArray> bytes = part ? readAll(part, maxJbig2Bytes - segments.size()) : QByteArray();
+        if (!bytes) {
+            refuse(Refusal::TooMuch);
+            return false;
+        }
+        segments += *bytes;
+    }
+    // One bit a pixel: charged as image pixels of a byte each.
+    const Jbig2Extent extent = jbig2Extent(segments);
+    m_imagePixelsLeft -= extent.allBitmaps / 8;
+    if (extent.unknownRest || extent.largestBitmap / 8 > maxImagePixels || extent.symbols > maxJbig2Symbols
+        || m_imagePixelsLeft < 0)
+        refuse(Refusal::TooMuch);
     return m_refusal == Refusal::None;
+}
+
+bool RenderGuard::shadesCheaply(const std::vector<const Function*>& functions)
+{
+    // A PostScript function may run any number of operators at each of the
+    // page's pixels. Stitched functions are taken as they come: poppler exports
+    // nothing that would tell what they stitch.
+    return std::none_of(functions.begin(), functions.end(),
+                        [](const Function* function) { return function && function->getType() == 4; });
 }
 
 void RenderGuard::beginForm(Ref)
@@ -96,7 +208,9 @@ void RenderGuard::restoreState(GfxState* state)
 
 void RenderGuard::stroke(GfxState* state)
 {
-    if (charge())
+    // Splash makes every piece of a dashed line a path of its own first.
+    const double pieces = dashPieces(state);
+    if (charge(1 + std::int64_t(std::min(pieces, double(maxDrawOperations) + 1))))
         SplashOutputDev::stroke(state);
 }
 
@@ -141,24 +255,32 @@ bool RenderGuard::tilingPatternFill(GfxState* state, Gfx* gfx, Catalog* catalog,
     return SplashOutputDev::tilingPatternFill(state, gfx, catalog, tPat, mat, x0, y0, x1, y1, xStep, yStep);
 }
 
+// A refused fill counts as done; false hands the shading to poppler's own
+// subdivision, whose pieces are charged as fills.
 bool RenderGuard::functionShadedFill(GfxState* state, GfxFunctionShading* shading)
 {
-    return !charge() || SplashOutputDev::functionShadedFill(state, shading);
+    if (!charge())
+        return true;
+    return shadesCheaply(functionsOf(shading)) && SplashOutputDev::functionShadedFill(state, shading);
 }
 
 bool RenderGuard::axialShadedFill(GfxState* state, GfxAxialShading* shading, double tMin, double tMax)
 {
-    return !charge() || SplashOutputDev::axialShadedFill(state, shading, tMin, tMax);
+    if (!charge())
+        return true;
+    return shadesCheaply(functionsOf(shading)) && SplashOutputDev::axialShadedFill(state, shading, tMin, tMax);
 }
 
 bool RenderGuard::radialShadedFill(GfxState* state, GfxRadialShading* shading, double tMin, double tMax)
 {
-    return !charge() || SplashOutputDev::radialShadedFill(state, shading, tMin, tMax);
+    if (!charge())
+        return true;
+    return shadesCheaply(functionsOf(shading)) && SplashOutputDev::radialShadedFill(state, shading, tMin, tMax);
 }
 
 bool RenderGuard::gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading* shading)
 {
-    return !charge() || SplashOutputDev::gouraudTriangleShadedFill(state, shading);
+    return !charge(std::max(shading->getNTriangles(), 1)) || SplashOutputDev::gouraudTriangleShadedFill(state, shading);
 }
 
 void RenderGuard::drawChar(GfxState* state, double x, double y, double dx, double dy, double originX, double originY,
@@ -179,14 +301,14 @@ void RenderGuard::drawImageMask(GfxState* state, Object* ref, Stream* str, int w
                                 bool interpolate, bool inlineImg)
 {
     // poppler steps over a skipped inline image's data by itself.
-    if (chargeImage(state, pixels(width, height)))
+    if (chargeImage(state, pixels(width, height), str, nullptr, inlineImg))
         SplashOutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
 }
 
 void RenderGuard::setSoftMaskFromImageMask(GfxState* state, Object* ref, Stream* str, int width, int height,
                                            bool invert, bool inlineImg, double* baseMatrix)
 {
-    const bool draws = chargeImage(state, pixels(width, height));
+    const bool draws = chargeImage(state, pixels(width, height), str, nullptr, inlineImg);
     m_imageMaskSoftMasks.push_back(draws);
     if (draws)
         SplashOutputDev::setSoftMaskFromImageMask(state, ref, str, width, height, invert, inlineImg, baseMatrix);
@@ -204,7 +326,7 @@ void RenderGuard::unsetSoftMaskFromImageMask(GfxState* state, double* baseMatrix
 void RenderGuard::drawImage(GfxState* state, Object* ref, Stream* str, int width, int height,
                             GfxImageColorMap* colorMap, bool interpolate, const int* maskColors, bool inlineImg)
 {
-    if (chargeImage(state, pixels(width, height)))
+    if (chargeImage(state, pixels(width, height), str, nullptr, inlineImg))
         SplashOutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
 }
 
@@ -212,7 +334,7 @@ void RenderGuard::drawMaskedImage(GfxState* state, Object* ref, Stream* str, int
                                   GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr, int maskWidth,
                                   int maskHeight, bool maskInvert, bool maskInterpolate)
 {
-    if (chargeImage(state, pixels(width, height) + pixels(maskWidth, maskHeight)))
+    if (chargeImage(state, pixels(width, height) + pixels(maskWidth, maskHeight), str, maskStr))
         SplashOutputDev::drawMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr, maskWidth,
                                          maskHeight, maskInvert, maskInterpolate);
 }
@@ -221,7 +343,7 @@ void RenderGuard::drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str,
                                       GfxImageColorMap* colorMap, bool interpolate, Stream* maskStr, int maskWidth,
                                       int maskHeight, GfxImageColorMap* maskColorMap, bool maskInterpolate)
 {
-    if (chargeImage(state, pixels(width, height) + pixels(maskWidth, maskHeight)))
+    if (chargeImage(state, pixels(width, height) + pixels(maskWidth, maskHeight), str, maskStr))
         SplashOutputDev::drawSoftMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr, maskWidth,
                                              maskHeight, maskColorMap, maskInterpolate);
 }

@@ -2,6 +2,8 @@
 
 #include <poppler/SplashOutputDev.h>
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -16,6 +18,8 @@ inline constexpr std::int64_t maxImagePixels = 64'000'000;        // decoded, ea
 inline constexpr std::int64_t maxImageDevicePixels = 16'000'000;  // one image scaled onto the page, before clipping
 inline constexpr int maxGroupDepth = 8;                           // each a bitmap up to the page's size
 inline constexpr int maxSavedStates = 1024;                       // each a copy of the state and its clip
+inline constexpr qsizetype maxJbig2Bytes = 16 * 1024 * 1024;      // an image's JBIG2 segments, read before it is drawn
+inline constexpr qint64 maxJbig2Symbols = 1'000'000;
 
 // poppler's Splash output with a watch on what the drawing costs. poppler's
 // drawing has no caps of its own: a form or Type 3 glyph may nest a hundred
@@ -25,7 +29,11 @@ inline constexpr int maxSavedStates = 1024;                       // each a copy
 // operation not at all or at no cost, tells poppler to skip forms, Type 3
 // glyphs, images and patterns from then on, and stops the drawing at its next
 // check (abortCheck, which poppler calls every few operators). What was drawn
-// by then is thrown away by the caller, who tells why.
+// by then is thrown away by the caller, who tells why. Single operations that
+// poppler does not interrupt are bounded before they start: the triangles of a
+// mesh, the pieces of a dashed line, the bitmaps JBIG2 data declares; a
+// shading through a PostScript function, which may cost any time at each pixel,
+// is coloured by poppler's own subdivision, with a few thousand evaluations.
 class RenderGuard final : public SplashOutputDev {
 public:
     enum class Refusal { None, TooMuch, TookTooLong };
@@ -84,8 +92,13 @@ public:
 private:
     // Charges `count` operations; false once the guard has refused.
     bool charge(std::int64_t count = 1);
-    // Charges an image of these source pixels, scaled by the current matrix.
-    bool chargeImage(GfxState* state, std::int64_t sourcePixels);
+    // Charges an image of these source pixels, scaled by the current matrix,
+    // and the bitmaps its JBIG2 data, if any, declares.
+    bool chargeImage(GfxState* state, std::int64_t sourcePixels, Stream* image, Stream* mask = nullptr,
+                     bool inlineImage = false);
+    bool chargeJbig2(Stream* image, bool inlineImage);
+    // Whether Splash may colour the shading pixel by pixel.
+    bool shadesCheaply(const std::vector<const Function*>& functions);
     void refuse(Refusal why);
 
     std::chrono::steady_clock::time_point m_deadline;

@@ -37,6 +37,18 @@ void limitGrowth(qint64 headroom)
 
 qint64 peakResident()
 {
+#ifdef __linux__
+    // The peak of this process's own memory. getrusage's maximum would carry
+    // over the peak of the program that started it: posix_spawn runs the child
+    // in its parent's memory until exec, and the kernel keeps that peak.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;  // in kB
+        }
+    }
+#endif
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
 #ifdef __APPLE__

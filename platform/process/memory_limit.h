@@ -13,7 +13,8 @@ bool enforced();
 // throws). Nothing where not enforced() (macOS keeps no such limit).
 void limitGrowth(qint64 headroom);
 
-// The most memory this process has held resident so far, in bytes.
+// The most memory this process has held resident so far, in bytes: its own,
+// not that of the program that started it.
 qint64 peakResident();
 
 }  // namespace MemoryLimit

@@ -53,21 +53,24 @@ bool writeFrame(int socket, const QByteArray& payload)
         && sendAll(socket, payload.constData(), size_t(payload.size()));
 }
 
-enum class ReadResult { Done, Closed, Broken, TimedOut };
+enum class ReadResult { Done, Closed, Broken, TimedOut, Cancelled };
 
 constexpr Clock::time_point never = Clock::time_point::max();
 
-ReadResult readExactly(int socket, char* data, size_t size, Clock::time_point deadline)
+// Waits without end when the deadline is never and there is nothing to cancel by.
+ReadResult readExactly(int socket, char* data, size_t size, Clock::time_point deadline, int cancel = -1)
 {
     while (size > 0) {
-        if (deadline != never) {
+        if (deadline != never || cancel >= 0) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0)
                 return ReadResult::TimedOut;
-            pollfd wanted{socket, POLLIN, 0};
-            const int ready = ::poll(&wanted, 1, int(std::min<long long>(left, INT_MAX)));
+            pollfd wanted[2] = {{socket, POLLIN, 0}, {cancel, POLLIN, 0}};
+            const int ready = ::poll(wanted, cancel >= 0 ? 2 : 1, int(std::min<long long>(left, INT_MAX)));
             if (ready < 0 && errno != EINTR)
                 return ReadResult::Closed;
+            if (ready > 0 && wanted[1].revents != 0)
+                return ReadResult::Cancelled;
             if (ready <= 0)
                 continue;
         }
@@ -82,16 +85,16 @@ ReadResult readExactly(int socket, char* data, size_t size, Clock::time_point de
     return ReadResult::Done;
 }
 
-ReadResult readFrame(int socket, QByteArray& payload, Clock::time_point deadline)
+ReadResult readFrame(int socket, QByteArray& payload, Clock::time_point deadline, int cancel = -1)
 {
     quint32 size = 0;
-    if (const ReadResult result = readExactly(socket, reinterpret_cast<char*>(&size), sizeof size, deadline);
+    if (const ReadResult result = readExactly(socket, reinterpret_cast<char*>(&size), sizeof size, deadline, cancel);
         result != ReadResult::Done)
         return result;
     if (size > maxFrame)
         return ReadResult::Broken;
     payload.resize(qsizetype(size));
-    return readExactly(socket, payload.data(), size, deadline);
+    return readExactly(socket, payload.data(), size, deadline, cancel);
 }
 
 }  // namespace
@@ -108,7 +111,7 @@ WorkerProcess::~WorkerProcess()
     stop();
 }
 
-WorkerProcess::Answer WorkerProcess::ask(const QByteArray& request)
+WorkerProcess::Answer WorkerProcess::ask(const QByteArray& request, std::chrono::milliseconds timeout, int cancel)
 {
     // A process that died while idle shows only when written to; it is not the
     // request's fault, so a fresh one gets the request once more.
@@ -128,7 +131,7 @@ WorkerProcess::Answer WorkerProcess::ask(const QByteArray& request)
     Answer answer;
     ReadResult result = ReadResult::Broken;
     try {
-        result = readFrame(m_socket, answer.bytes, Clock::now() + m_timeout);
+        result = readFrame(m_socket, answer.bytes, Clock::now() + timeout, cancel);
     } catch (const std::bad_alloc&) {  // no room for the answer: the rest of it would be read as the next one
         stop();
         throw;
@@ -136,6 +139,7 @@ WorkerProcess::Answer WorkerProcess::ask(const QByteArray& request)
     switch (result) {
     case ReadResult::Done: return answer;
     case ReadResult::TimedOut: answer.outcome = Answer::TimedOut; break;
+    case ReadResult::Cancelled: answer.outcome = Answer::Cancelled; break;
     case ReadResult::Closed:
     case ReadResult::Broken: answer.outcome = Answer::Stopped; break;
     }
@@ -236,7 +240,8 @@ int WorkerProcess::serve(int socket, const std::function<QByteArray(const QByteA
         case ReadResult::Done: break;
         case ReadResult::Broken: return 1;
         case ReadResult::Closed:
-        case ReadResult::TimedOut: return 0;
+        case ReadResult::TimedOut:
+        case ReadResult::Cancelled: return 0;
         }
         if (!writeFrame(socket, answer(request)))
             return 0;

@@ -29,6 +29,7 @@ public:
             CouldNotStart,  // error: why posix_spawn failed (e.g. ENOENT, ENOMEM)
             Stopped,        // the process died or broke the protocol before answering
             TimedOut,       // no answer within the timeout; the process was killed
+            Cancelled,      // the caller gave up waiting (see ask); the process was killed
         };
         Outcome outcome = Answered;
         QByteArray bytes;
@@ -38,9 +39,14 @@ public:
     const QString& program() const { return m_program; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
 
-    // Sends the request and waits for its answer. Throws std::bad_alloc when the
-    // answer does not fit in memory (the process is then stopped).
-    Answer ask(const QByteArray& request);
+    // Sends the request and waits for its answer, at most the timeout. Throws
+    // std::bad_alloc when the answer does not fit in memory (the process is then
+    // stopped).
+    Answer ask(const QByteArray& request) { return ask(request, m_timeout, -1); }
+    // The same with a timeout of its own, and given up as soon as `cancel` (a
+    // descriptor, or -1 for none) is readable: the process is killed then, so that
+    // a request nobody waits for any more costs nothing further.
+    Answer ask(const QByteArray& request, std::chrono::milliseconds timeout, int cancel);
 
     // The helper's side: reads each request from the socket, writes answer(request)
     // back, and returns 0 when the caller closes it (1 on a broken request).

@@ -167,6 +167,18 @@ private slots:
             << sharedObjectPdf(2000, "<< /Length 00000000006 0 R >>", "3" + spaces);
         QTest::newRow("2,000 content streams whose /Filter array names 4 MB")
             << sharedObjectPdf(2000, "<< /Length 3 /Filter [6 0 R] >>", "/ASCIIHexDecode" + spaces);
+        // The white space poppler's parser lexes on over after an object's end.
+        QTest::newRow("2,000 content streams whose /Length is followed by 4 MB of spaces after endobj")
+            << sharedObjectPdf(2000, "<< /Length 6 0 R >>", "3\nendobj" + spaces);
+        // Each part of /Contents is fetched, its dictionary parsed, each time it is named.
+        QTest::newRow("one stream named 4,095 times, its dictionary padded with 900 kB")
+            << repeatedPartPdf(4095, 900 * 1024);
+        QTest::newRow("2,000 content streams whose /Length lies in a comment, 4 MB of spaces after it")
+            << commentedLengthPdf(2000, 4 * 1024 * 1024);
+        // Six object streams where poppler keeps five parsed: each of the 12,285
+        // parameters' fetches parses an object stream of 20,000 objects again.
+        QTest::newRow("4,095 content streams whose parameters lie in six object streams")
+            << objectStreamParametersPdf(4095, 6, 20000);
         QTest::newRow("4 MB of empty arrays inside stream data") << hiddenObjectPdf({.megabytes = 4});
         QTest::newRow("4 MB of empty arrays inside a string")
             << hiddenObjectPdf({.megabytes = 4, .place = HiddenObjectOptions::String});
@@ -204,6 +216,10 @@ private slots:
         QTest::newRow("a chain of escaped names 1 MB long in a string")
             << plainArrayPdf(0, "(" + QByteArray("/#0").repeated(350000) + ")", "");
         QTest::newRow("2,000 content streams sharing their /Length") << sharedObjectPdf(2000, "<< /Length 6 0 R >>", "3");
+        QTest::newRow("one stream named 4,095 times") << repeatedPartPdf(4095, 1);
+        QTest::newRow("2,000 content streams whose /Length lies in a comment") << commentedLengthPdf(2000, 1);
+        QTest::newRow("4,095 content streams whose parameters lie in five object streams, all kept parsed")
+            << objectStreamParametersPdf(4095, 5, 20000);
         QTest::newRow("encrypted object stream") << objectStreamPdf({.encryption = ObjectStreamOptions::Encrypted});
         QTest::newRow("resources inside stream data") << hiddenObjectPdf({});
         QTest::newRow("resources inside a string, rebuilt cross-reference")

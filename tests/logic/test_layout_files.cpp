@@ -18,7 +18,10 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <thread>
 
 using Layouts::LayoutFile::read;
 
@@ -830,10 +833,45 @@ private slots:
         QCOMPARE(Layouts::fromLayoutFiles(QStringLiteral("slip.pdf"), supplierLines)->fields.layout, taker);
     }
 
+    // A page's budget counts the processor time of its thread, not the time on the
+    // wall: a thread that waits (as on a loaded machine, or in a stopped process)
+    // spends none of it, one that works spends it. The wait is what is tested here,
+    // not something waited for.
+    void budgetCountsTheThreadsProcessorTime()
+    {
+        const std::chrono::milliseconds budget(50);
+        const auto processorTime = [] {
+            timespec now{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+        };
+        {
+            const Layouts::MatchBudget page(budget);
+            std::this_thread::sleep_for(2 * budget);
+            try {
+                Layouts::MatchBudget::check();
+            } catch (const Layouts::MatchBudget::Spent&) {
+                QFAIL("waiting spent the budget");
+            }
+        }
+        const auto start = processorTime();  // before the budget's own start
+        const Layouts::MatchBudget page(budget);
+        for (;;) {
+            try {
+                Layouts::MatchBudget::check();
+            } catch (const Layouts::MatchBudget::Spent&) {
+                break;
+            }
+            if (processorTime() - start > 40 * budget)
+                QFAIL("working never spent the budget");
+        }
+        QVERIFY(processorTime() - start >= budget);
+    }
+
     // A row typed for a file that gave none takes the fixed values of the layout
     // that takes the file; finding it spends a budget as the check did, and once
     // that is spent no layout is known (a page of many lines and a layout file of
-    // many keywords took a minute here, on the window's thread).
+    // many keywords took a minute here).
     void typedRowsDefaultsWithinTheBudget()
     {
         Layouts::use({read(QStringLiteral("kw.toml"),

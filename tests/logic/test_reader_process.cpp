@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -87,6 +88,8 @@ const QString outOfMemory = QStringLiteral("there was not enough memory to read 
 const QString crashed = QStringLiteral("reading this PDF crashed the PDF reader: the file is damaged, or memory ran out.");
 const QString killed = QStringLiteral(
     "reading this PDF was stopped from outside: the system or another program ended the PDF reader.");
+const QString drawingTookTooLong = QStringLiteral(
+    "showing the first page of this PDF took longer than %1 seconds and was stopped.");
 
 // The process numbers a reader wrapper wrote, one a line.
 QList<pid_t> readerPids(const QString& path)
@@ -328,19 +331,37 @@ private slots:
 #endif
     }
 
-    // A reader that grew during a read is not used for the next one: each file
-    // is read with the same room, whatever came before it.
+    // A reader that grew during a read or a drawing is not used for the next
+    // one: each file is read with the same room, whatever came before it.
+    void readerThatGrew_isRetired_data()
+    {
+        QTest::addColumn<bool>("drawing");
+        QTest::newRow("reading 1 MB of empty arrays") << false;
+        QTest::newRow("drawing a JBIG2 region of 50 MB") << true;
+    }
     void readerThatGrew_isRetired()
     {
         if (!MemoryLimit::enforced())
             QSKIP("growth is measured where memory is limited");
+        QFETCH(bool, drawing);
         const QString path = label();
-        const QString heavy = write(QStringLiteral("heavy.pdf"), HostilePdfs::plainArrayPdf(1));  // about 50 MB
+        const QString heavy = write(QStringLiteral("heavy.pdf"),  // about 50 MB either way
+                                    drawing ? HostilePdfs::jbig2ImagePdf(HostilePdfs::jbig2Region(100, 20000))
+                                            : HostilePdfs::plainArrayPdf(1));
+        // The window that starts readers holds far more than a reader: a reader
+        // measures its own growth, not from the window's peak.
+        QByteArray windowSized(128 << 20, 'w');
+        QVERIFY(MemoryLimit::peakResident() > windowSized.size());
+        windowSized.clear();
         const QString pids = useReadersWritingTheirPids();
         ReaderProcess::readLines(path);
+        drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); });
         ReaderProcess::readLines(path);
         QCOMPARE(readerPids(pids).size(), 1);  // a label costs little: the reader stays
-        outcome([&] { return ReaderProcess::readLines(heavy); });
+        if (drawing)
+            QVERIFY(drawn([&] { return ReaderProcess::renderFirstPage(heavy, previewBox); }).startsWith(u"image: "));
+        else
+            outcome([&] { return ReaderProcess::readLines(heavy); });
         ReaderProcess::readLines(path);
         QCOMPARE(readerPids(pids).size(), 2);
     }
@@ -573,15 +594,16 @@ private slots:
         QTest::newRow("abort: poppler out of memory") << dyingOf("ABRT") << stopped;
         QTest::newRow("fault") << dyingOf("SEGV") << crashed;
         QTest::newRow("killed") << dyingOf("KILL") << killed;
+        // Killed at the drawing's own timeout, told as a drawing that took too long.
         QTest::newRow("never answers") << QStringList{QStringLiteral("-c"), QStringLiteral("exec sleep 600")}
-                                       << QStringLiteral("reading this PDF took longer than 1 seconds and was stopped.");
+                                       << QString(drawingTookTooLong).arg(10);
     }
     void readerFailsWhileDrawing_saysWhy()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, failure);
         const QString path = label();
-        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")), arguments, 1s);
+        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")), arguments, 60s, 1s);
         try {
             ReaderProcess::renderFirstPage(path, previewBox);
             QFAIL("drawn through a failing reader");
@@ -611,32 +633,59 @@ private slots:
                  qPrintable(failed));
     }
 
-    // An image whose JBIG2 data asks for a page of 130,000 pixels square (two
-    // gigabytes) only its own data can tell: drawn in a reader, it meets the
-    // reader's memory limit, not this process's memory.
-    void jbig2PageBomb_staysInTheReader()
+    // One operation poppler does not interrupt (an image's colours through a
+    // costly tint transform, minutes of it) has its reader killed at the
+    // drawing's timeout, told as a drawing that took too long; a fresh reader
+    // draws the next file.
+    void drawingPastItsTimeout_killsItsReader()
     {
-        if (!MemoryLimit::enforced())
-            QSKIP("no memory limit in this build");
-        const QByteArray jbig2 = HostilePdfs::jbig2BlankPage(130000);
-        const QByteArray content = "q 100 0 0 100 72 600 cm /Im Do Q";
-        const QString path = write(
-            QStringLiteral("jbig2.pdf"),
-            HostilePdfs::classicPdf({
-                "<< /Type /Catalog /Pages 2 0 R >>",
-                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R"
-                " /Resources << /XObject << /Im 5 0 R >> >> >>",
-                "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
-                "<< /Type /XObject /Subtype /Image /Width 10 /Height 10 /ColorSpace /DeviceGray /BitsPerComponent 1"
-                " /Filter /JBIG2Decode /Length "
-                    + QByteArray::number(jbig2.size()) + " >>\nstream\n" + jbig2 + "\nendstream",
-            }));
-        ReaderProcess::use(QStringLiteral(QUORVEL_APP), {QString::fromLatin1(ReaderProcess::serveArgument)});
-        const QString result = drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); });
-        QVERIFY2(result.startsWith(u"image: 777x1100 ") || result == u"failure: " + stopped + u" [] "
-                     || result == u"failure: " + outOfMemory + u" [] ",
-                 qPrintable(result));
+        const QString slow = write(QStringLiteral("tint.pdf"), HostilePdfs::tintTransformImagePdf(4000, 3000));
+        const QString path = producerLabel("reportlab_helvetica");
+        const QString here = drawn([&] { return PagePreview::render(FileRef(path), previewBox); });
+        const QString pids = m_dir.filePath(QStringLiteral("pids"));
+        QFile::remove(pids);
+        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")),
+                           {QStringLiteral("-c"), QStringLiteral("echo $$ >> \"$1\"; shift; exec \"$@\""),
+                            QStringLiteral("sh"), pids, QStringLiteral(QUORVEL_APP),
+                            QString::fromLatin1(ReaderProcess::serveArgument)},
+                           ReaderProcess::readTimeout, 1s);
+        QCOMPARE(drawn([&] { return ReaderProcess::renderFirstPage(slow, previewBox); }),
+                 u"failure: " + drawingTookTooLong + u" [] 10");
+        const QList<pid_t> first = readerPids(pids);
+        QCOMPARE(first.size(), 1);
+        QVERIFY(::kill(first.first(), 0) != 0 && errno == ESRCH);
+        QCOMPARE(drawn([&] { return ReaderProcess::renderFirstPage(path, previewBox); }), here);
+        QCOMPARE(readerPids(pids).size(), 2);
+    }
+
+    // A drawing given up from another thread while its reader draws ends at
+    // once, and its reader with it.
+    void cancelledDrawing_stopsItsReader()
+    {
+        const QString path = label();
+        const QString pids = m_dir.filePath(QStringLiteral("pids"));
+        QFile::remove(pids);
+        ReaderProcess::use(QStandardPaths::findExecutable(QStringLiteral("sh")),
+                           {QStringLiteral("-c"), QStringLiteral("echo $$ >> \"$1\"; head -c 1 >/dev/null; exec sleep 600"),
+                            QStringLiteral("sh"), pids},
+                           ReaderProcess::readTimeout, 30s);
+        ReaderProcess::Cancellation cancel;
+        QString result;
+        std::thread drawing([&] {
+            try {
+                ReaderProcess::renderFirstPage(path, previewBox, &cancel);
+                result = QStringLiteral("drawn");
+            } catch (const ReaderProcess::Cancelled&) {
+                result = QStringLiteral("cancelled");
+            } catch (const ZQFailure& failure) {
+                result = failureText(failure);
+            }
+        });
+        QTRY_COMPARE(readerPids(pids).size(), 1);  // the reader has the request, or is about to
+        cancel.cancel();
+        drawing.join();
+        QCOMPARE(result, QStringLiteral("cancelled"));
+        QVERIFY(::kill(readerPids(pids).first(), 0) != 0 && errno == ESRCH);
     }
 
     // Without readers the window draws in its own process.

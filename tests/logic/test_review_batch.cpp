@@ -41,6 +41,7 @@ FileCheck checkOf(const QString& name, const QStringList& lines, const QByteArra
         check.fields = TextExtractor::getFields(name, lines);
     } catch (const ExtractionError& e) {
         check.failure = e;
+        check.defaults = Layouts::rowDefaults(name, lines);
     }
     return check;
 }
@@ -392,10 +393,16 @@ private slots:
         QFETCH(QString, country);
         QFETCH(QString, product);
         QFETCH(QString, row);
+        // Checked as the window checks it: the layouts in use are tried there, not by
+        // the batch that gets the check.
+        QTemporaryDir dir;
+        const FileRef file(testsupport::writeFixture(dir.filePath(fileName), PdfBuilder::labelPdf(standardLabel.first(6))));
         if (!layoutFile.isEmpty())
             Layouts::use({Layouts::LayoutFile::read(QStringLiteral("t.toml"), layoutFile)});
-        ReviewBatch batch = batchOf({checkOf(fileName, standardLabel.first(6))});
+        const QList<FileCheck> checks = BatchCheck::checkAll({file});
         Layouts::use({});
+        ReviewBatch batch = batchOf(checks);
+        QVERIFY(!batch.check(0)->fields);
         for (const auto& [field, value] : typedRow) {
             if (field != u"CountryCode" && field != u"ProductCode")
                 batch.setValue(0, field, value);
@@ -404,9 +411,30 @@ private slots:
             batch.setValue(0, QStringLiteral("CountryCode"), country);
         if (!product.isEmpty())
             batch.setValue(0, QStringLiteral("ProductCode"), product);
+        QVERIFY(batch.isComplete(0));
         QCOMPARE(rowsOf(batch), QStringList{row});
         QCOMPARE(batch.isEdited(0, QStringLiteral("CompanyName")), false);
         QCOMPARE(batch.isEdited(0, QStringLiteral("ProductCode")), !product.isEmpty());
+    }
+
+    // The defaults are the check's: getting a check tries no layout, so a file whose
+    // check found a layout file's values keeps them with no layout file in use
+    // (this one's name would choose the built-in standard layout).
+    void typedRowTakesTheDefaultsOfItsCheck()
+    {
+        FileCheck check = checkOf(QStringLiteral("1002.pdf"), standardLabel.first(6));
+        check.defaults = {QStringLiteral("fernhout.toml"),
+                          {{QStringLiteral("CompanyName"), QStringLiteral("Fernhout")}},
+                          {{QStringLiteral("NL"), QStringLiteral("3090")}}};
+        ReviewBatch batch = batchOf({check});
+        for (const auto& [field, value] : typedRow) {
+            if (field != u"ProductCode")
+                batch.setValue(0, field, value);
+        }
+        QCOMPARE(batch.defaults(0).layout, QStringLiteral("fernhout.toml"));
+        QCOMPARE(rowsOf(batch),
+                 QStringList{QStringLiteral("1001;Fernhout;Vries;;NL;Dorpsstraat;12;;1234 AB;Utrecht;;;3090;;;;")});
+        QCOMPARE(batch.fields(0)->layout, QStringLiteral("fernhout.toml"));
     }
 
     // The duplicate rules on the values as edited: a.pdf is in the list twice,

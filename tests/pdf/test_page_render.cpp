@@ -140,6 +140,42 @@ QByteArray largeTrueTypeProgramPdf(int megabytes)
                     streamObject("/Filter /FlateDecode", program)});
 }
 
+// A free-form Gouraud mesh (object 5) over the page of `triangles` triangles,
+// each vertex after the first three making one more, coloured through a
+// function: Splash draws such a mesh itself, triangle by triangle.
+QByteArray gouraudMeshPdf(int triangles)
+{
+    QByteArray vertices;
+    for (int i = 0; i < triangles + 2; ++i) {
+        const char flag = i < 3 ? 0 : 1;
+        const quint16 x = quint16(i * 7919);
+        const quint16 y = quint16(i * 104729);
+        vertices += flag + QByteArray(1, char(x >> 8)) + char(x & 0xff) + char(y >> 8) + char(y & 0xff) + char(i);
+    }
+    return pagePdf("/Sh sh " + stillHere, "<< " + helvetica + " /Shading << /Sh 5 0 R >> >>",
+                   {streamObject("/ShadingType 4 /ColorSpace /DeviceGray /BitsPerCoordinate 16 /BitsPerComponent 8"
+                                 " /BitsPerFlag 8 /Decode [0 595 0 300 0 1] /Filter /FlateDecode"
+                                 " /Function << /FunctionType 2 /Domain [0 1] /C0 [0.5] /C1 [1] /N 1 >>",
+                                 HostilePdfs::deflate(vertices))});
+}
+
+// A function shading over the lower part of the page whose PostScript function
+// runs `operators` operators each time it is evaluated.
+QByteArray functionShadingPdf(int operators)
+{
+    return pagePdf("q 0 0 595 300 re W n /Sh sh Q " + stillHere, "<< " + helvetica + " /Shading << /Sh 5 0 R >> >>",
+                   {"<< /ShadingType 1 /ColorSpace /DeviceRGB /Domain [0 1 0 1] /Matrix [595 0 0 300 0 0]"
+                    " /Function 6 0 R >>",
+                    streamObject("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]",
+                                 "{ " + QByteArray("dup pop ").repeated(operators / 2) + "pop 0.5 0.5 }")});
+}
+
+// A dashed line from corner to corner.
+QByteArray dashedLinePdf(const QByteArray& dash)
+{
+    return pagePdf(dash + " 0 d 0 0 m 595 842 l S " + stillHere, "<< " + helvetica + " >>");
+}
+
 bool isDark(QRgb pixel)
 {
     return qGray(pixel) < 128;
@@ -295,6 +331,18 @@ private slots:
         QVERIFY(qAbs(size.width() * 842.0 / 595 - size.height()) < 2);
     }
 
+    // A shading through a PostScript function is coloured by poppler's
+    // subdivision, a few thousand evaluations, not one for each pixel: its
+    // red, which follows x, takes a few dozen steps across the page, not hundreds.
+    void postScriptShading_isSubdivided()
+    {
+        const QImage image = pdf::toImage(renderFirstPage(functionShadingPdf(2), QSize(595, 842)));
+        QSet<int> reds;
+        for (int x = 0; x < image.width(); ++x)
+            reds.insert(qRed(image.pixel(x, 700)));
+        QVERIFY2(reds.size() > 8 && reds.size() <= 64, qPrintable(QString::number(reds.size())));
+    }
+
     // /Rotate turns what is drawn, not only the size: text at the top left of
     // the page shows at the top right once the page is turned a quarter clockwise.
     void turnedPage_turnsItsContent()
@@ -406,6 +454,17 @@ private slots:
         }) << tooMuchToShow;
         QTest::newRow("font program of 40 MB") << largeTrueTypeProgramPdf(40) << tooMuchToShow;
         QTest::newRow("/UseCMap loop in a font") << HostileFonts::useCMapPdf(2, true) << tooMuchToShow;
+        // A few bytes that poppler's own decoding makes gigabytes or minutes of,
+        // refused before it starts.
+        QTest::newRow("JBIG2 image whose page is 130,000 pixels square")
+            << HostilePdfs::jbig2ImagePdf(HostilePdfs::jbig2BlankPage(130000)) << tooMuchToShow;
+        QTest::newRow("JBIG2 image whose region is 80,000 pixels square")
+            << HostilePdfs::jbig2ImagePdf(HostilePdfs::jbig2Region(100, 80000)) << tooMuchToShow;
+        QTest::newRow("JBIG2 globals of a billion patterns of 255 pixels square")
+            << HostilePdfs::jbig2ImagePdf(HostilePdfs::jbig2Region(100, 100), HostilePdfs::jbig2Patterns(1'000'000'000))
+            << tooMuchToShow;
+        QTest::newRow("Gouraud mesh of 600,000 triangles") << gouraudMeshPdf(600000) << tooMuchToShow;
+        QTest::newRow("dash of 0.0001 points along 1,000 points") << dashedLinePdf("[0.0001]") << tooMuchToShow;
     }
     void failures()
     {
@@ -440,6 +499,14 @@ private slots:
                         HostilePdfs::deflate(QByteArray(1000 * 1000, '\0')), "100 0 0 100 72 400");
         QTest::newRow("font program of 1 MB") << largeTrueTypeProgramPdf(1);
         QTest::newRow("/UseCMap chain of 4 streams") << HostileFonts::useCMapPdf(4, false);
+        QTest::newRow("JBIG2 image of 100 pixels square")
+            << HostilePdfs::jbig2ImagePdf(HostilePdfs::jbig2Region(100, 100));
+        QTest::newRow("Gouraud mesh of 1,000 triangles") << gouraudMeshPdf(1000);
+        QTest::newRow("dash of a point") << dashedLinePdf("[1]");
+        // Coloured by poppler's subdivision, not pixel by pixel (minutes).
+        QTest::newRow("function shading whose function runs 10,000 operators") << functionShadingPdf(10000);
+        QTest::newRow("10,000 annotations")
+            << pagePdf(stillHere, "<< " + helvetica + " >> /Annots [" + QByteArray("<< >> ").repeated(10000) + "]");
     }
     void withinTheCaps_draws()
     {

@@ -413,6 +413,15 @@ void TestTextLineSource::inlineImages_data()
         << QByteArray("/W 40 /H 1 /BPC 1 /CS /G /D [1 0] /DP << /K -1 /Columns [40] >> /I true /Intent /Perceptual")
         << falseEnd;
     QTest::newRow("EI right after the data") << QByteArray("/W 40 /H 1 /BPC 1 /CS /G") << falseEnd + "EI";
+    // Rows whose bits are no whole bytes, the false end in the last bytes: a
+    // length a byte a row short, or rounded once for the whole image, ends the
+    // data before it and then takes it for the end.
+    const auto falseEndInside = [&falseEnd](qsizetype length) -> QByteArray {
+        return QByteArray(length - 5, '\xff') + falseEnd;
+    };
+    QTest::newRow("9-bit rows, false EI inside") << QByteArray("/W 9 /H 5 /BPC 1 /CS /G") << falseEndInside(10);
+    QTest::newRow("36-bit RGB rows, false EI inside") << QByteArray("/W 3 /H 8 /BPC 4 /CS /RGB") << falseEndInside(40);
+    QTest::newRow("12-bit mask rows, false EI inside") << QByteArray("/IM true /W 12 /H 8") << falseEndInside(16);
 
     // Without a length the data ends at the first EI between white space.
     QTest::newRow("filtered") << QByteArray("/W 4 /H 1 /BPC 8 /CS /G /F /AHx") << QByteArray("45490028>");
@@ -567,6 +576,17 @@ void TestTextLineSource::failures_data()
     QTest::newRow("user password required") << locked.build() << QStringLiteral("this PDF is protected by a password.");
 
     QTest::newRow("no pages") << PdfBuilder().build() << QStringLiteral("this PDF has no pages.");
+    // poppler makes no page of more annotations, nor one whose /Annots is no array.
+    const auto annotated = [](const QByteArray& annotations) {
+        return HostilePdfs::classicPdf(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots " + annotations + " >>"});
+    };
+    QTest::newRow("more than 10,000 annotations")
+        << annotated("[" + QByteArray("<< >> ").repeated(10001) + "]")
+        << QStringLiteral("the first page of this PDF has more than 10,000 annotations, more than can be read.");
+    QTest::newRow("annotations that are no array")
+        << annotated("42") << QStringLiteral("the first page of this PDF is damaged and cannot be read.");
 
     // Each form draws the next one a hundred times: a million walks from a
     // page of a few kilobytes.

@@ -16,6 +16,19 @@ QByteArray deflate(const QByteArray& data);
 // side pixels, which poppler allocates whole when the stream is opened.
 QByteArray jbig2BlankPage(quint32 side);
 
+// A JBIG2 stream of a page information segment of `pageSide` pixels square and
+// an immediate generic region (MMR coded, its data all zero) of `regionSide`
+// square: poppler allocates the region whole before it decodes a byte.
+QByteArray jbig2Region(quint32 pageSide, quint32 regionSide);
+
+// A page that draws a JBIG2 image of these segments, 100 by 100 points and,
+// by its dictionary, pixels; with /JBIG2Globals of those segments when given.
+QByteArray jbig2ImagePdf(const QByteArray& segments, const QByteArray& globals = {});
+
+// A JBIG2 pattern dictionary segment of `patterns` patterns of 255 by 255
+// pixels: poppler allocates their collective bitmap whole.
+QByteArray jbig2Patterns(quint32 patterns);
+
 // A PDF of these objects, numbered from 1, with a classic cross-reference
 // table; object 1 must be the catalog.
 QByteArray classicPdf(const QList<QByteArray>& bodies);
@@ -89,6 +102,25 @@ QByteArray plainArrayPdf(int megabytes, const QByteArray& before = {}, const QBy
 // A page of `streams` content streams more, each drawing nothing ("q Q"), whose
 // dictionary is `dictionary`, which may name object 6, written as `shared`.
 QByteArray sharedObjectPdf(int streams, const QByteArray& dictionary, const QByteArray& shared);
+
+// A page of `streams` content streams more, each drawing nothing, whose /Length,
+// /Filter and /DecodeParms are objects spread in turn over `objectStreams`
+// object streams, each of which holds `fillers` objects more. poppler keeps five
+// parsed object streams: with more, every fetch of a stream parses them again.
+QByteArray objectStreamParametersPdf(int streams, int objectStreams, int fillers);
+
+// A page whose /Contents names one stream `times` times after the page's text,
+// the stream's dictionary padded with that much white space.
+QByteArray repeatedPartPdf(int times, qsizetype padding);
+
+// A page of `streams` content streams more, each drawing nothing, whose /Length
+// is object 6, written only inside a comment, followed by `padding` spaces.
+QByteArray commentedLengthPdf(int streams, qsizetype padding);
+
+// A page drawing one DeviceN image of `side` by `side` pixels in two colorants
+// whose tint transform runs `operators` PostScript operators: poppler's drawing
+// evaluates it for every pixel, in one operation it does not interrupt.
+QByteArray tintTransformImagePdf(int side, int operators);
 
 }  // namespace HostilePdfs
 

@@ -7,6 +7,7 @@
 #include "file_message.h"
 #include "fixture_file.h"
 #include "home_fixture.h"
+#include "hostile_pdfs.h"
 #include "label_fixtures.h"
 #include "label_layouts.h"
 #include "label_warnings.h"
@@ -262,6 +263,19 @@ private slots:
                                                     " wachtwoord en kies hem opnieuw.");
         QTest::newRow("no pages") << runOver(QStringLiteral("leeg.pdf"), PdfBuilder().build())
                                   << QStringLiteral("leeg.pdf: deze PDF heeft geen pagina's: kies het juiste bestand.");
+        const auto annotated = [](const QByteArray& annotations) {
+            return testsupport::HostilePdfs::classicPdf(
+                {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots " + annotations + " >>"});
+        };
+        QTest::newRow("too many annotations")
+            << runOver(QStringLiteral("notities.pdf"), annotated("[" + QByteArray("<< >> ").repeated(10001) + "]"))
+            << QStringLiteral("notities.pdf: de eerste pagina van deze PDF heeft meer dan 10.000 aantekeningen, meer dan"
+                              " gelezen kan worden: vraag de afzender om een nieuw bestand.");
+        QTest::newRow("first page damaged")
+            << runOver(QStringLiteral("kapot.pdf"), annotated("42"))
+            << QStringLiteral("kapot.pdf: de eerste pagina van deze PDF is beschadigd en kan niet worden gelezen: vraag de"
+                              " afzender om een nieuw bestand.");
         PdfBuilder::Page parts;
         parts.contents = QByteArrayList(5000, "q Q");
         QTest::newRow("too much content")

@@ -4,7 +4,9 @@
 #include "test_fonts.h"
 #include "layout_choice.h"
 #include "layout_file.h"
+#include "hostile_pdfs.h"
 #include "pages/label_preview.h"
+#include "reader_process.h"
 
 #include <QApplication>
 #include <QFile>
@@ -53,6 +55,7 @@ private slots:
     {
         m_app.reset();
         Layouts::use({});
+        ReaderProcess::use({}, {});  // drawn in this process again, as the other tests expect
     }
 
     // Keyboard only: the Den Haag row takes its suggestion, another row gets a
@@ -339,11 +342,44 @@ private slots:
         QVERIFY(!shown.isNull());
         // Printed text, not white paper: its dark pixels.
         int dark = 0;
+        QRect printed;  // every pixel that is not white
         for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x)
+            for (int x = 0; x < shown.width(); ++x) {
                 dark += qGray(shown.pixel(x, y)) < 100;
+                if ((shown.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                    printed |= QRect(x, y, 1, 1);
+            }
         }
         QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
+        // The printed part is cut out whole: white paper shows only as the
+        // narrow margin around it (the same left and right; less at the top or
+        // bottom where the print comes nearer the page's edge than that).
+        const int left = printed.left();
+        const int right = shown.width() - 1 - printed.right();
+        const int top = printed.top();
+        const int bottom = shown.height() - 1 - printed.bottom();
+        QVERIFY2(left > 0 && top > 0 && qAbs(left - right) <= 2 && top <= left + 2 && bottom <= left + 2,
+                 qPrintable(QStringLiteral("margins %1 %2 %3 %4").arg(left).arg(right).arg(top).arg(bottom)));
+    }
+
+    // A row chosen while the label before it is still being drawn (for minutes:
+    // an image's colours through a costly tint transform) shows its own label at
+    // once: the slow drawing is given up, its reader stopped.
+    void labelPreview_newerRowCancelsASlowDrawing()
+    {
+        ReaderProcess::use(QStringLiteral(QUORVEL_TEST_READER), {}, ReaderProcess::readTimeout, std::chrono::minutes(10));
+        const QString slow = m_app->writeFile(QStringLiteral("traag.pdf"),
+                                              testsupport::HostilePdfs::tintTransformImagePdf(4000, 3000));
+        m_app->choose(QStringList{slow, m_app->writeLabel(QStringLiteral("1001.pdf"))});
+        auto* preview = m_app->find<LabelPreview>("labelPreview");
+        QTRY_COMPARE(m_app->review()->rowCount(), 2);
+        QCOMPARE(currentRow(), 0);
+        QVERIFY(!preview->isShowingLatest());  // the slow label is being drawn
+        m_app->fileList()->setFocus();
+        press(Qt::Key_Down);
+        QCOMPARE(currentRow(), 1);
+        QTRY_VERIFY(preview->isShowingLatest());
+        QVERIFY(!preview->picture().isNull());
     }
 };
 

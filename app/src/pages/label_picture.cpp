@@ -100,9 +100,9 @@ QRect printedPart(const QImage& page)
     return ink.adjusted(-margin, -margin, margin, margin) & page.rect();
 }
 
-LabelPicture draw(const QString& path, QSize box)
+LabelPicture draw(const QString& path, QSize box, const ReaderProcess::Cancellation* cancel)
 {
-    const QImage whole = pdf::toImage(ReaderProcess::renderFirstPage(path, box));
+    const QImage whole = pdf::toImage(ReaderProcess::renderFirstPage(path, box, cancel));
     LabelPicture picture;
     picture.page = whole.size();
     picture.part = printedPart(whole);

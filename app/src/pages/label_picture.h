@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reader_process.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRectF>
@@ -33,7 +35,8 @@ namespace LabelPictures {
 QRect printedPart(const QImage& page);
 
 // Page 1 of the file drawn by a reader (ReaderProcess::renderFirstPage) within
-// box, and its printed part cut out. Throws the reader's ZQFailure.
-LabelPicture draw(const QString& path, QSize box);
+// box, and its printed part cut out. Throws the reader's ZQFailure, and
+// ReaderProcess::Cancelled once `cancel` is.
+LabelPicture draw(const QString& path, QSize box, const ReaderProcess::Cancellation* cancel = nullptr);
 
 }  // namespace LabelPictures

@@ -60,9 +60,11 @@ void LabelPreview::showFile(const std::optional<FileRef>& file)
         m_large->showPicture(picture(), text());
     if (file) {
         draw();
-    } else {  // a drawing still running is dropped when it ends
+    } else {  // a drawing still running is given up
         m_pending = false;
         m_shown = true;
+        if (m_cancel)
+            m_cancel->cancel();
     }
 }
 
@@ -96,15 +98,19 @@ void LabelPreview::draw()
         return;
     m_shown = false;
     if (m_watcher.isRunning()) {
-        m_pending = true;  // drawn when the running one ends
+        m_pending = true;  // drawn as soon as the running one gives up
+        m_cancel->cancel();
         return;
     }
     const QString path = m_file->path();
     const QString name = FileExtension::nameOf(*m_file);
     const QSize box = drawingBox();
-    m_watcher.setFuture(QtConcurrent::run(previewPool(), [path, name, box]() -> Drawn {
+    m_cancel = std::make_shared<ReaderProcess::Cancellation>();
+    m_watcher.setFuture(QtConcurrent::run(previewPool(), [path, name, box, cancel = m_cancel]() -> Drawn {
         try {
-            return {LabelPictures::draw(path, box), QString()};
+            return {LabelPictures::draw(path, box, cancel.get()), QString()};
+        } catch (const ReaderProcess::Cancelled&) {
+            return {};  // a newer request follows
         } catch (const ZQFailure& failure) {
             return {LabelPicture(), FailureText::forOperator(FileMessage::failureAbout(name, failure))};
         } catch (const std::exception& error) {

@@ -2,10 +2,12 @@
 
 #include "filesystem/fs_refs.h"
 #include "label_canvas.h"
+#include "reader_process.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class LabelZoomView;
@@ -13,7 +15,8 @@ class LabelZoomView;
 // Page 1 of the current row's PDF, its printed part fitted into the widget and the
 // current cell's line marked, so that the row and the label can be compared while
 // correcting. Drawn by a reader process off the UI thread
-// (ReaderProcess::renderFirstPage), the newest request winning; a page that
+// (ReaderProcess::renderFirstPage), the newest request winning: it cancels one
+// still running, whose reader is stopped at once. A page that
 // cannot be drawn shows why. A click, or showLarge(), opens the label in a
 // larger window that zooms.
 class LabelPreview : public LabelCanvas {
@@ -59,7 +62,8 @@ private:
 
     std::optional<FileRef> m_file;
     QFutureWatcher<Drawn> m_watcher;
-    bool m_pending = false;  // a request came while a drawing was running
-    bool m_shown = true;     // the newest request's page or reason is on screen
+    std::shared_ptr<ReaderProcess::Cancellation> m_cancel;  // the running drawing's
+    bool m_pending = false;                                 // a request came while a drawing was running
+    bool m_shown = true;                                    // the newest request's page or reason is on screen
     QPointer<LabelZoomView> m_large;
 };

@@ -28,7 +28,7 @@ QList<FileCheck> named(const QList<FileRef>& files)
     QList<FileCheck> checks;
     checks.reserve(files.size());
     for (const FileRef& file : files)
-        checks.append({file, FileExtension::nameOf(file), {}, {}, {}, {}, {}, {}, {}, {}});
+        checks.append({file, FileExtension::nameOf(file), {}, {}, {}, {}, {}, {}, {}, {}, {}});
     return checks;
 }
 
@@ -68,6 +68,12 @@ FileCheck checkFile(FileCheck check, BatchCheck::ContentHash hash, const std::op
         check.failure = e;
     } catch (const std::exception& e) {  // e.g. memory: the file fails, the batch goes on
         check.failure = FileMessage::failureAbout(check.fileName, ZQFailure::of(e));
+    }
+    if (!check.fields) {
+        try {
+            check.defaults = Layouts::rowDefaults(check.fileName, check.lines);
+        } catch (const std::exception&) {  // e.g. memory: no layout is known, the row is typed whole
+        }
     }
     return check;
 }

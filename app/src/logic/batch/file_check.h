@@ -4,6 +4,7 @@
 #include "filesystem/fs_refs.h"
 #include "finding.h"
 #include "label_layouts.h"
+#include "row_defaults.h"
 
 #include <QByteArray>
 #include <QList>
@@ -30,6 +31,10 @@ struct FileCheck {
     QSizeF pageSize;          // page 1 as drawn, in points; empty when it could not be read
     QByteArray contentHash;   // of the file's bytes, taken before they were read when asked
                               // (BatchCheck::ContentHash); empty when not asked or unreadable
+    // When the file gives no row: what its layout gives a row typed by hand
+    // (Layouts::rowDefaults). Found with the check, off the window's thread, since
+    // trying the layouts on its lines may take the budget of a page again.
+    Layouts::RowDefaults defaults;
 
     Status status() const
     {

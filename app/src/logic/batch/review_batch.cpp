@@ -52,7 +52,7 @@ void ReviewBatch::setFiles(QList<FileRef> files)
     m_rows.clear();
     m_rows.reserve(files.size());
     for (FileRef& file : files)
-        m_rows.append({std::move(file), std::nullopt, {}, false, {}});
+        m_rows.append({std::move(file), std::nullopt, {}, false});
     changed();
 }
 
@@ -74,7 +74,6 @@ bool ReviewBatch::setCheck(qsizetype row, FileCheck check)
         r.leftOut = false;
     }
     r.check = std::move(check);
-    r.defaults = r.check->fields ? Layouts::RowDefaults{} : Layouts::rowDefaults(r.check->fileName, r.check->lines);
     for (auto edit = r.edits.begin(); edit != r.edits.end();) {
         if (edit.value() == baseValue(row, edit.key()))
             edit = r.edits.erase(edit);
@@ -83,6 +82,13 @@ bool ReviewBatch::setCheck(qsizetype row, FileCheck check)
     }
     changed();
     return checkedBefore && !sameBytes;
+}
+
+const Layouts::RowDefaults& ReviewBatch::defaults(qsizetype row) const
+{
+    static const Layouts::RowDefaults none;
+    const std::optional<FileCheck>& check = m_rows.at(row).check;
+    return check && !check->fields ? check->defaults : none;
 }
 
 QString ReviewBatch::value(qsizetype row, const QString& field) const
@@ -97,7 +103,7 @@ QString ReviewBatch::baseValue(qsizetype row, const QString& field) const
     if (!r.check || r.check->fields)
         return pdfValue(row, field);
     const QString country = field == u"CountryCode" ? QString() : value(row, QStringLiteral("CountryCode"));
-    return r.defaults.valueOf(field, country);
+    return defaults(row).valueOf(field, country);
 }
 
 QString ReviewBatch::pdfValue(qsizetype row, const QString& field) const
@@ -173,7 +179,7 @@ LabelLayouts::LabelFields ReviewBatch::editedFields(qsizetype row) const
     const Row& r = m_rows.at(row);
     LabelLayouts::LabelFields fields = r.check && r.check->fields ? *r.check->fields : LabelLayouts::LabelFields{};
     if (!r.check || !r.check->fields) {
-        fields.layout = r.defaults.layout;
+        fields.layout = defaults(row).layout;
         for (const QString& field : RowFields::names())
             *RowFields::fieldOf(fields, field) = value(row, field);
         return fields;

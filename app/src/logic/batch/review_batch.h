@@ -51,9 +51,10 @@ public:
     QString pdfValue(qsizetype row, const QString& field) const;
     bool isEdited(qsizetype row, const QString& field) const;
     // What the layout of a failing file gives a row typed by hand: its company,
-    // and the product of the country typed (Layouts::rowDefaults). Empty defaults
-    // for a file that gives a row or is not checked yet.
-    const Layouts::RowDefaults& defaults(qsizetype row) const { return m_rows.at(row).defaults; }
+    // and the product of the country typed, as its check found them
+    // (FileCheck::defaults; no layout is tried here). Empty defaults for a file
+    // that gives a row or is not checked yet.
+    const Layouts::RowDefaults& defaults(qsizetype row) const;
     // Typing the PDF's value (a failing file's default) again removes the edit, so that setting each field's
     // old value back (the window's undo) leaves the row as it was. Ignored for a
     // row not checked yet: it has no values to edit.
@@ -109,7 +110,6 @@ private:
         std::optional<FileCheck> check;
         QHash<QString, QString> edits;  // column name -> typed value
         bool leftOut = false;
-        Layouts::RowDefaults defaults;  // a failing file's layout's values
     };
 
     // The value underneath the edits: the PDF's, or a failing file's default.

@@ -1,5 +1,7 @@
 #include "layout_pattern.h"
 
+#include <time.h>
+
 namespace Layouts {
 
 namespace {
@@ -101,9 +103,23 @@ ZQFailure MatchBudget::Spent::during(const QString& layoutFileName) const
                      {seconds(m_budget), layoutFileName});
 }
 
+namespace {
+
+// The processor time this thread has used (Linux and macOS both keep it). Should
+// the system refuse the clock, the monotonic wall clock still bounds a page.
+std::chrono::nanoseconds threadTime()
+{
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+        return std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
+
 MatchBudget::MatchBudget(std::chrono::milliseconds budget)
     : m_budget(budget)
-    , m_deadline(budget, Qt::PreciseTimer)
+    , m_start(threadTime())
     , m_outer(std::exchange(t_budget, this))
 {
 }
@@ -115,7 +131,7 @@ MatchBudget::~MatchBudget()
 
 void MatchBudget::check()
 {
-    if (t_budget && t_budget->m_deadline.hasExpired())
+    if (t_budget && threadTime() - t_budget->m_start >= t_budget->m_budget)
         throw Spent(t_budget->m_budget);
 }
 

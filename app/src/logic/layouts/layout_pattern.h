@@ -2,7 +2,6 @@
 
 #include "errors/zq_failure.h"
 
-#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -43,8 +42,10 @@ private:
 };
 
 // The time the matches (and keyword searches) of all layouts tried on one page
-// may take together, from its making to its end, on this thread. Without one,
-// matches are bounded only each by itself.
+// may take together, from its making to its end, on this thread. It counts the
+// thread's processor time, not the clock on the wall, so that neither a loaded
+// machine nor a stopped process spends it. Without one, matches are bounded only
+// each by itself.
 class MatchBudget {
 public:
     static constexpr std::chrono::milliseconds perPage{2000};
@@ -71,7 +72,7 @@ public:
 
 private:
     std::chrono::milliseconds m_budget;
-    QDeadlineTimer m_deadline;
+    std::chrono::nanoseconds m_start;  // the thread's processor time at the making
     MatchBudget* m_outer;
 };
 

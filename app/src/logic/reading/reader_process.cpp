@@ -80,6 +80,7 @@ struct Readers {
     QString program;
     QStringList arguments;
     std::chrono::milliseconds timeout{};
+    std::chrono::milliseconds drawingTimeout{};
     int generation = 0;
     std::vector<std::unique_ptr<WorkerProcess>> idle;
     int wake[2] = {-1, -1};  // a byte written to wake[1] has the watch look at the idle readers again
@@ -153,6 +154,7 @@ public:
         Readers& all = readers();
         const QMutexLocker lock(&all.mutex);
         m_generation = all.generation;
+        m_drawingTimeout = all.drawingTimeout;
         all.idle.reserve(all.idle.size() + 1);  // room to give it back without allocating
         if (all.idle.empty()) {
             m_reader = std::make_unique<WorkerProcess>(all.program, all.arguments, all.timeout);
@@ -176,10 +178,12 @@ public:
     Borrowed& operator=(const Borrowed&) = delete;
 
     WorkerProcess* operator->() const { return m_reader.get(); }
+    std::chrono::milliseconds drawingTimeout() const { return m_drawingTimeout; }
 
 private:
     std::unique_ptr<WorkerProcess> m_reader;
     int m_generation = 0;
+    std::chrono::milliseconds m_drawingTimeout{};
 };
 
 // A failure's template must outlive it, as a literal does where it is raised;
@@ -320,12 +324,15 @@ void endWithCaller(int socket)
 
 // Asks a reader, and gives what `parse` finds in its answer. When the reader's
 // program cannot start, gives `here()`, done in this process; throws the reason
-// when the reader fails otherwise.
+// when the reader fails otherwise. A drawing has a timeout and a reason of its
+// own, and is given up once the descriptor `drawing` holds (if any) is readable.
 template <typename Parse, typename Here>
-auto askReader(const QByteArray& request, Parse parse, Here here) -> decltype(here())
+auto askReader(const QByteArray& request, Parse parse, Here here, std::optional<int> drawing = std::nullopt)
+    -> decltype(here())
 {
     const Borrowed reader;
-    const WorkerProcess::Answer answer = reader->ask(request);
+    const WorkerProcess::Answer answer = drawing ? reader->ask(request, reader.drawingTimeout(), *drawing)
+                                                 : reader->ask(request);
     switch (answer.outcome) {
     case WorkerProcess::Answer::Answered:
         if (!answer.bytes.isEmpty() && (quint8(answer.bytes.front()) & retiring))
@@ -346,15 +353,45 @@ auto askReader(const QByteArray& request, Parse parse, Here here) -> decltype(he
     }
     case WorkerProcess::Answer::Stopped: throw ZQFailure(deathReason(answer.waitStatus));
     case WorkerProcess::Answer::TimedOut:
+        if (drawing)
+            throw pdf::PdfError(pdf::drawingTookTooLong, {QString::number(pdf::maxDrawSeconds)});
         throw ZQFailure(readerTimedOut,
                         {QString::number(std::chrono::duration_cast<std::chrono::seconds>(reader->timeout()).count())});
+    case WorkerProcess::Answer::Cancelled: throw Cancelled();
     }
     throw ZQFailure(AbortReport::readStopped);
 }
 
 }  // namespace
 
-void use(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout)
+Cancellation::Cancellation()
+{
+    if (::pipe(m_pipe) != 0) {
+        m_pipe[0] = m_pipe[1] = -1;
+        return;
+    }
+    for (const int end : m_pipe)
+        ::fcntl(end, F_SETFD, FD_CLOEXEC);
+}
+
+Cancellation::~Cancellation()
+{
+    for (const int end : m_pipe) {
+        if (end >= 0)
+            ::close(end);
+    }
+}
+
+void Cancellation::cancel()
+{
+    if (m_cancelled.exchange(true) || m_pipe[1] < 0)
+        return;
+    const ssize_t written = ::write(m_pipe[1], "", 1);
+    Q_UNUSED(written);
+}
+
+void use(const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout,
+         std::chrono::milliseconds drawingTimeout)
 {
     Readers& all = readers();
     std::vector<std::unique_ptr<WorkerProcess>> stopping;
@@ -362,6 +399,7 @@ void use(const QString& program, const QStringList& arguments, std::chrono::mill
     all.program = program;
     all.arguments = arguments;
     all.timeout = timeout;
+    all.drawingTimeout = drawingTimeout;
     ++all.generation;
     stopping.swap(all.idle);
     readersInUse = !program.isEmpty();
@@ -395,15 +433,17 @@ LinesOfPage readLines(const QString& path)
     return askReader(request, linesOf, [&] { return PageLines::read(FileRef(path)); });
 }
 
-pdf::PageImage renderFirstPage(const QString& path, QSize maxSize)
+pdf::PageImage renderFirstPage(const QString& path, QSize maxSize, const Cancellation* cancel)
 {
+    if (cancel && cancel->isCancelled())
+        throw Cancelled();
     const auto here = [&] { return PagePreview::render(FileRef(path), maxSize); };
     if (!inUse())
         return here();
     QByteArray request;
     QDataStream out(&request, QIODevice::WriteOnly);
     out << path << quint8(DrawFirstPage) << maxSize;
-    return askReader(request, imageOf, here);
+    return askReader(request, imageOf, here, cancel ? cancel->descriptor() : -1);
 }
 
 int serve(int socket, qint64 headroom)
