@@ -540,14 +540,6 @@ Vervangen door de nieuwe layout?</translation>
         <source>Replace</source>
         <translation>Vervangen</translation>
     </message>
-    <message>
-        <source>the disk is full</source>
-        <translation>de schijf is vol</translation>
-    </message>
-    <message>
-        <source>The layout could not be saved in %1: %2</source>
-        <translation>De layout kon niet worden opgeslagen in %1: %2</translation>
-    </message>
 </context>
 <context>
     <name>ZQFailure</name>
@@ -959,6 +951,26 @@ Vervangen door de nieuwe layout?</translation>
     <message>
         <source>warning: &quot;pattern&quot; has the group %1 but none named &quot;value&quot;, so the whole match is taken</source>
         <translation>de reguliere expressie van &quot;pattern&quot; heeft de groep %1 maar geen met de naam &quot;value&quot;, dus wordt alles genomen wat ze vindt</translation>
+    </message>
+    <message>
+        <source>the file name does not match file_name</source>
+        <translation>de bestandsnaam past niet bij file_name</translation>
+    </message>
+    <message>
+        <source>the page has %1 lines, not %2</source>
+        <translation>de pagina heeft %1 regels, niet %2</translation>
+    </message>
+    <message>
+        <source>the page has %1 lines, fewer than %2</source>
+        <translation>de pagina heeft %1 regels, minder dan %2</translation>
+    </message>
+    <message>
+        <source>keyword %1 not found</source>
+        <translation>trefwoord %1 niet gevonden</translation>
+    </message>
+    <message>
+        <source>excluded keyword %1 found on line %2</source>
+        <translation>uitgesloten trefwoord %1 gevonden op regel %2</translation>
     </message>
 </context>
 </TS>

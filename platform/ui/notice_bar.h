@@ -52,7 +52,6 @@ public:
 
     // The text of the visible notice; empty when none is visible.
     QString currentText() const;
-    NoticeKind currentKind() const { return m_current ? m_current->kind : NoticeKind::Info; }
 
     // The lines of text a notice shows, and the height of the bar with them.
     static constexpr int shownLines = 2;

@@ -237,6 +237,7 @@ private slots:
             if (!missingFromBuild.contains(text))
                 outside << text;
         }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(outside.isEmpty(),
                  qPrintable(u"texts in files the build does not translate (QUORVEL_TRANSLATED_SOURCES in "
                             u"app/CMakeLists.txt):\n"

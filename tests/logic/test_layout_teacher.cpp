@@ -88,7 +88,7 @@ private slots:
         for (const LayoutTrial::FileTrial& file : trial.files) {
             if (!expected.contains(file.fileName)) {
                 QVERIFY2(!file.taken, qPrintable(file.fileName));
-                QVERIFY2(!file.refusal.isEmpty(), qPrintable(file.fileName));
+                QVERIFY2(file.refusal, qPrintable(file.fileName));
                 continue;
             }
             QVERIFY2(file.fields, file.failure ? file.failure->what() : qPrintable(file.fileName));
@@ -99,6 +99,24 @@ private slots:
         // No built-in layout reads the supplier's slips: without the layout they fail.
         for (const FileCheck& check : checks)
             QVERIFY2(!expected.contains(check.fileName) || !check.fields, qPrintable(check.fileName));
+    }
+
+    // The trial runs on the window's thread: each page is matched within the budget
+    // the reading has, and a spent one is said for that file, which is not taken.
+    void trial_spentBudget_isThatFilesFailure()
+    {
+        const QList<FileCheck> checks = BatchCheck::checkAll(familyFiles());
+        const Layouts::Layout layout = readTaught(lessonOf({QStringLiteral("brakel_jan.pdf")}, checks));
+
+        const LayoutTrial::Trial trial = LayoutTrial::tryOn(layout, {checks.cbegin(), checks.cend()},
+                                                            std::chrono::milliseconds(0));
+        QCOMPARE(trial.files.size(), checks.size());
+        for (const LayoutTrial::FileTrial& file : trial.files) {
+            QVERIFY2(!file.taken && !file.fields, qPrintable(file.fileName));
+            QVERIFY2(file.failure, qPrintable(file.fileName));
+            QVERIFY2(QString::fromUtf8(file.failure->what()).contains(u"took longer than 0 seconds; the layout taught.toml"),
+                     file.failure->what());
+        }
     }
 
     // Another supplier's family, made for the layout files' tests (six kinds of slip
@@ -324,6 +342,10 @@ private slots:
         };
         QCOMPARE(LayoutTeacher::priorityOver(inUse, slips), std::pair(6, QStringList{u"Oud"_qs, u"any"_qs}));
         QCOMPARE(LayoutTeacher::priorityOver(inUse.mid(1, 1), slips), std::pair(0, QStringList()));
+        // Matching runs on the window's thread within the page's budget: a layout not
+        // told apart once it is spent counts as taking the slip.
+        QCOMPARE(LayoutTeacher::priorityOver(inUse.mid(1, 1), slips, std::chrono::milliseconds(0)),
+                 std::pair(51, QStringList{u"other"_qs}));
         Lesson lesson{QStringLiteral("Acme"), {}, slips};
         std::tie(lesson.priority, lesson.before) = LayoutTeacher::priorityOver(inUse, slips);
         const QString text = LayoutTeacher::layoutText(lesson, taughtOn);

@@ -12,6 +12,7 @@
 #include "label_layouts.h"
 #include "label_warnings.h"
 #include "layout_file.h"
+#include "layout_match.h"
 #include "pages/failure_text.h"
 #include "page_render.h"
 #include "pdf_builder.h"
@@ -204,6 +205,26 @@ private slots:
                     {QStringLiteral("2"), QStringLiteral("x.toml")}, QStringLiteral("slip.pdf"))
             << QStringLiteral("slip.pdf: het proberen van de layout-bestanden op deze pagina duurde langer dan 2"
                               " seconden, bij de layout x.toml: laat die layout aanpassen");
+        // Why a layout does not take a slip, told in the teaching window's trial.
+        const auto refused = [](const QByteArray& match, const QStringList& lines) -> Failure {
+            const Layouts::Layout layout = Layouts::LayoutFile::read(
+                QStringLiteral("x.toml"), "[match]\n" + match + "\n[fields]\nSurname = { line = 1 }\n");
+            const std::optional<ZQFailure> refusal = Layouts::LayoutMatch::refusalFailure(
+                layout, QStringLiteral("slip.pdf"), lines);
+            return refusal ? std::make_shared<ZQFailure>(*refusal) : nullptr;
+        };
+        const QStringList slip{QStringLiteral("Pakbon 12"), QStringLiteral("RETOUR")};
+        QTest::newRow("a layout's file_name not matched")
+            << refused("file_name = '^kv_'", slip) << QStringLiteral("de bestandsnaam past niet bij file_name");
+        QTest::newRow("a layout's count of lines")
+            << refused("lines = 3", slip) << QStringLiteral("de pagina heeft 2 regels, niet 3");
+        QTest::newRow("a layout's least count of lines")
+            << refused("at_least_lines = 3", slip) << QStringLiteral("de pagina heeft 2 regels, minder dan 3");
+        QTest::newRow("a layout's keyword not found")
+            << refused("keywords = ['Leverbon']", slip) << QStringLiteral("trefwoord \"Leverbon\" niet gevonden");
+        QTest::newRow("a layout's excluded keyword found")
+            << refused("exclude = ['RETOUR']", slip)
+            << QStringLiteral("uitgesloten trefwoord \"RETOUR\" gevonden op regel 2");
         const QString csv = QStringLiteral("/d/1001.csv");
         QTest::newRow("disk full")
             << made({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the disk is full")}, {}, csv)

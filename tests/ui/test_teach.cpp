@@ -182,6 +182,13 @@ private slots:
         QCOMPARE(value("Street"), QString());
         QCOMPARE(m_app->find<QLabel>("teachStatus")->text(),
                  QStringLiteral("Nog aan te wijzen: Adres, Postcode en plaats."));
+        // The part buttons follow the current line: the name's is down on its line only.
+        auto* nameButton = m_app->find<QPushButton>("teachPart1");
+        QVERIFY(!nameButton->isChecked());
+        press(Qt::Key_Up);
+        QVERIFY(nameButton->isChecked());
+        press(Qt::Key_Down);
+        QVERIFY(!nameButton->isChecked());
         for (const Qt::Key part : {Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_6, Qt::Key_5})
             press(part);
         QCOMPARE(value("FirstName"), QStringLiteral("Jan"));
@@ -259,6 +266,9 @@ private slots:
         auto* trial = m_app->find<QTableWidget>("teachTrial");
         QCOMPARE(trial->rowCount(), 9);
         QCOMPARE(trial->item(rowOf(QStringLiteral("houthoek_tim.pdf")), 1)->text(), QStringLiteral("niet genomen"));
+        // Why, in the window's language.
+        QCOMPARE(trial->item(rowOf(QStringLiteral("houthoek_tim.pdf")), 1)->toolTip(),
+                 QStringLiteral("trefwoord \"BRAKEL TUINMEUBELEN\" niet gevonden"));
 
         auto* supplier = m_app->find<QLineEdit>("teachSupplier");
         supplier->setText(QStringLiteral("Brakel"));
@@ -272,6 +282,23 @@ private slots:
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QVERIFY(earlier.readAll().contains("nothing like this"));
         earlier.close();
+        // A read-only earlier file is kept, and the window says why in Dutch.
+        const QFileDevice::Permissions writable = earlier.permissions();
+        QVERIFY(earlier.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        QTest::mouseClick(m_app->find<QPushButton>("teachSave"), Qt::LeftButton);
+        QTRY_VERIFY((question = m_app->find<QMessageBox>("replaceLayoutQuestion")));
+        QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("replace")), Qt::LeftButton);
+        QTRY_VERIFY(!m_app->find<QMessageBox>("replaceLayoutQuestion"));
+        QVERIFY(view());
+        const QString status = m_app->find<QLabel>("teachStatus")->text();
+        QVERIFY2(
+            status.startsWith(earlier.fileName()
+                              + QStringLiteral(": dit bestand kan niet worden opgeslagen: het bestand is alleen-lezen.")),
+            qPrintable(status));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QVERIFY(earlier.readAll().contains("nothing like this"));
+        earlier.close();
+        QVERIFY(earlier.setPermissions(writable));
         QTest::mouseClick(m_app->find<QPushButton>("teachSave"), Qt::LeftButton);
         QTRY_VERIFY((question = m_app->find<QMessageBox>("replaceLayoutQuestion")));
         QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("replace")), Qt::LeftButton);

@@ -8,6 +8,7 @@
 #include "layout_choice.h"
 #include "layout_file.h"
 #include "layout_match.h"
+#include "layout_pattern.h"
 #include "layout_trial.h"
 #include "row_fields.h"
 #include "teach_page.h"
@@ -25,8 +26,6 @@
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-#include <cstring>
 
 using LayoutTeacher::Part;
 
@@ -184,7 +183,8 @@ TeachView::TeachView(QList<FileRef> files, QList<std::optional<FileCheck>> check
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
 
-    connect(m_page, &TeachPage::currentLineChanged, this, &TeachView::refresh);
+    // Moving along the lines changes no pick: only the buttons follow the line.
+    connect(m_page, &TeachPage::currentLineChanged, this, &TeachView::markPartButtons);
     connect(m_supplier, &QLineEdit::textChanged, this, &TeachView::refresh);
     connect(m_company, &QLineEdit::textChanged, this, &TeachView::refresh);
     connect(m_slipChoice, &QComboBox::currentIndexChanged, this,
@@ -257,6 +257,14 @@ LayoutTeacher::Lesson TeachView::lesson() const
     return lesson;
 }
 
+void TeachView::markPartButtons()
+{
+    const QMap<Part, int> picks = m_picks.value(m_row);
+    const QList<Part>& all = LayoutTeacher::parts();
+    for (int i = 0; i < all.size(); ++i)
+        m_partButtons.at(i)->setChecked(picks.value(all.at(i), -1) == m_page->currentLine() && m_page->currentLine() >= 0);
+}
+
 void TeachView::refresh()
 {
     const QMap<Part, int> picks = m_picks.value(m_row);
@@ -264,9 +272,7 @@ void TeachView::refresh()
     for (auto it = picks.cbegin(); it != picks.cend(); ++it)
         tags.insert(it.value(), partName(it.key()));
     m_page->setTags(tags);
-    const QList<Part>& all = LayoutTeacher::parts();
-    for (int i = 0; i < all.size(); ++i)
-        m_partButtons.at(i)->setChecked(picks.value(all.at(i), -1) == m_page->currentLine() && m_page->currentLine() >= 0);
+    markPartButtons();
     for (int i = 0; i < m_slipChoice->count(); ++i) {
         const int row = m_slipChoice->itemData(i).toInt();
         m_slipChoice->setItemText(i, m_checks.at(row)->fileName + (m_picks.contains(row) ? tr(" (taught)") : QString()));
@@ -291,30 +297,39 @@ void TeachView::refresh()
         layout = Layouts::LayoutFile::read(LayoutTeacher::fileNameFor(taught.supplier), text.toUtf8());
     } catch (const Layouts::LayoutFileError& error) {  // a fault of ours: said, and nothing saved
         qWarning().noquote() << "the taught layout does not read:" << error.what();
-        m_status->setText(QString::fromUtf8(error.what()));
+        m_status->setText(FailureText::forOperator(error));
         return;
     }
     m_text = text;
 
     // The slip shown, as far as the layout reads it: a required field not found
-    // stays empty and is named, instead of failing the row.
+    // stays empty and is named, instead of failing the row. The matching is bounded
+    // as the reading's is: it runs on the window's thread.
     const FileCheck& shown = *m_checks.at(m_row);
     QStringList notes;
-    if (const std::optional<QString> refusal = Layouts::LayoutMatch::refusal(layout, shown.fileName, shown.lines)) {
-        notes << tr("The layout does not take this label: it lacks the supplier's fixed words.");
-        m_status->setToolTip(*refusal);
-    } else {
-        const Layouts::Extraction read = Layouts::LayoutMatch::read(layout, shown.lines);
-        LabelLayouts::LabelFields fields = read.fields;
-        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-            it.value()->setText(*RowFields::fieldOf(fields, it.key()));
-        QStringList empty;
-        for (const QString& column : RowFields::names()) {  // in the CSV's order, as the panel shows them
-            if (read.missing.contains(column))
-                empty << LabelWarnings::fieldLabel(column);
+    try {
+        const Layouts::MatchBudget page;
+        if (const std::optional<ZQFailure> refusal = Layouts::LayoutMatch::refusalFailure(layout, shown.fileName,
+                                                                                          shown.lines)) {
+            notes << tr("The layout does not take this label: it lacks the supplier's fixed words.");
+            m_status->setToolTip(FailureText::forOperator(*refusal));
+        } else {
+            const Layouts::Extraction read = Layouts::LayoutMatch::read(layout, shown.lines);
+            LabelLayouts::LabelFields fields = read.fields;
+            for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+                it.value()->setText(*RowFields::fieldOf(fields, it.key()));
+            QStringList empty;
+            for (const QString& column : RowFields::names()) {  // in the CSV's order, as the panel shows them
+                if (read.missing.contains(column))
+                    empty << LabelWarnings::fieldLabel(column);
+            }
+            if (!empty.isEmpty())
+                notes << tr("Not found on this label: %1.").arg(empty.join(u", "));
         }
-        if (!empty.isEmpty())
-            notes << tr("Not found on this label: %1.").arg(empty.join(u", "));
+    } catch (const Layouts::MatchBudget::Spent& spent) {
+        for (QLabel* value : m_values)
+            value->clear();
+        notes << FailureText::forOperator(spent.during(layout.fileName));
     }
     QStringList missing;
     for (const Part part : kNeeded) {
@@ -340,17 +355,17 @@ void TeachView::refresh()
         if (file.fields) {
             outcome = tr("taken");
             row = RowFields::csvRow(*file.fields, m_orderReferentie);
-        } else if (file.failure) {
-            outcome = tr("taken, no row");
+        } else if (file.failure) {  // a required field missing, or the page's budget spent
+            outcome = file.taken ? tr("taken, no row") : tr("not read");
             row = FailureText::forOperator(*file.failure);
-        } else if (file.fileName.isEmpty() || (!file.taken && file.refusal.isEmpty())) {
+        } else if (file.fileName.isEmpty() || (!file.taken && !file.refusal)) {
             outcome = tr("not read");
         }
         const QStringList cells{file.fileName.isEmpty() ? m_files.at(i).path() : file.fileName, outcome, row};
         for (int c = 0; c < cells.size(); ++c)
             m_trial->setItem(i, c, new QTableWidgetItem(cells.at(c)));
-        if (!file.refusal.isEmpty())
-            m_trial->item(i, 1)->setToolTip(file.refusal);
+        if (file.refusal)
+            m_trial->item(i, 1)->setToolTip(FailureText::forOperator(*file.refusal));
     }
     m_trial->resizeColumnsToContents();
     m_save->setEnabled(trial.read() > 0 && !m_supplier->text().trimmed().isEmpty());
@@ -387,9 +402,9 @@ void TeachView::save()
 void TeachView::write(const QString& path, const QString& text)
 {
     if (const std::optional<int> error = FileReplacement::replace(path, text.toUtf8())) {
-        const QString reason = *error ? QString::fromLocal8Bit(std::strerror(*error)) : tr("the disk is full");
-        qWarning().noquote() << FileMessage::escaped(path) + u": the layout could not be written: " + reason;
-        m_status->setText(tr("The layout could not be saved in %1: %2").arg(FileMessage::escaped(path), reason));
+        const ZQFailure failure = FileMessage::failureAbout(path, FileReplacement::whyNotWritten(path, *error));
+        qWarning().noquote() << QString::fromUtf8(failure.what());
+        m_status->setText(FailureText::forOperator(failure));
         return;
     }
     qInfo().noquote().nospace() << FileMessage::escaped(path) << u": layout written";

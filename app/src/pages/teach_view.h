@@ -46,6 +46,7 @@ public:
 private:
     void showRow(int row);
     void pick(std::optional<LayoutTeacher::Part> part);
+    void markPartButtons();  // the part of the current line, checked
     void refresh();
     LayoutTeacher::Lesson lesson() const;
     void save();

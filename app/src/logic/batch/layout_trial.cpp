@@ -16,26 +16,27 @@ int Trial::read() const
     return int(std::count_if(files.cbegin(), files.cend(), [](const FileTrial& f) { return f.fields.has_value(); }));
 }
 
-Trial tryOn(const Layouts::Layout& layout, const QList<std::optional<FileCheck>>& checks)
+Trial tryOn(const Layouts::Layout& layout, const QList<std::optional<FileCheck>>& checks, std::chrono::milliseconds budget)
 {
     Trial trial;
     for (const std::optional<FileCheck>& check : checks) {
         FileTrial file;
+        if (check)
+            file.fileName = check->fileName;
         // A file that gave no lines was not read: its failure says why, not the layout.
         if (check && !(check->lines.isEmpty() && check->failure)) {
-            file.fileName = check->fileName;
-            if (const std::optional<QString> refusal = Layouts::LayoutMatch::refusal(layout, check->fileName, check->lines)) {
-                file.refusal = *refusal;
-            } else {
-                file.taken = true;
-                try {
+            const Layouts::MatchBudget page(budget);
+            try {
+                file.refusal = Layouts::LayoutMatch::refusalFailure(layout, check->fileName, check->lines);
+                if (!file.refusal) {
+                    file.taken = true;
                     file.fields = Layouts::LayoutMatch::extract(layout, check->fileName, check->lines).fields;
-                } catch (const ZQFailure& failure) {
-                    file.failure = failure;
                 }
+            } catch (const Layouts::MatchBudget::Spent& spent) {
+                file.failure = spent.during(layout.fileName);
+            } catch (const ZQFailure& failure) {
+                file.failure = failure;
             }
-        } else if (check) {
-            file.fileName = check->fileName;
         }
         trial.files << file;
     }

@@ -164,29 +164,39 @@ bool hasRule(const Layout& layout, QStringView field)
 
 }  // namespace
 
-std::optional<QString> LayoutMatch::refusal(const Layout& layout, const QString& fileName, const QStringList& lines)
+std::optional<ZQFailure> LayoutMatch::refusalFailure(const Layout& layout, const QString& fileName, const QStringList& lines)
 {
     if (layout.fileNamePattern && !layout.fileNamePattern->match(fileName).hasMatch())
-        return QStringLiteral("the file name does not match file_name");
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "the file name does not match file_name")});
     if (layout.exactLines && lines.size() != *layout.exactLines)
-        return QStringLiteral("the page has %1 lines, not %2").arg(lines.size()).arg(*layout.exactLines);
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "the page has %1 lines, not %2")},
+                         {QString::number(lines.size()), QString::number(*layout.exactLines)});
     if (layout.atLeastLines && lines.size() < *layout.atLeastLines)
-        return QStringLiteral("the page has %1 lines, fewer than %2").arg(lines.size()).arg(*layout.atLeastLines);
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "the page has %1 lines, fewer than %2")},
+                         {QString::number(lines.size()), QString::number(*layout.atLeastLines)});
     // Keywords cost no pattern, but a file may list tens of thousands and a page have
     // thousands of lines: they spend the page's budget too.
     const Qt::CaseSensitivity cs = layout.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (const QString& keyword : layout.keywords) {
         MatchBudget::check();
         if (!std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.contains(keyword, cs); }))
-            return u"keyword " + quoted(keyword) + u" not found";
+            return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "keyword %1 not found")}, {quoted(keyword)});
     }
     for (const QString& keyword : layout.excluded) {
         MatchBudget::check();
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines.at(i).contains(keyword, cs))
-                return u"excluded keyword " + quoted(keyword) + u" found on line " + QString::number(i + 1);
+                return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "excluded keyword %1 found on line %2")},
+                                 {quoted(keyword), QString::number(i + 1)});
         }
     }
+    return std::nullopt;
+}
+
+std::optional<QString> LayoutMatch::refusal(const Layout& layout, const QString& fileName, const QStringList& lines)
+{
+    if (const std::optional<ZQFailure> failure = refusalFailure(layout, fileName, lines))
+        return QString::fromUtf8(failure->what());
     return std::nullopt;
 }
 

@@ -41,8 +41,12 @@ namespace LayoutMatch {
 inline constexpr qsizetype anchorLines = 200;
 
 // Why the layout does not take the file, in plain words, e.g. `keyword "Mobiel:"
-// not found`; nothing when it takes it. fileName has no folders. Throws
-// MatchBudget::Spent as its patterns and keyword searches spend the page's budget.
+// not found` (the failure's English; the window tells its translation); nothing
+// when it takes it. fileName has no folders. Throws MatchBudget::Spent as its
+// patterns and keyword searches spend the page's budget.
+std::optional<ZQFailure> refusalFailure(const Layout& layout, const QString& fileName, const QStringList& lines);
+
+// The same in English.
 std::optional<QString> refusal(const Layout& layout, const QString& fileName, const QStringList& lines);
 
 // The fields the layout gives for the lines, the layout's file name in

@@ -386,19 +386,6 @@ const QList<Part>& parts()
     return all;
 }
 
-QStringList columnsOf(Part part)
-{
-    switch (part) {
-    case Part::Name: return {QStringLiteral("Surname"), QStringLiteral("FirstName")};
-    case Part::Address: return {QStringLiteral("Street"), QStringLiteral("HouseNo"), QStringLiteral("HouseNoSuffix")};
-    case Part::Place: return {QStringLiteral("Postcode"), QStringLiteral("City")};
-    case Part::Country: return {QStringLiteral("CountryCode")};
-    case Part::Email: return {QStringLiteral("Email")};
-    case Part::Mobile: return {QStringLiteral("MobileNumber")};
-    }
-    return {};
-}
-
 QList<Part> unanchoredParts(const Lesson& lesson)
 {
     QList<Part> missing;
@@ -470,17 +457,30 @@ QString layoutText(const Lesson& lesson, const QDate& taughtOn)
     return text;
 }
 
-std::pair<int, QStringList> priorityOver(const QList<Layouts::Layout>& inUse, const QList<Slip>& slips)
+std::pair<int, QStringList> priorityOver(const QList<Layouts::Layout>& inUse, const QList<Slip>& slips,
+                                         std::chrono::milliseconds budget)
 {
+    QList<bool> takes(inUse.size(), false);
+    for (const Slip& slip : slips) {
+        // One budget for all the layouts on a slip, as the reading has on a page. Once
+        // it is spent, the layouts not yet told apart count as taking the slip: the
+        // taught layout goes above them and is tried first.
+        const Layouts::MatchBudget page(budget);
+        for (qsizetype i = 0; i < inUse.size(); ++i) {
+            try {
+                takes[i] = takes.at(i) || !Layouts::LayoutMatch::refusal(inUse.at(i), slip.fileName, slip.lines);
+            } catch (const Layouts::MatchBudget::Spent&) {
+                std::fill(takes.begin() + i, takes.end(), true);
+                break;
+            }
+        }
+    }
     std::optional<int> highest;
     QStringList names;
-    for (const Layouts::Layout& layout : inUse) {
-        const bool takes = std::any_of(slips.cbegin(), slips.cend(), [&layout](const Slip& slip) {
-            return !Layouts::LayoutMatch::refusal(layout, slip.fileName, slip.lines);
-        });
-        if (takes) {
-            highest = std::max(highest.value_or(layout.priority), layout.priority);
-            names << layout.name;
+    for (qsizetype i = 0; i < inUse.size(); ++i) {
+        if (takes.at(i)) {
+            highest = std::max(highest.value_or(inUse.at(i).priority), inUse.at(i).priority);
+            names << inUse.at(i).name;
         }
     }
     // Layouts of one priority are tried in their files' name order: above is surer.

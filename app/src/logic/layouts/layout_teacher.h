@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout.h"
+#include "layout_pattern.h"
 
 #include <QDate>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <utility>
 
 // A layout file made from slips the operator pointed at ("Leer dit label"): on each
@@ -40,9 +42,6 @@ enum class Part {
 // Every part, in the order the operator is offered them.
 const QList<Part>& parts();
 
-// The CSV columns the part's line fills, in CSV order.
-QStringList columnsOf(Part part);
-
 // One taught slip: its lines and the operator's picks.
 struct Slip {
     QString fileName;       // without folders, for the layout's comment
@@ -57,12 +56,14 @@ struct Lesson {
     // The layout's priority: above every layout in use that also takes a taught
     // slip (and read it wrongly), so the new one is tried first (priorityOver).
     int priority = 0;
-    QStringList before;  // the names of those layouts, for the file's comment
+    QStringList before{};  // the names of those layouts, for the file's comment
 };
 
 // The priority and the names for Lesson: one above the highest priority of the
-// layouts that take any of the slips (none: 0).
-std::pair<int, QStringList> priorityOver(const QList<Layouts::Layout>& inUse, const QList<Slip>& slips);
+// layouts that take any of the slips (none: 0). Each slip is matched within the
+// budget, and a layout not told apart when it is spent counts as taking it.
+std::pair<int, QStringList> priorityOver(const QList<Layouts::Layout>& inUse, const QList<Slip>& slips,
+                                         std::chrono::milliseconds budget = Layouts::MatchBudget::perPage);
 
 // The layout file's text: TOML with comments naming the supplier, the slips and
 // `taughtOn`. A part picked on some slips only, or whose line no anchor finds on

@@ -1,16 +1,9 @@
 #include "csv_output.h"
 
-#include "errors/zq_failure.h"
 #include "extensions/file_extension.h"
 #include "file_message.h"
 #include "file_replacement.h"
 #include "filesystem/zq_paths.h"
-
-#include <QDir>
-#include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
 
 namespace CsvOutput {
 
@@ -21,42 +14,6 @@ namespace {
 bool isReplacedInName(QChar c)
 {
     return c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F;
-}
-
-// The reason in words the operator can act on. A missing folder or a folder of the
-// file's name is told by looking, since Qt's own checks report those without an
-// errno; otherwise error, the errno of the failed step, tells.
-ZQFailure failureReason(const FileRef& file, int error)
-{
-    const QFileInfo info(file.path());
-    if (!info.absoluteDir().exists())
-        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the folder does not exist")});
-    if (info.isDir())
-        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: a folder has that name")});
-    if (info.isSymLink() && !info.exists())
-        return ZQFailure({QT_TRANSLATE_NOOP(
-            "ZQFailure", "this file cannot be written: its name is a symbolic link that leads to no file")});
-    if (info.exists() && !info.isFile())
-        return ZQFailure({QT_TRANSLATE_NOOP(
-            "ZQFailure", "this file cannot be written: something that is not a file, such as a pipe, has that name")});
-    if ((error == EACCES || error == EPERM) && FileReplacement::isReadOnly(file.path()))
-        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the file is read-only")});
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:  // over the file-size limit: to the writer, the same as a full disk
-        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the disk is full")});
-    case EACCES:
-    case EPERM: return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: permission denied")});
-    case EROFS:
-        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the disk is read-only")});
-    default: break;
-    }
-    if (error == 0)
-        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: not all of it reached the disk")});
-    const QString text = QString::fromLocal8Bit(std::strerror(error));
-    return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: %1")},
-                     {text.left(1).toLower() + text.mid(1)});
 }
 
 }  // namespace
@@ -82,7 +39,7 @@ FileRef getOutputFile(const QString& orderReferentie, QDate date)
 void writeCsv(const FileRef& file, const QString& csvText)
 {
     if (const std::optional<int> error = FileReplacement::replace(file.path(), csvText.toUtf8()))
-        throw FileMessage::failureAbout(file.path(), failureReason(file, *error));
+        throw FileMessage::failureAbout(file.path(), FileReplacement::whyNotWritten(file.path(), *error));
 }
 
 }  // namespace CsvOutput

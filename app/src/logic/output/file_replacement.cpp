@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 #include <variant>
 
 #include <fcntl.h>
@@ -182,6 +183,39 @@ bool isReadOnly(const QString& path)
     constexpr QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup
         | QFileDevice::WriteOther;
     return info.isFile() && (!info.isWritable() || !(info.permissions() & anyWrite));
+}
+
+ZQFailure whyNotWritten(const QString& path, int error)
+{
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists())
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the folder does not exist")});
+    if (info.isDir())
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: a folder has that name")});
+    if (info.isSymLink() && !info.exists())
+        return ZQFailure({QT_TRANSLATE_NOOP(
+            "ZQFailure", "this file cannot be written: its name is a symbolic link that leads to no file")});
+    if (info.exists() && !info.isFile())
+        return ZQFailure({QT_TRANSLATE_NOOP(
+            "ZQFailure", "this file cannot be written: something that is not a file, such as a pipe, has that name")});
+    if ((error == EACCES || error == EPERM) && isReadOnly(path))
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the file is read-only")});
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:  // over the file-size limit: to the writer, the same as a full disk
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the disk is full")});
+    case EACCES:
+    case EPERM: return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: permission denied")});
+    case EROFS:
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: the disk is read-only")});
+    default: break;
+    }
+    if (error == 0)
+        return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: not all of it reached the disk")});
+    const QString text = QString::fromLocal8Bit(std::strerror(error));
+    return ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "this file cannot be written: %1")},
+                     {text.left(1).toLower() + text.mid(1)});
 }
 
 std::optional<int> replace(const QString& path, const QByteArray& bytes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/zq_failure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,5 +29,11 @@ std::optional<int> replace(const QString& path, const QByteArray& bytes);
 // Whether the file at path (links followed) may not be replaced: this user may not
 // write it, or nobody may (no write permission at all, which binds root too).
 bool isReadOnly(const QString& path);
+
+// Why replace(path, ...) failed with error, in words the operator can act on. A
+// missing folder or a folder of the file's name is told by looking, since Qt's own
+// checks report those without an errno; otherwise error, the errno of the failed
+// step, tells.
+ZQFailure whyNotWritten(const QString& path, int error);
 
 }  // namespace FileReplacement
