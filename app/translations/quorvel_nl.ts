@@ -616,7 +616,7 @@ Vervangen door de nieuwe layout?</translation>
     </message>
     <message>
         <source>Unhandled resolver for &apos;downloads&apos; folder.</source>
-        <translation>De map Downloads ontbreekt in %1: maak hem aan en probeer opnieuw.</translation>
+        <translation>De downloadmap %1 ontbreekt: maak hem aan en probeer opnieuw.</translation>
     </message>
     <message>
         <source>Cannot create the folder %1.</source>

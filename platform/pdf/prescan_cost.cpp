@@ -182,53 +182,64 @@ public:
     // value up to the next token.
     void tokenAt(qsizetype at)
     {
-        if (m_closed)
-            m_fetches.addText(m_closed->first, m_closed->second + at - m_closedAt);
-        m_closed.reset();
+        if (m_hasClosed)
+            m_fetches.addText(m_closed.first, m_closed.second + at - m_closedAt);
+        m_hasClosed = false;
     }
     void beginObject(qint64 number, qsizetype at)
     {
         m_open = number;
+        m_isOpen = true;
         m_start = at;
         m_data = 0;
         m_pending.clear();
-        m_directLength.reset();
+        m_hasDirectLength = false;
     }
     // The object's stream data, stepped over from `from` to its "endstream".
     // poppler steps over it too only when a direct /Length ends it there.
     void streamData(qsizetype from, qsizetype endstream)
     {
         const qsizetype data = endstream - from;
-        if (m_directLength && *m_directLength >= data - 4 && *m_directLength <= data)
+        if (m_hasDirectLength && m_directLength >= data - 4 && m_directLength <= data)
             m_data += data;
         for (const qint64 number : m_pending)
             m_fetches.fetch(number);
         m_pending.clear();
     }
-    void directLength(qint64 length) { m_directLength = length; }
+    void directLength(qint64 length)
+    {
+        m_directLength = length;
+        m_hasDirectLength = true;
+    }
     void endObject(qsizetype at)
     {
-        if (m_open) {
-            m_closed = {*m_open, at - m_start - m_data};
+        if (m_isOpen) {
+            m_closed = {m_open, at - m_start - m_data};
+            m_hasClosed = true;
             m_closedAt = at;
         }
-        m_open.reset();
+        m_isOpen = false;
         m_pending.clear();
     }
     void referTo(qint64 number, bool inContents)
     {
         if (inContents)
             m_fetches.fetch(number);
-        else if (m_open)
+        else if (m_isOpen)
             m_pending.push_back(number);
     }
 
 private:
     RepeatedFetches& m_fetches;
     std::vector<qint64> m_pending;  // in the open object, until it proves a stream
-    std::optional<qint64> m_open;
-    std::optional<qint64> m_directLength;
-    std::optional<std::pair<qint64, qint64>> m_closed;  // the object ended last, until the next token
+    // Values with flags rather than std::optional: GCC 12 takes the reads of
+    // optional members here for reads of unset values (-Wmaybe-uninitialized).
+    qint64 m_open = 0;  // the open object's number, while m_isOpen
+    bool m_isOpen = false;
+    qint64 m_directLength = 0;
+    bool m_hasDirectLength = false;
+    std::pair<qint64, qint64> m_closed;  // the object ended last, until the next token
+    bool m_hasClosed = false;
     qsizetype m_closedAt = 0;
     qsizetype m_start = 0;
     qsizetype m_data = 0;

@@ -1,3 +1,4 @@
+#include "desktop_homes.h"
 #include "fixture_file.h"
 #include "label_fixtures.h"
 #include "pdf_builder.h"
@@ -415,11 +416,48 @@ private slots:
         QCOMPARE(contentOf(path), withFullHome.out);
         QCOMPARE(QDir(bareHome.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
-        // The Downloads default still needs the standard folders.
+        // The Downloads default still needs the download folder.
         const Run toDownloads = run(pdfs, withHome(bareHome.path()));
         QCOMPARE(toDownloads.exitCode, 1);
+#ifdef Q_OS_LINUX
+        QCOMPARE(toDownloads.err, QByteArray("quorvel-csv: Unhandled resolver for 'downloads' folder.\n"));
+#else
         QCOMPARE(toDownloads.err,
                  (u"quorvel-csv: Unhandled resolver for 'documents' folder in " + bareHome.path() + u".\n").toUtf8());
+#endif
+    }
+
+    // Without --output the CSV goes to the user's download folder as the desktop
+    // names it.
+    void writesToTheDownloadFolder_data()
+    {
+        DesktopHomes::addRows();
+    }
+    void writesToTheDownloadFolder()
+    {
+        QFETCH(QString, userDirs);
+        QFETCH(QStringList, folders);
+        QFETCH(QString, downloads);
+        QFETCH(bool, written);
+        DesktopHomes::makeHome(home(), userDirs, folders);
+        downloads = DesktopHomes::inHome(downloads, home());
+        const Run r = run({QStringLiteral("-r"), QStringLiteral("1001"), QStringLiteral("order.pdf")});
+        const QStringList csvFiles = QDir(downloads).entryList({QStringLiteral("*.csv")}, QDir::Files);
+        if (written) {
+            QCOMPARE(r.err, QByteArray());
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(csvFiles.size(), 1);
+            QCOMPARE(r.out, (u"Generated: " + downloads + u'/' + csvFiles.first() + u'\n').toUtf8());
+            QCOMPARE(contentOf(downloads + u'/' + csvFiles.first()),
+                     csv({withReference(standardRowUtf8, QStringLiteral("1001"))}));
+        } else {
+            QCOMPARE(r.exitCode, 1);
+            QCOMPARE(r.out, QByteArray());
+            QCOMPARE(r.err, QByteArray("quorvel-csv: Unhandled resolver for 'downloads' folder.\n"));
+            QVERIFY(csvFiles.isEmpty());
+        }
+        if (downloads != this->downloads())
+            QVERIFY(QDir(this->downloads()).entryList(QDir::Files).isEmpty());
     }
 
     // Typed control characters never reach a file name, and a message shows them

@@ -78,10 +78,14 @@ private slots:
         const FileRef file(QStringLiteral("/a/b.pdf"));
         QCOMPARE(FileExtension::nameOf(file), QStringLiteral("b.pdf"));
         QVERIFY(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+#ifdef Q_OS_LINUX
+        const QString expected = QStringLiteral("Unhandled resolver for 'downloads' folder.");
+#else
         const QString expected = u"Unhandled resolver for 'documents' folder in " + home.path() + u'.';
+#endif
         try {
             FileExtension::getName(file);
-            QFAIL("getName resolved without a Documents folder");
+            QFAIL("getName resolved without the standard folders");
         } catch (const std::runtime_error& e) {
             QCOMPARE(QString::fromUtf8(e.what()), expected);
         }

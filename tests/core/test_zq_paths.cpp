@@ -1,3 +1,5 @@
+#include "desktop_homes.h"
+#include "errors/zq_failure.h"
 #include "home_fixture.h"
 
 #include <QCoreApplication>
@@ -7,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <optional>
 #include <stdexcept>
 
 // Scenarios run in this one process: each drops the ZQPaths instance through
@@ -30,6 +33,25 @@ QString resolveError()
     }
     return {};
 }
+
+// The arguments of the failure that resolving raises (for the translations), or
+// nothing when it resolves.
+std::optional<QStringList> failureArguments()
+{
+    try {
+        ZQPaths::instance();
+    } catch (const ZQFailure& e) {
+        return e.arguments();
+    }
+    return std::nullopt;
+}
+
+const QString downloadsError = QStringLiteral("Unhandled resolver for 'downloads' folder.");
+#ifdef Q_OS_LINUX
+const QString noDocumentsError;  // nothing needs the documents folder
+#else
+const QString noDocumentsError = QStringLiteral("Unhandled resolver for 'documents' folder in <home>.");
+#endif
 
 }  // namespace
 
@@ -82,8 +104,66 @@ private slots:
     {
         TempHome home(false);
         home.mkdir(QStringLiteral("Downloads"));
-        QCOMPARE(resolveError(), u"Unhandled resolver for 'documents' folder in " + home.path() + u'.');
+        QCOMPARE(resolveError(), QString(noDocumentsError).replace(QStringLiteral("<home>"), home.path()));
     }
+
+    // The desktop's own names for the folders (user-dirs.dirs): the CSV goes to the
+    // user's download folder, wherever the desktop put it.
+    void downloadFolderOfTheDesktop_data() { DesktopHomes::addRows(); }
+    void downloadFolderOfTheDesktop()
+    {
+        QFETCH(QString, userDirs);
+        QFETCH(QStringList, folders);
+        QFETCH(QString, downloads);
+        QFETCH(bool, written);
+        TempHome home(false);
+        DesktopHomes::makeHome(home.path(), userDirs, folders);
+        downloads = DesktopHomes::inHome(downloads, home.path());
+        if (written) {
+            QCOMPARE(resolveError(), QString());
+            QCOMPARE(ZQPaths::instance().downloads().path(), downloads);
+            QVERIFY(g_records.contains(u"downloads: " + downloads));
+        } else {
+            QCOMPARE(resolveError(), downloadsError);
+            QCOMPARE(failureArguments(), std::optional(QStringList{downloads}));
+        }
+    }
+
+#ifdef Q_OS_LINUX
+    // The documents folder as the desktop names it, whether it exists or not; and
+    // the desktop's names read from user-dirs.dirs under XDG_CONFIG_HOME when set.
+    void documentsFolderOfTheDesktop_data()
+    {
+        QTest::addColumn<QString>("configHome");  // <home> for the home's path
+        QTest::addColumn<bool>("documentsMade");
+        QTest::newRow("Documenten") << QStringLiteral("<home>/.config") << true;
+        QTest::newRow("Documenten never made") << QStringLiteral("<home>/.config") << false;
+        QTest::newRow("under XDG_CONFIG_HOME") << QStringLiteral("<home>/elders") << true;
+    }
+    void documentsFolderOfTheDesktop()
+    {
+        QFETCH(QString, configHome);
+        QFETCH(bool, documentsMade);
+        TempHome home(false);
+        configHome = DesktopHomes::inHome(configHome, home.path());
+        QVERIFY(QDir().mkpath(configHome));
+        QFile userDirs(configHome + u"/user-dirs.dirs");
+        QVERIFY(userDirs.open(QIODevice::WriteOnly));
+        userDirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Documenten\"\nXDG_DOWNLOAD_DIR=\"$HOME/Binnengehaald\"\n");
+        userDirs.close();
+        home.mkdir(QStringLiteral("Binnengehaald"));
+        if (documentsMade)
+            home.mkdir(QStringLiteral("Documenten"));
+        if (!configHome.endsWith(u"/.config"))
+            qputenv("XDG_CONFIG_HOME", configHome.toUtf8());
+
+        QCOMPARE(resolveError(), QString());
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(ZQPaths::instance().documents().path(), QString(home.path() + u"/Documenten"));
+        QCOMPARE(ZQPaths::instance().downloads().path(), QString(home.path() + u"/Binnengehaald"));
+        QVERIFY(!QFileInfo::exists(home.path() + u"/Documents"));
+    }
+#endif
 
     void missingDownloadsThenCreated()
     {
@@ -110,8 +190,7 @@ private slots:
         const QString file = QStringLiteral("file");
         const QString linkToFolder = QStringLiteral("link to folder");
         const QString linkToFile = QStringLiteral("link to file");
-        const QString documentsError = QStringLiteral("Unhandled resolver for 'documents' folder in <home>.");
-        const QString downloadsError = QStringLiteral("Unhandled resolver for 'downloads' folder.");
+        const QString documentsError = noDocumentsError;
         QTest::newRow("Documents a regular file") << file << folder << documentsError;
         QTest::newRow("Downloads a regular file") << folder << file << downloadsError;
         QTest::newRow("Documents a link to a file") << linkToFile << folder << documentsError;
@@ -170,8 +249,13 @@ private slots:
         } else
             qputenv("HOME", homeValue.toUtf8());
 
+#ifdef Q_OS_LINUX
+        QCOMPARE(resolveError(), downloadsError);
+        QCOMPARE(failureArguments(), std::optional(QStringList{QStringLiteral("./Downloads")}));
+#else
         // "." plus the closing full stop: two full stops.
         QCOMPARE(resolveError(), QStringLiteral("Unhandled resolver for 'documents' folder in .."));
+#endif
 
         QDir(work.path()).mkdir(QStringLiteral("Documents"));
         QDir(work.path()).mkdir(QStringLiteral("Downloads"));

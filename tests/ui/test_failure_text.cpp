@@ -117,6 +117,7 @@ private slots:
         QTest::addColumn<Failure>("failure");
         QTest::addColumn<QString>("dutch");  // <files> stands for the folder of the files
 
+#ifndef Q_OS_LINUX  // on Linux nothing needs the documents folder
         {
             TempHome home(false);
             home.mkdir(QStringLiteral("Downloads"));
@@ -124,12 +125,13 @@ private slots:
                 << raised([] { ZQPaths::instance(); })
                 << u"De map Documents ontbreekt in " + home.path() + u": maak hem aan en probeer opnieuw.";
         }
+#endif
         {
             TempHome home(false);
             home.mkdir(QStringLiteral("Documents"));
             QTest::newRow("no Downloads folder")
                 << raised([] { ZQPaths::instance(); })
-                << u"De map Downloads ontbreekt in " + home.path() + u": maak hem aan en probeer opnieuw.";
+                << u"De downloadmap " + home.path() + u"/Downloads ontbreekt: maak hem aan en probeer opnieuw.";
         }
         {
             TempHome home;

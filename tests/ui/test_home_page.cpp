@@ -479,7 +479,7 @@ private slots:
         QTest::newRow("no Downloads folder")
             << QString() << QByteArray() << QStringLiteral("missing")
             << QStringLiteral("Unhandled resolver for 'downloads' folder.")
-            << QStringLiteral("De map Downloads ontbreekt in <home>: maak hem aan en probeer opnieuw.");
+            << QStringLiteral("De downloadmap <downloads> ontbreekt: maak hem aan en probeer opnieuw.");
         QTest::newRow("CSV cannot be written")
             << QString() << QByteArray() << QStringLiteral("blocked")
             << QStringLiteral("<downloads>/1001_quorvel_5-3-2024.csv: this file cannot be written: a folder has that name")

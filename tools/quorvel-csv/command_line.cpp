@@ -1,9 +1,12 @@
 #include "command_line.h"
 
 #include "console.h"
+#include "version_notice.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+
+#include <cstdlib>
 
 namespace {
 
@@ -20,7 +23,8 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Makes the shipment CSV from one-page PDF order documents, as the window does.\n"
-                       "Without --output the CSV goes to <reference>_quorvel_<d-m-yyyy>.csv in ~/Downloads."));
+                       "Without --output the CSV goes to <reference>_quorvel_<d-m-yyyy>.csv in the user's\n"
+                       "download folder: XDG_DOWNLOAD_DIR of ~/.config/user-dirs.dirs, else ~/Downloads."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption reference({QStringLiteral("r"), QStringLiteral("reference")},
@@ -56,8 +60,10 @@ std::optional<CommandLine> parseCommandLine(const QStringList& arguments)
         return usageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(exitSuccess);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    if (parser.isSet(QStringLiteral("version"))) {
+        Console::writeOut(VersionNotice::text().toUtf8());
+        std::exit(exitSuccess);
+    }
 
     CommandLine result;
     result.files = parser.positionalArguments();

@@ -406,7 +406,6 @@ void MyHomePage::chooseFiles(const QStringList& paths)
     const QStringList pdfs = pdfPaths(paths);
     if (pdfs.isEmpty())
         return;
-    printChoice(pdfs);
     doReplacePdfFiles(pdfs);
 }
 
@@ -583,6 +582,7 @@ void MyHomePage::dropEvent(QDropEvent* event)
     if (m_run || paths.isEmpty())
         return;
     event->acceptProposedAction();
+    printChoice(paths);
     chooseFiles(paths);
 }
 
@@ -667,7 +667,7 @@ void MyHomePage::doAskToReplace(const FileRef& outputFile, const QString& csvTex
             return;
         }
         const QString shown = FileMessage::escaped(outputFile.path());
-        qInfo().noquote() << shown + u": kept as it was, the operator chose not to replace it";
+        qInfo().noquote().nospace() << shown << u": kept as it was, the operator chose not to replace it";
         if (NoticeBar* bar = NoticeBar::of(this))
             bar->replaceCurrent({tr("Nothing was written: %1 stays as it was.").arg(shown),
                                  NoticeBar::standardDisplayTime, NoticeKind::Info, [bar] { bar->hideCurrent(); }});

@@ -64,7 +64,9 @@ public:
 
     // Chooses the PDF files among the paths (as a drop does: a path ending in
     // ".pdf", any case), in order; nothing happens when there is none. For files
-    // given on the command line. During a run, once the run has ended.
+    // given on the command line, which go to the console only when the operator
+    // chose them (in the dialog or by a drop), so that a start prints nothing.
+    // During a run, once the run has ended.
     void chooseFiles(const QStringList& paths);
 
     // Called by the frame, which takes drops for the whole window. Local files

@@ -243,7 +243,7 @@ void TeachView::pick(std::optional<Part> part)
 
 LayoutTeacher::Lesson TeachView::lesson() const
 {
-    LayoutTeacher::Lesson lesson{m_supplier->text(), {{QStringLiteral("CompanyName"), m_company->text()}}, {}};
+    LayoutTeacher::Lesson lesson{m_supplier->text(), {{QStringLiteral("CompanyName"), m_company->text()}}, {}, 0, {}};
     for (const int row : m_taughtOrder) {
         const FileCheck& check = *m_checks.at(row);
         lesson.slips << LayoutTeacher::Slip{check.fileName, check.lines, m_picks.value(row)};
@@ -407,7 +407,7 @@ void TeachView::write(const QString& path, const QString& text)
         m_status->setText(FailureText::forOperator(failure));
         return;
     }
-    qInfo().noquote() << FileMessage::escaped(path) + u": layout written";
+    qInfo().noquote().nospace() << FileMessage::escaped(path) << u": layout written";
     m_savedPath = path;
     accept();
 }

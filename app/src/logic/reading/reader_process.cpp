@@ -456,8 +456,9 @@ int serve(int socket, qint64 headroom)
     ::prctl(PR_SET_NAME, "pdf-reader");  // not "exe", as started through /proc/self/exe
 #endif
     // Readers give way to the window they read for: its repaints come before a
-    // slow file's read. Raising one's own niceness cannot fail.
-    ::nice(readerNiceness);
+    // slow file's read. Raising one's own niceness cannot fail: what nice() answers
+    // (the new niceness) is of no use.
+    [[maybe_unused]] const int niceness = ::nice(readerNiceness);
     endWithCaller(socket);
     MemoryLimit::limitGrowth(headroom);
     const qint64 startPeak = MemoryLimit::peakResident();

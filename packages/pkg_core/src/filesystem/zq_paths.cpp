@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #ifdef Q_OS_LINUX
 #include <climits>
@@ -98,6 +99,21 @@ QString ZQPaths::joinHome(const QString& name) const
     return home().path() + QDir::separator() + name;
 }
 
+QString ZQPaths::desktopFolder([[maybe_unused]] QStandardPaths::StandardLocation location, const QString& name) const
+{
+#ifdef Q_OS_LINUX
+    // user-dirs.dirs names a folder "$HOME/..." or by an absolute path; any other
+    // value is none. Without such a line Qt answers the folder `name` under home,
+    // which is then written as HOME spells it, like the other folders.
+    if (m_homeFromEnvironment) {
+        const QString named = QStandardPaths::writableLocation(location);
+        if (QDir::isAbsolutePath(named) && named != QDir::homePath() + u'/' + name)
+            return named;
+    }
+#endif
+    return joinHome(name);
+}
+
 void ZQPaths::initTmp()
 {
     m_tmp.set(FolderRef(QDir::tempPath()));
@@ -107,27 +123,30 @@ void ZQPaths::initTmp()
 void ZQPaths::initHome()
 {
     const QString value = qEnvironmentVariable("HOME");
-    m_home.set(FolderRef(!value.isEmpty() && folderExists(value) ? value : QStringLiteral(".")));
+    m_homeFromEnvironment = !value.isEmpty() && folderExists(value);
+    m_home.set(FolderRef(m_homeFromEnvironment ? value : QStringLiteral(".")));
     qCDebug(lcZQPaths).noquote() << u"home: " + home().path();
 }
 
 void ZQPaths::initDocuments()
 {
-    const QString path = joinHome(QStringLiteral("Documents"));
+    const QString path = desktopFolder(QStandardPaths::DocumentsLocation, QStringLiteral("Documents"));
+#ifndef Q_OS_LINUX
     if (!folderExists(path)) {
         throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "Unhandled resolver for 'documents' folder in %1.")},
                         {home().path()});
     }
+#endif
     m_documents.set(FolderRef(path));
     qCDebug(lcZQPaths).noquote() << u"documents: " + path;
 }
 
 void ZQPaths::initDownloads()
 {
-    const QString path = joinHome(QStringLiteral("Downloads"));
+    const QString path = desktopFolder(QStandardPaths::DownloadLocation, QStringLiteral("Downloads"));
     if (!folderExists(path))
-        // The home folder is for translations, which can say where the folder is missing.
-        throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "Unhandled resolver for 'downloads' folder.")}, {home().path()});
+        // The folder's path is for translations, which can say which folder is missing.
+        throw ZQFailure({QT_TRANSLATE_NOOP("ZQFailure", "Unhandled resolver for 'downloads' folder.")}, {path});
     m_downloads.set(FolderRef(path));
     qCDebug(lcZQPaths).noquote() << u"downloads: " + path;
 }

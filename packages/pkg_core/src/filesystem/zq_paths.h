@@ -4,14 +4,19 @@
 #include "filesystem/set_once.h"
 
 #include <QLoggingCategory>
+#include <QStandardPaths>
 
 #include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcZQPaths)
 
 // The user's standard folders, resolved once per process at the first access of
-// instance(). Resolution throws ZQFailure when Documents, Downloads or the
-// executable's folder is missing, or when ".fonts" cannot be created; a failed
+// instance(). On Linux the documents and download folders are the ones the desktop
+// names (XDG_DOCUMENTS_DIR and XDG_DOWNLOAD_DIR in ~/.config/user-dirs.dirs, so
+// ~/Documenten on a Dutch desktop), else ~/Documents and ~/Downloads; on macOS
+// always ~/Documents and ~/Downloads. Resolution throws ZQFailure when the download
+// folder or the executable's folder is missing, on macOS also when Documents is
+// (on Linux nothing needs it), or when ".fonts" cannot be created; a failed
 // resolution keeps no instance, so the next access tries again from the start.
 // The executable's folder is found also when the program's file was replaced or
 // removed while it runs: then from the path the process was started from.
@@ -44,6 +49,7 @@ private:
     void initFonts();
     void initExecutable();
     QString joinHome(const QString& name) const;
+    QString desktopFolder(QStandardPaths::StandardLocation location, const QString& name) const;
 
     static std::unique_ptr<ZQPaths> s_instance;
 
@@ -53,4 +59,5 @@ private:
     SetOnce<FolderRef> m_downloads{"downloads"};
     SetOnce<FolderRef> m_fonts{"fonts"};
     SetOnce<FolderRef> m_executable{"executable"};
+    bool m_homeFromEnvironment = false;  // HOME named a folder: the desktop's folder names apply
 };
