@@ -1,6 +1,6 @@
 #include "memory_limit.h"
 
-#include "address_sanitizer.h"
+#include "sanitizers.h"
 
 #include <QFile>
 
@@ -13,7 +13,7 @@ namespace MemoryLimit {
 bool enforced()
 {
 #ifdef __linux__
-    return !underAddressSanitizer;
+    return !underAddressSanitizer && !underThreadSanitizer;
 #else
     return false;
 #endif

@@ -5,7 +5,8 @@
 namespace MemoryLimit {
 
 // Whether limitGrowth takes effect in this build on this system: on Linux, and
-// not under AddressSanitizer, whose shadow memory alone exceeds any such limit.
+// not under AddressSanitizer or ThreadSanitizer, whose shadow memory alone
+// exceeds any such limit.
 bool enforced();
 
 // From now on, an allocation that would take this process's address space more

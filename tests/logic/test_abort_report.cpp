@@ -1,4 +1,4 @@
-#include "address_sanitizer.h"
+#include "sanitizers.h"
 #include "fixture_file.h"
 #include "hostile_pdfs.h"
 #include "memory_limit.h"

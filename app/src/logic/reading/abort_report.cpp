@@ -1,6 +1,6 @@
 #include "abort_report.h"
 
-#include "address_sanitizer.h"
+#include "sanitizers.h"
 #include "file_message.h"
 
 #include <atomic>

@@ -464,7 +464,9 @@ int serve(int socket, qint64 headroom)
     const qint64 startPeak = MemoryLimit::peakResident();
     return WorkerProcess::serve(socket, [startPeak](const QByteArray& request) {
         QByteArray answer = answerFor(request);
-        if (MemoryLimit::peakResident() - startPeak > retireGrowth)
+        // The room a reader keeps matters only where its memory is limited; a
+        // sanitizer's shadow memory would otherwise retire it after every file.
+        if (MemoryLimit::enforced() && MemoryLimit::peakResident() - startPeak > retireGrowth)
             answer[0] = char(quint8(answer.at(0)) | retiring);
         return answer;
     });
