@@ -622,9 +622,9 @@ private slots:
     {
         const QString layouts = home() + QStringLiteral("/layouts");
         QVERIFY(QDir().mkpath(layouts));
-        for (const QString name : {QStringLiteral("lindeboom.toml"), QStringLiteral("fernhout.toml")})
+        for (const QString& name : {QStringLiteral("lindeboom.toml"), QStringLiteral("fernhout.toml")})
             QVERIFY(QFile::copy(QStringLiteral(QUORVEL_TEST_DATA_DIR "/layouts/") + name, layouts + u'/' + name));
-        for (const QString name : {QStringLiteral("gropdf_bus"), QStringLiteral("qpdfwriter_company")})
+        for (const QString& name : {QStringLiteral("gropdf_bus"), QStringLiteral("qpdfwriter_company")})
             QVERIFY(QFile::copy(QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/slips/") + name + u".pdf",
                                 home() + u'/' + name + u".pdf"));
         QVERIFY(QFile::copy(QStringLiteral(QUORVEL_TEST_DATA_DIR "/pdf/producers/cairo_supplier.pdf"),
